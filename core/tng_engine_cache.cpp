@@ -1,0 +1,1 @@
+// Keeps the engine library non-empty until the kernels are in.

@@ -1,0 +1,34 @@
+// The total normalized gradient Gn over the section below the profile, for one N*.
+//
+// The detrended anomaly is expanded in a smoothed sine series over the profile length L,
+// every term is continued analytically to each depth level, and at each node the full
+// gradient G = |(dT/dx, dT/dz)| is divided by the mean of G along its level (the sum of
+// the M values over M - 1). Gn is dimensionless and of order 1. Depths are metres,
+// positive down; z = -depth.
+#pragma once
+
+#include <cstdint>
+
+namespace quilmar {
+
+struct TngSession;
+
+// B_n for N* = nStar from ProfileValues and PointCount (mGal), directly summed.
+double SineCoefficient(const TngSession& session, int32_t n, int32_t nStar);
+
+// The production kernel: fills GridRows (entry K - k of row j - 1 = level k, point j),
+// GnMax, GnMaxDepth (not reset when the section is all blank), SectionMin, SectionMax
+// and the header's nx, ny, xlo, xhi, ylo, yhi, zlo, zhi. Always returns true.
+// Needs 0 <= nStar <= PointCount + 1, PointCount >= 2, ProfileLength != 0, the work
+// arrays, DepthLevels and GridRows prepared by the sweep.
+bool ComputeTngField(TngSession& session, int32_t nStar);
+
+// The literal kernel: direct sines and cosines, no scaling against overflow. The test
+// oracle and the benchmark baseline; same outputs as ComputeTngField.
+bool ComputeTngFieldReference(TngSession& session, int32_t nStar);
+
+// Drops what the fast kernel keeps for the current ProfileValues; the sweep calls it
+// whenever it writes a new detrended anomaly.
+void InvalidateTngEngineCache(TngSession& session);
+
+}  // namespace quilmar

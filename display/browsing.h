@@ -1,0 +1,34 @@
+// The rules of browsing and probing the results, apart from the widgets that trigger them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/tng_session.h"
+
+namespace quilmar {
+
+struct StepRuleResult {
+  int32_t n;
+  bool corrected;  // "N was corrected for step" is to be shown
+};
+// A remainder of n / step above 0 brings n down to step * (n / step), then to 1 at least.
+StepRuleResult ApplyStepRule(int32_t n, int32_t step);
+
+// The navigator's next position from `position` by +step (up) or -step (down),
+// wrapping past maximum to minimum and below minimum to maximum.
+int32_t NavigatorNextPosition(int32_t position, bool up, int32_t minimum, int32_t maximum,
+                              int32_t step);
+
+enum class ResultChart { GnMax, Depth };
+// The text of Label1 for a click at panel pixel (X, Y) on a chart: "N = ..., GnMax = ...".
+std::string ChartClickText(const TngSession& session, ResultChart chart, int X, int Y,
+                           int panelWidth, int panelHeight, char decimalSeparator);
+
+// The text of lbl_xyz for the pointer at (X, Y) over the image, or nothing when the
+// pointer is above the picture.
+std::optional<std::string> ProbeText(const TngSession& session, int X, int Y,
+                                     char decimalSeparator);
+
+}  // namespace quilmar

@@ -1,0 +1,93 @@
+// A drawing surface of 32-bit pixels with the semantics the charts and the image rely on.
+//
+// Rectangles are outlined with the pen and filled with the brush, right and bottom bounds
+// exclusive; a line leaves out its end pixel; an ellipse fills its bounding box likewise;
+// text has its top-left corner at the given point. Lines, rectangles and ellipses are
+// rasterised here, pixel-exact; text goes through a TextRenderer (Qt in practice), so
+// this header needs no Qt. The same canvas serves the window, the batch tool and tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quilmar {
+
+// 0x00BBGGRR: red in the lowest byte.
+using Colour = uint32_t;
+constexpr Colour RgbColour(int r, int g, int b) {
+  return static_cast<Colour>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+constexpr int RedOf(Colour c) { return static_cast<int>(c & 0xFF); }
+constexpr int GreenOf(Colour c) { return static_cast<int>((c >> 8) & 0xFF); }
+constexpr int BlueOf(Colour c) { return static_cast<int>((c >> 16) & 0xFF); }
+inline constexpr Colour kBlack = RgbColour(0, 0, 0);
+inline constexpr Colour kWhite = RgbColour(255, 255, 255);
+
+struct CanvasFont {
+  std::string name = "Tahoma";
+  int pointSize = 8;
+  Colour colour = kBlack;
+};
+
+class Canvas;
+
+// Measures and draws text for a canvas.
+class TextRenderer {
+ public:
+  virtual ~TextRenderer() = default;
+  virtual int TextWidth(const CanvasFont& font, std::string_view text) const = 0;
+  // Draws text with its top-left corner at (x, y) on the brush colour.
+  virtual void DrawText(Canvas& canvas, int x, int y, std::string_view text,
+                        const CanvasFont& font, Colour background) const = 0;
+};
+
+class Canvas {
+ public:
+  // A white picture with a black pen of one pixel and a white brush. `text` may be null:
+  // text is then measured as zero wide and not drawn.
+  Canvas(int width, int height, const TextRenderer* text = nullptr);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  void SetPenColour(Colour colour) { penColour_ = colour; }
+  void SetPenWidth(int width) { penWidth_ = width < 1 ? 1 : width; }
+  void SetBrushColour(Colour colour) { brushColour_ = colour; }
+  void SetFont(const CanvasFont& font) { font_ = font; }
+  Colour PenColour() const { return penColour_; }
+  Colour BrushColour() const { return brushColour_; }
+  const CanvasFont& Font() const { return font_; }
+
+  void Rectangle(int x1, int y1, int x2, int y2);
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);
+  void Ellipse(int x1, int y1, int x2, int y2);
+  void TextOut(int x, int y, std::string_view text);
+  int TextWidth(std::string_view text) const;
+
+  Colour Pixel(int x, int y) const;          // white outside the picture
+  void SetPixel(int x, int y, Colour colour);  // ignored outside the picture
+
+  // Row-major, Width() * Height() pixels, 0x00BBGGRR.
+  const std::vector<Colour>& Pixels() const { return pixels_; }
+
+ private:
+  int width_;
+  int height_;
+  std::vector<Colour> pixels_;
+  const TextRenderer* text_;
+  Colour penColour_ = kBlack;
+  int penWidth_ = 1;
+  Colour brushColour_ = kWhite;
+  CanvasFont font_;
+  int penX_ = 0;
+  int penY_ = 0;
+};
+
+// The rectangle (0, 0)-(width, height) with the canvas's current pen and brush: on a
+// panel left as the charts leave it, white inside a one-pixel black frame.
+void BlankPanel(Canvas& canvas, int width, int height);
+
+}  // namespace quilmar

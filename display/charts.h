@@ -1,0 +1,43 @@
+// The three x-y charts: the profile, Gn max against N*, and the depth of Gn max.
+//
+// One routine draws all three with the same geometry (plot area from (0.2 W, 0.9 H - 0.8 H)
+// to (0.9 W, 0.9 H)), ten-interval axes, a grey grid, "%.0f"/"%.3f" labels with a point
+// whatever the locale, and "Tahoma" 8. Entry 0 of each sequence is a placeholder and is
+// never drawn. The same geometry and scales read a mouse click back (browsing).
+#pragma once
+
+#include "core/tng_session.h"
+#include "display/canvas.h"
+
+namespace quilmar {
+
+struct ChartGeometry {
+  int x0;          // left edge
+  int y0;          // bottom edge
+  int plotWidth;
+  int plotHeight;
+};
+ChartGeometry ChartGeometryFor(int panelWidth, int panelHeight);
+
+// Ranges and pixels per unit as a chart draws them: x from the first to the last point,
+// y over all points; a zero range has a scale of 1.
+struct ChartScales {
+  double xmin;
+  double xmax;
+  double ymin;
+  double ymax;
+  double sx;
+  double sy;
+  int pointCount;  // n: entries 1..n are drawn
+};
+ChartScales ChartScalesFor(const GrowableSequence& x, const GrowableSequence& y,
+                           const ChartGeometry& geometry);
+
+void DrawProfileChart(Canvas& canvas, const TngSession& session, const GrowableSequence& x,
+                      const GrowableSequence& y);
+void DrawGnMaxChart(Canvas& canvas, const TngSession& session, const GrowableSequence& x,
+                    const GrowableSequence& y);
+void DrawDepthChart(Canvas& canvas, const TngSession& session, const GrowableSequence& x,
+                    const GrowableSequence& y);
+
+}  // namespace quilmar

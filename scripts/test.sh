@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Sets everything up, builds, and runs the whole test suite through CTest.
+#   scripts/test.sh             the normal build
+#   scripts/test.sh --sanitize  the same tests under AddressSanitizer and UBSan
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+dir=$(scripts/build.sh "$@" | tail -n 1)
+
+export QT_QPA_PLATFORM=offscreen
+if [[ ${1:-} == --sanitize ]]; then
+  # Any report fails the run; leaks from the system's font and display stack are listed,
+  # with the reason, in the suppression file.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+fi
+ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 600
