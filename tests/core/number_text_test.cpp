@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -18,6 +20,7 @@ struct DoubleCase {
   char separator;
   std::optional<double> expected;
 };
+void PrintTo(const DoubleCase& c, std::ostream* os) { *os << c.name; }
 
 class ParseDoubleTable : public testing::TestWithParam<DoubleCase> {};
 
@@ -74,6 +77,7 @@ struct IntCase {
   const char* text;
   std::optional<int32_t> expected;
 };
+void PrintTo(const IntCase& c, std::ostream* os) { *os << c.name; }
 
 class ParseInt32Table : public testing::TestWithParam<IntCase> {};
 
@@ -104,6 +108,7 @@ struct FormatCase {
   char separator;
   const char* expected;
 };
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 class FormatGeneralTable : public testing::TestWithParam<FormatCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 namespace quilmar {
@@ -15,6 +17,7 @@ struct PathCase {
   const char* withoutExtension;
   const char* asGrid;  // ReplaceExtension(path, ".grd")
 };
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 class PathNamesTable : public testing::TestWithParam<PathCase> {};
 
