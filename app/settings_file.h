@@ -42,9 +42,9 @@ struct SettingsTexts {
 };
 
 // Completes the record from the texts (numbers through the decimal conversion, the three
-// whole numbers truncated toward zero; texts cut to 254 characters). Bytes after a
-// text's terminator keep what the record held. False, with the record unchanged, when a
-// text does not convert.
+// whole numbers truncated toward zero, and refused outside 32 bits; texts cut to 254
+// bytes, never inside a UTF-8 character). Bytes after a text's terminator keep what the
+// record held. False, with the record unchanged, when a text does not convert.
 bool FillSettingsRecord(const SettingsTexts& texts, char decimalSeparator,
                         SettingsRecord& record);
 
