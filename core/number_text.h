@@ -13,7 +13,8 @@ namespace quilmar {
 
 // A decimal number: optional sign, digits with at most one decimal separator, optional
 // exponent (E or e, optional sign). No blanks, no thousands separators, no hexadecimal.
-// Empty, malformed or out-of-range text gives nothing.
+// Empty or malformed text, and a value too large for a double, give nothing; a value
+// too small to hold reads as zero.
 std::optional<double> ParseDouble(std::string_view text, char decimalSeparator);
 
 // A whole number in 32-bit range: optional sign and decimal digits only.
