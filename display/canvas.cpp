@@ -1,1 +1,136 @@
-// Placeholder until the canvas lands.
+// The canvas's own rasteriser: rectangles, lines and ellipses, pixel-exact and clipped.
+#include "display/canvas.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace quilmar {
+
+namespace {
+
+// Far enough outside any panel that clipping never shows, near enough that a line
+// between two clamped points stays a bounded loop.
+constexpr int kCoordinateLimit = 1 << 16;
+
+int ClampCoordinate(int v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); }
+
+// Whether the centre of pixel (x, y) lies inside the ellipse inscribed in the box
+// [x1, x2) x [y1, y2).
+bool InsideEllipse(int x, int y, int x1, int y1, int x2, int y2) {
+  const double rx = (x2 - x1) / 2.0;
+  const double ry = (y2 - y1) / 2.0;
+  const double u = (x + 0.5 - (x1 + rx)) / rx;
+  const double v = (y + 0.5 - (y1 + ry)) / ry;
+  return u * u + v * v <= 1.0;
+}
+
+}  // namespace
+
+Canvas::Canvas(int width, int height, const TextRenderer* text)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), kWhite),
+      text_(text) {}
+
+Colour Canvas::Pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return kWhite;
+  return pixels_[static_cast<std::size_t>(y) * width_ + x];
+}
+
+void Canvas::SetPixel(int x, int y, Colour colour) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  pixels_[static_cast<std::size_t>(y) * width_ + x] = colour;
+}
+
+// A pen wider than one pixel grows inward, so the rectangle never leaves its bounds.
+void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
+  x1 = ClampCoordinate(x1);
+  y1 = ClampCoordinate(y1);
+  x2 = ClampCoordinate(x2);
+  y2 = ClampCoordinate(y2);
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  const int t = penWidth_;
+  for (int y = std::max(y1, 0); y < std::min(y2, height_); ++y) {
+    for (int x = std::max(x1, 0); x < std::min(x2, width_); ++x) {
+      const bool outline = x < x1 + t || x >= x2 - t || y < y1 + t || y >= y2 - t;
+      SetPixel(x, y, outline ? penColour_ : brushColour_);
+    }
+  }
+}
+
+void Canvas::MoveTo(int x, int y) {
+  penX_ = ClampCoordinate(x);
+  penY_ = ClampCoordinate(y);
+}
+
+// Bresenham from the pen position to (x, y), the end pixel left out; a wider pen
+// stamps a square centred on each pixel of the line.
+void Canvas::LineTo(int x, int y) {
+  x = ClampCoordinate(x);
+  y = ClampCoordinate(y);
+  const int dx = std::abs(x - penX_);
+  const int dy = -std::abs(y - penY_);
+  const int stepX = penX_ < x ? 1 : -1;
+  const int stepY = penY_ < y ? 1 : -1;
+  const int low = -(penWidth_ - 1) / 2;
+  const int high = low + penWidth_;
+  int error = dx + dy;
+  int cx = penX_;
+  int cy = penY_;
+  while (cx != x || cy != y) {
+    for (int oy = low; oy < high; ++oy) {
+      for (int ox = low; ox < high; ++ox) SetPixel(cx + ox, cy + oy, penColour_);
+    }
+    const int twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      cx += stepX;
+    }
+    if (twice <= dx) {
+      error += dx;
+      cy += stepY;
+    }
+  }
+  penX_ = x;
+  penY_ = y;
+}
+
+// The pixels whose centres lie in the inscribed ellipse; those with an outside pixel
+// within the pen's width (across or down) form the outline, the rest take the brush.
+void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
+  x1 = ClampCoordinate(x1);
+  y1 = ClampCoordinate(y1);
+  x2 = ClampCoordinate(x2);
+  y2 = ClampCoordinate(y2);
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  if (x2 - x1 < 1 || y2 - y1 < 1) return;
+  auto inside = [&](int x, int y) {
+    return x >= x1 && x < x2 && y >= y1 && y < y2 && InsideEllipse(x, y, x1, y1, x2, y2);
+  };
+  for (int y = std::max(y1, 0); y < std::min(y2, height_); ++y) {
+    for (int x = std::max(x1, 0); x < std::min(x2, width_); ++x) {
+      if (!inside(x, y)) continue;
+      bool outline = false;
+      for (int d = 1; d <= penWidth_ && !outline; ++d) {
+        outline = !inside(x - d, y) || !inside(x + d, y) || !inside(x, y - d) ||
+                  !inside(x, y + d);
+      }
+      SetPixel(x, y, outline ? penColour_ : brushColour_);
+    }
+  }
+}
+
+void Canvas::TextOut(int x, int y, std::string_view text) {
+  if (text_ != nullptr) text_->DrawText(*this, x, y, text, font_, brushColour_);
+}
+
+int Canvas::TextWidth(std::string_view text) const {
+  return text_ != nullptr ? text_->TextWidth(font_, text) : 0;
+}
+
+void BlankPanel(Canvas& canvas, int width, int height) { canvas.Rectangle(0, 0, width, height); }
+
+}  // namespace quilmar

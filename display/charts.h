@@ -6,6 +6,8 @@
 // never drawn. The same geometry and scales read a mouse click back (browsing).
 #pragma once
 
+#include <string>
+
 #include "core/tng_session.h"
 #include "display/canvas.h"
 
@@ -32,6 +34,14 @@ struct ChartScales {
 };
 ChartScales ChartScalesFor(const GrowableSequence& x, const GrowableSequence& y,
                            const ChartGeometry& geometry);
+
+// An axis label: the value with `decimals` decimals, a point as separator whatever the
+// locale, rounded as printf's "%.0f" and "%.3f" round it (so -0.0004 gives "-0.000").
+std::string ChartLabelText(double value, int decimals);
+
+// Pixel offset of a value along an axis, ⌊offset + 0.5⌋, kept within a range that any
+// drawing can take (NaN counts as 0).
+int ChartPixelOffset(double offset);
 
 void DrawProfileChart(Canvas& canvas, const TngSession& session, const GrowableSequence& x,
                       const GrowableSequence& y);
