@@ -7,6 +7,10 @@
 #include <memory>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/message_sink.h"
 #include "core/number_text.h"
 #include "core/text_line_reader.h"
@@ -20,6 +24,21 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens only a regular file: a FIFO would block the open and a device such as /dev/zero
+// would never end, so both count as files that cannot be opened.
+FileHandle OpenRegularFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) ::close(fd);
+  return FileHandle(file);
+}
 
 // Upper case (ASCII only, as the C locale does), the decimal mark turned into the
 // user's, tabs and backspaces into spaces.
@@ -95,7 +114,7 @@ ProfileLoadOutcome ReadProfile(TngSession& session, const ProfileReadRequest& re
   session.ProfilePath = request.path;
 
   // Text mode is emulated by TextLineReader, so the file is opened as bytes.
-  FileHandle file(std::fopen(request.path.c_str(), "rb"));
+  FileHandle file = OpenRegularFile(request.path);
   if (!file) return ProfileLoadOutcome::OpenFailed;
   TextLineReader reader(file.get());
   // A directory opens but cannot be read: that is a file that cannot be opened.

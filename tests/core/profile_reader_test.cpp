@@ -341,6 +341,16 @@ INSTANTIATE_TEST_SUITE_P(
                        false},
         UnopenableCase{"Directory", [](const ScratchDir& d) { return d.root().string(); }, false},
         UnopenableCase{"EmptyPath", [](const ScratchDir&) { return std::string(); }, false},
+        // Without a writer a FIFO blocks the open for ever; /dev/zero never ends.
+        UnopenableCase{"Fifo",
+                       [](const ScratchDir& d) {
+                         const std::string path = d.PathOf("pipe");
+                         ::mkfifo(path.c_str(), 0600);
+                         return path;
+                       },
+                       false},
+        UnopenableCase{"EndlessDevice", [](const ScratchDir&) { return std::string("/dev/zero"); },
+                       false},
         UnopenableCase{"Unreadable",
                        [](const ScratchDir& d) {
                          const std::string path = d.Write("locked.txt", "1 2\n");
