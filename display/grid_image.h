@@ -7,25 +7,38 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "core/tng_session.h"
 #include "display/canvas.h"
 
 namespace quilmar {
 
+// The tallest image the colouring can take: it holds two raster columns at a time in
+// fixed buffers of this many entries.
+inline constexpr int32_t kMaxImageHeight = 256;
+
+// Raster values at or above this are blank pixels, drawn white.
+inline constexpr double kBlankPixelThreshold = 1e37;
+
 // Entry 0 for blank pixels (white), 1..40 from the lowest class (blue) to the highest.
 extern const std::array<Colour, 41> kColourScale;
 
 // Resamples the section into Raster, sets PixelSize, RasterColumns, RasterRows,
-// RasterMean, RasterDeviation, then calls BuildColourRaster. Needs nx, ny >= 2 and
-// ImageHeight <= 256. (The caller shows the busy cursor.)
+// RasterMean, RasterDeviation, then calls BuildColourRaster. Needs nx, ny >= 2, a grid
+// table of PointCount rows, ImageHeight <= kMaxImageHeight and the image within the
+// rasters; without them nothing is sampled (no columns, no rows) and the picture stays
+// white. (The caller shows the busy cursor.)
 void RenderGridImage(TngSession& session);
 
 // The section's value at distance x and height z (metres) by bilinear interpolation;
 // outside the grid the edge cell's surface is extended; a blank node counts as 1e38.
+// A section without a usable grid (fewer than two points or levels, no grid table)
+// reads as 1e38 everywhere.
 double SampleGrid(const TngSession& session, double x, double z);
 
-// Fills ColourRaster from Raster.
+// Fills ColourRaster from Raster: white everywhere, then the coloured block of all but
+// the last sampled column and row, when the raster has at least three of each.
 void BuildColourRaster(TngSession& session);
 
 // Copies ColourRaster onto the canvas, depth growing downward; the outermost ring of

@@ -1,0 +1,143 @@
+// Resampling the section onto the image raster, and painting the coloured raster.
+#include "display/grid_image.h"
+
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+#include "display/grid_image_size.h"
+
+namespace quilmar {
+
+namespace {
+
+constexpr double kBlankNode = 1e38;
+constexpr float kUnsampled = 1e38f;
+constexpr double kDeviationFloor = 1e-6;
+
+// ⌊q⌋ of a cell search, kept to the cells 0..count - 2 (NaN gives cell 0).
+int CellIndex(double q, int32_t count) {
+  const double cell = std::floor(q);
+  if (!(cell >= 0.0)) return 0;
+  if (cell >= count - 1) return count - 2;
+  return static_cast<int>(cell);
+}
+
+// ⌊q⌋ pixels, at most `limit` (NaN and negatives give none).
+int32_t PixelCount(double q, int32_t limit) {
+  const double count = std::floor(q);
+  if (!(count >= 0.0)) return 0;
+  if (count > limit) return limit;
+  return static_cast<int32_t>(count);
+}
+
+// Narrowing that saturates: values near blank nodes can exceed the float range, and
+// the saturated value is still a blank (or lowest-class) pixel.
+float ToRasterValue(double v) {
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  if (v > kLargest) return std::numeric_limits<float>::max();
+  if (v < -kLargest) return -std::numeric_limits<float>::max();
+  return static_cast<float>(v);
+}
+
+bool GridUsable(const TngSession& s) {
+  return s.PointCount >= 2 && s.DepthLevelCount >= 2 && s.GridHeader.nx >= 2 &&
+         s.GridHeader.ny >= 2 &&
+         s.GridRows.size() >= static_cast<std::size_t>(s.PointCount);
+}
+
+double NodeValue(const float* row, int level) {
+  const double v = row[level];
+  return v >= kBlankNode ? kBlankNode : v;
+}
+
+}  // namespace
+
+double SampleGrid(const TngSession& session, double x, double z) {
+  if (!GridUsable(session)) return kBlankNode;
+  const SurferGridHeader& h = session.GridHeader;
+  const double dx = (h.xhi - h.xlo) / (h.nx - 1);
+  const double dz = (h.yhi - h.ylo) / (h.ny - 1);
+  const int jz = CellIndex((z - h.ylo) / dz, session.DepthLevelCount);
+  const int ix = CellIndex((x - h.xlo) / dx, session.PointCount);
+  const float* west = session.GridRows[ix].get();
+  const float* east = session.GridRows[ix + 1].get();
+  if (west == nullptr || east == nullptr) return kBlankNode;
+
+  const double x0 = ix * dx + h.xlo;
+  const double z0 = jz * dz + h.ylo;
+  const double x1 = x0 + dx;
+  const double z1 = z0 + dz;
+  const double a00 = NodeValue(west, jz);
+  const double a10 = NodeValue(east, jz);
+  const double a01 = NodeValue(west, jz + 1);
+  const double a11 = NodeValue(east, jz + 1);
+  const double tx = (x - x0) / (x1 - x0);
+  const double tz = (z - z0) / (z1 - z0);
+  return (1 - tx) * (1 - tz) * a00 + (1 - tz) * tx * a10 + tx * tz * a11 +
+         (1 - tx) * tz * a01;
+}
+
+void RenderGridImage(TngSession& session) {
+  session.Raster.fill(kUnsampled);
+  session.RasterColumns = 0;
+  session.RasterRows = 0;
+  session.RasterMean = 0.0;
+  session.RasterDeviation = 1.0;
+  if (!ImageFitsRasters(session) || !GridUsable(session)) {
+    BuildColourRaster(session);
+    return;
+  }
+
+  const SurferGridHeader& h = session.GridHeader;
+  const double dx = (h.xhi - h.xlo) / (h.nx - 1);
+  const double dz = (h.yhi - h.ylo) / (h.ny - 1);
+  const double width = h.nx * dx;
+  const double height = h.ny * dz;
+  const double sx = width / session.ImageWidth;
+  const double sz = height / session.ImageHeight;
+  session.PixelSize = sx > sz ? sx : sz;
+  if (std::isfinite(session.PixelSize) && session.PixelSize > 0.0) {
+    session.RasterColumns = PixelCount(width / session.PixelSize, session.ImageWidth);
+    session.RasterRows = PixelCount(height / session.PixelSize, session.ImageHeight);
+  }
+
+  double sum = 0.0;
+  double sumOfSquares = 0.0;
+  int64_t samples = 0;
+  for (int32_t i = 0; i < session.RasterColumns; ++i) {
+    const double x = h.xlo + dx + i * session.PixelSize;
+    float* column = session.Raster.data() + static_cast<std::ptrdiff_t>(i) * session.ImageHeight;
+    for (int32_t j = 0; j < session.RasterRows; ++j) {
+      const double v = SampleGrid(session, x, h.ylo + dz + j * session.PixelSize);
+      column[j] = ToRasterValue(v);
+      sum += v;
+      sumOfSquares += v * v;
+      ++samples;
+    }
+  }
+
+  const double g = static_cast<double>(samples);
+  if (samples >= 1) session.RasterMean = sum / g;
+  if (samples >= 2) {
+    const double variance = (g * sumOfSquares - sum * sum) / (g * (g - 1));
+    session.RasterDeviation = std::sqrt(variance < 0.0 ? 0.0 : variance);
+  }
+  if (std::fabs(session.RasterDeviation) < kDeviationFloor) session.RasterDeviation = 1.0;
+  BuildColourRaster(session);
+}
+
+// Raster row j (0 at the bottom) goes to panel row ImageHeight - 1 - j; the outer ring
+// keeps what the panel's last clearing left there.
+void PaintGridImage(const TngSession& session, Canvas& canvas) {
+  if (!ImageFitsRasters(session)) return;
+  const int32_t w = session.ImageWidth;
+  const int32_t h = session.ImageHeight;
+  for (int32_t i = 1; i <= w - 2; ++i) {
+    for (int32_t j = 1; j <= h - 2; ++j) {
+      canvas.SetPixel(i, h - 1 - j, session.ColourRaster[static_cast<std::size_t>(i) * h + j]);
+    }
+  }
+}
+
+}  // namespace quilmar
