@@ -1,0 +1,64 @@
+// The batch tool's sweep host.
+#include "cli/batch_host.h"
+
+#include "display/charts.h"
+
+namespace quilmar {
+
+BatchSweepHost::BatchSweepHost(TngSession& session, std::ostream& messages,
+                               ProgressBar* progress, bool drawCharts,
+                               const TextRenderer* text)
+    : session_(session), messages_(messages), progress_(progress) {
+  if (drawCharts) {
+    profile_ = std::make_unique<Canvas>(kPanelWidth, kPanelHeight, text);
+    gnMax_ = std::make_unique<Canvas>(kPanelWidth, kPanelHeight, text);
+    depth_ = std::make_unique<Canvas>(kPanelWidth, kPanelHeight, text);
+  }
+}
+
+void BatchSweepHost::ShowMessage(std::string_view text) {
+  lastMessage_ = std::string(text);
+  messages_ << lastMessage_ << '\n' << std::flush;
+}
+
+BoxAnswer BatchSweepHost::ShowCaptionedBox(std::string_view text, std::string_view caption,
+                                           BoxButtons buttons) {
+  ShowMessage(caption.empty() ? text : std::string(caption) + ": " + std::string(text));
+  return buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::No;
+}
+
+void BatchSweepHost::BlankPanels() {
+  for (Canvas* panel : {profile_.get(), gnMax_.get(), depth_.get()}) {
+    if (panel) BlankPanel(*panel, session_.ImageWidth, session_.ImageHeight);
+  }
+}
+
+void BatchSweepHost::ResetProgress(int32_t maximum, int32_t) {
+  if (progress_) progress_->Start(maximum);
+}
+
+void BatchSweepHost::AdvanceProgress() {
+  // The section of the N* just recorded is still in the session.
+  if (!session_.SweptN.empty()) {
+    peaks_[static_cast<int32_t>(session_.SweptN.back())] = LocateSectionPeak(session_);
+  }
+  if (progress_) progress_->Advance();
+}
+
+void BatchSweepHost::PumpEvents() {
+  if (progress_) progress_->Draw();
+}
+
+void BatchSweepHost::DrawProfileChart(const GrowableSequence& x, const GrowableSequence& y) {
+  if (profile_) quilmar::DrawProfileChart(*profile_, session_, x, y);
+}
+
+void BatchSweepHost::DrawGnMaxChart(const GrowableSequence& x, const GrowableSequence& y) {
+  if (gnMax_) quilmar::DrawGnMaxChart(*gnMax_, session_, x, y);
+}
+
+void BatchSweepHost::DrawDepthChart(const GrowableSequence& x, const GrowableSequence& y) {
+  if (depth_) quilmar::DrawDepthChart(*depth_, session_, x, y);
+}
+
+}  // namespace quilmar

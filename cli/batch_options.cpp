@@ -1,0 +1,231 @@
+// Command-line options of the batch tool, parsed with CLI11.
+#include "cli/batch_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "core/number_text.h"
+
+namespace quilmar {
+
+namespace {
+
+constexpr std::size_t kHelpWidth = 80;
+constexpr std::size_t kOptionColumn = 26;
+
+// The text broken into lines of at most `width` characters at spaces. Line breaks in it
+// stay; a line that starts with spaces is a list item ("  1  text"), whose further lines
+// are indented under its text.
+std::string Wrapped(const std::string& text, std::size_t width) {
+  std::string result;
+  std::istringstream paragraphs(text);
+  std::string paragraph;
+  bool firstParagraph = true;
+  while (std::getline(paragraphs, paragraph)) {
+    if (!firstParagraph) result += '\n';
+    firstParagraph = false;
+    const std::size_t indent = std::min(paragraph.find_first_not_of(' '), paragraph.size());
+    const std::string hanging(indent > 0 ? indent + 2 : 0, ' ');
+    std::istringstream words(paragraph.substr(indent));
+    std::string line(indent, ' ');
+    bool lineEmpty = true;
+    for (std::string word; words >> word;) {
+      if (!lineEmpty && line.size() + 1 + word.size() > width) {
+        result += line + '\n';
+        line = hanging;
+        lineEmpty = true;
+      }
+      if (!lineEmpty) line += ' ';
+      line += word;
+      lineEmpty = false;
+    }
+    result += line;
+  }
+  return result;
+}
+
+// An option's help text, wrapped to the room right of the option column.
+std::string Help(const std::string& text) { return Wrapped(text, kHelpWidth - kOptionColumn); }
+
+constexpr char kDescription[] =
+    "Computes the total normalized gradient (Gn) section of a gravity profile for every "
+    "number of series terms N* from N1 to N2 by a step, as the window's Calc does, and "
+    "prints one CSV row per N*: n_star,gn_max,gn_max_depth_m (the largest Gn of the section "
+    "and its depth in metres, positive down). It then saves the section of the N* the window "
+    "would show (0.75 of the point count, rounded down to a multiple of the step) as a "
+    "Surfer 6 binary grid named as the window's Save grid names it (NAME_NNNN.grd), and any "
+    "further sections asked for. A summary goes to standard error: the first interior local "
+    "maximum of Gn max against N*, with its N*, depth and distance along the profile.";
+
+constexpr char kFooter[] =
+    "Unset parameters take the values the window fills in after Load data: h1 = 0, "
+    "h2 = 0.2 x profile length, N1 = 1, N2 = points - 1, step = floor((points + 49) / 100) "
+    "(at least 1). Numbers use '.' as the decimal mark; the profile file may use '.' or ','.\n"
+    "\n"
+    "The first interior maximum is the first swept N* into which Gn max rises and after "
+    "which, on both sides, it falls by at least 1% of its value before it rises above it "
+    "again or the sweep ends (a run of equal values counts at its first N*; the ripple of "
+    "Gn max at the smallest N* is passed over). Its distance is the x of the section column "
+    "that holds the largest Gn, XMin + (j - 1) * (XMax - XMin) / (points - 1). When that "
+    "section peaks on an edge (the first or last profile point, or the deepest level), the next "
+    "maximum by the same rule whose section peaks inside is given too. A warning names the "
+    "sections whose largest Gn lies at the first or last profile point: that is an end "
+    "effect of the series, not a source.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  success\n"
+    "  1  a file could not be read or written (profile, CSV, grid, picture), the profile "
+    "has more than 10000 points or no data line, or memory ran out\n"
+    "  2  a bad option, or a parameter that the sweep refuses (its message, as the window "
+    "shows it, goes to standard error)";
+
+// A whole number by the program's rules within [low, high]; names the option and the
+// value otherwise.
+int32_t WholeNumberOf(const std::string& option, const std::string& text, int32_t low,
+                      int32_t high) {
+  const std::optional<int32_t> value = ParseInt32(text);
+  if (!value || *value < low || *value > high) {
+    throw CLI::ValidationError(option, "'" + text + "' is not a whole number from " +
+                                           std::to_string(low) + " to " +
+                                           std::to_string(high));
+  }
+  return *value;
+}
+
+// Keeps the text of a sweep parameter after checking that it reads as a number, so a
+// typing error is reported against its option; the sweep checks the value itself.
+void AddParameterOption(CLI::App& app, const std::string& name,
+                        std::optional<std::string>& target, bool wholeNumber,
+                        const std::string& description) {
+  app.add_option_function<std::string>(
+         name,
+         [&target, name, wholeNumber](const std::string& text) {
+           const bool reads = wholeNumber ? ParseInt32(text).has_value()
+                                          : ParseDouble(text, '.').has_value();
+           if (!reads) {
+             throw CLI::ValidationError(
+                 name, "'" + text + "' is not " +
+                           (wholeNumber ? "a whole number" : "a number (use '.' as decimal mark)"));
+           }
+           target = text;
+         },
+         Help(description))
+      ->type_name(wholeNumber ? "N" : "M");
+}
+
+void AddColumnOption(CLI::App& app, const std::string& name, int32_t& target,
+                     const std::string& description) {
+  app.add_option_function<std::string>(
+         name,
+         [&target, name](const std::string& text) {
+           const std::optional<int32_t> index = ColumnIndexOfLetter(text);
+           if (!index) {
+             throw CLI::ValidationError(name, "'" + text + "' is not a column letter A to Z");
+           }
+           target = *index;
+         },
+         Help(description))
+      ->type_name("LETTER");
+}
+
+}  // namespace
+
+std::optional<int32_t> ColumnIndexOfLetter(const std::string& text) {
+  if (text.size() != 1) return std::nullopt;
+  const char c = text[0];
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a';
+  return std::nullopt;
+}
+
+void DefineBatchOptions(CLI::App& app, BatchOptions& options) {
+  app.description(Wrapped(kDescription, kHelpWidth) + "\n");
+  app.footer(Wrapped(kFooter, kHelpWidth));
+  app.set_version_flag("--version", std::string("quilmar-tng-batch ") + QUILMAR_VERSION,
+                       "Print the version and exit");
+  app.get_formatter()->column_width(kOptionColumn);
+
+  app.add_option("PROFILE", options.profilePath,
+                 Help("Profile file: one point per line, distance [m] and CBA [mGal] in "
+                      "columns separated by spaces or tabs; other lines are skipped"))
+      ->required();
+  AddColumnOption(app, "--x-column", options.xColumn, "Column of the distance (default A)");
+  AddColumnOption(app, "--cba-column", options.cbaColumn, "Column of the CBA (default B)");
+  AddParameterOption(app, "--h1", options.startDepth, false,
+                     "Start depth h1 in metres (default 0)");
+  AddParameterOption(app, "--h2", options.endDepth, false,
+                     "End depth h2 in metres (default 0.2 x profile length)");
+  AddParameterOption(app, "--n1", options.firstN, true, "First N* (default 1)");
+  AddParameterOption(app, "--n2", options.lastN, true,
+                     "Last N* (default points - 1; above the point count it is lowered to "
+                     "it)");
+  AddParameterOption(app, "--step", options.step, true,
+                     "Step of N* (default floor((points + 49) / 100), at least 1)");
+  app.add_option_function<std::string>(
+         "--grid-name", [&options](const std::string& text) { options.gridName = text; },
+         Help("Grid name: each section is saved as NAME without its extension, '_', N* in "
+              "at least four digits, '.grd' (default: the profile path)"))
+      ->type_name("NAME");
+  app.add_option_function<std::vector<std::string>>(
+         "--save",
+         [&options](const std::vector<std::string>& texts) {
+           for (const std::string& text : texts) {
+             options.saveN.push_back(WholeNumberOf("--save", text, 0, 2147483647));
+           }
+         },
+         Help("Also save the section of this N*, which must lie within N1..N2 (may be "
+              "repeated)"))
+      ->type_name("N")
+      ->allow_extra_args(false);
+  app.add_flag("--all-grids", options.allGrids, Help("Save the section of every swept N*"));
+  app.add_option_function<std::string>(
+         "--csv", [&options](const std::string& text) { options.csvPath = text; },
+         Help("Write the table to FILE instead of standard output"))
+      ->type_name("FILE");
+  app.add_option_function<std::string>(
+         "--png", [&options](const std::string& text) { options.pngFolder = text; },
+         Help("Write profile.png, gn_max.png, depth.png and section_NNNN.png for each saved "
+              "section into DIR (created when missing), drawn as the window draws its "
+              "panels"))
+      ->type_name("DIR");
+  app.add_option_function<std::string>(
+         "--png-scale",
+         [&options](const std::string& text) {
+           options.pngScale = WholeNumberOf("--png-scale", text, 1, 16);
+         },
+         Help("Enlarge the pictures K times, each pixel a K x K square (1 to 16, default "
+              "1)"))
+      ->type_name("K");
+  app.add_flag("--quiet", options.quiet,
+               Help("No progress bar (it is shown only when standard error is a terminal); "
+                    "the table, the summary and the messages still appear"));
+  app.add_option_function<std::string>(
+         "--threads",
+         [&options](const std::string& text) {
+           options.threads = WholeNumberOf("--threads", text, 0, 1024);
+         },
+         Help("Threads for computing a section (default 0: every core); the results do "
+              "not depend on it"))
+      ->type_name("N");
+}
+
+std::optional<int> ParseBatchCommandLine(int argc, const char* const* argv,
+                                         BatchOptions& options, std::ostream& out,
+                                         std::ostream& err) {
+  CLI::App app;
+  app.name("quilmar-tng-batch");
+  DefineBatchOptions(app, options);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int status = app.exit(e, out, err);
+    return status == 0 ? kExitSuccess : kExitRefused;
+  }
+  return std::nullopt;
+}
+
+}  // namespace quilmar

@@ -1,0 +1,58 @@
+// The command line of quilmar-tng-batch: what each option holds and how it is parsed.
+//
+// Options follow the GNU conventions (--opt=value and --opt value). Whole numbers and
+// decimals are read by the program's own number rules ('.' as the decimal mark, no hex,
+// no octal), so a value means on the command line what it means in the window's fields.
+// The five sweep parameters stay texts: the sweep itself checks them, with the window's
+// messages.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace quilmar {
+
+// Exit status of the batch tool.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFileError = 1;  // a file could not be read or written, or memory ran out
+inline constexpr int kExitRefused = 2;    // a bad option or a refused parameter
+
+struct BatchOptions {
+  std::string profilePath;
+  int32_t xColumn = 0;    // A
+  int32_t cbaColumn = 1;  // B
+  // Unset: the text the window would hold after "Load data".
+  std::optional<std::string> startDepth;  // h1, metres
+  std::optional<std::string> endDepth;    // h2, metres
+  std::optional<std::string> firstN;
+  std::optional<std::string> lastN;
+  std::optional<std::string> step;
+  std::optional<std::string> gridName;  // unset: the profile path with ".grd"
+  std::vector<int32_t> saveN;           // extra sections to save, in the order given
+  bool allGrids = false;
+  std::optional<std::string> csvPath;  // unset: standard output
+  std::optional<std::string> pngFolder;
+  int32_t pngScale = 1;
+  bool quiet = false;      // silences the progress bar only
+  int32_t threads = 0;     // 0: every core
+};
+
+// Item index of a column letter, A (or a) = 0 to Z = 25; nothing for any other text.
+std::optional<int32_t> ColumnIndexOfLetter(const std::string& text);
+
+// Declares every option, its help text and the exit statuses on `app`, bound to `options`.
+void DefineBatchOptions(CLI::App& app, BatchOptions& options);
+
+// Parses argv into `options`. Returns the exit status to end with (help and version give
+// 0, a bad option 2, with CLI11's message written to `err`), or nothing to go on.
+std::optional<int> ParseBatchCommandLine(int argc, const char* const* argv,
+                                         BatchOptions& options, std::ostream& out,
+                                         std::ostream& err);
+
+}  // namespace quilmar

@@ -1,0 +1,32 @@
+// One run of the batch tool: load the profile, sweep, write the table, save the grids and
+// pictures, and summarise; returns the exit status.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "cli/batch_options.h"
+#include "display/canvas.h"
+
+namespace quilmar {
+
+// Writes a canvas as a picture file, each pixel a `scale` x `scale` square; false with
+// `error` set when the file could not be written.
+using PictureWriter = std::function<bool(const Canvas& canvas, const std::string& path,
+                                         int scale, std::string& error)>;
+
+struct BatchOutput {
+  std::ostream& out;   // the table, unless --csv
+  std::ostream& err;   // messages, progress bar, summary
+  bool errIsTerminal = false;
+  const TextRenderer* text = nullptr;  // the charts' text; null draws none
+  PictureWriter writePicture;          // needed for --png
+};
+
+int RunBatch(const BatchOptions& options, const BatchOutput& output);
+
+// "section_0012.png": the picture of one saved section, numbered as its grid.
+std::string SectionPictureName(int32_t nStar);
+
+}  // namespace quilmar

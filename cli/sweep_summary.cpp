@@ -1,0 +1,195 @@
+// The choice of N* and the summary lines of the batch tool.
+#include "cli/sweep_summary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "core/number_text.h"
+
+namespace quilmar {
+
+namespace {
+
+constexpr double kNoValueBelow = -1e37;  // Gn max of a section without any value
+constexpr float kBlankFrom = 1e38f;      // a stored node at or above this is blank
+
+// Gn max values closer than this, relative, count as equal: at the smallest N* every node
+// of a section holds (M - 1)/M, and the values differ by rounding alone.
+constexpr double kGnEqualRelTol = 1e-9;
+
+// A maximum must stand out by this much of its value on both sides: Gn max ripples by
+// about 1e-4 where the series has only a few terms, whatever the source.
+constexpr double kProminence = 0.01;
+
+// a is below b by more than rounding; false when either is NaN.
+bool Below(double a, double b) {
+  return b - a > kGnEqualRelTol * std::max(std::fabs(a), std::fabs(b));
+}
+
+// The value rounded to `decimals` decimals, in the general format.
+std::string Rounded(double value, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  return FormatGeneral(std::round(value * scale) / scale + 0.0, '.');
+}
+
+std::string Metres(double value) { return Rounded(value, 1) + " m"; }
+
+bool AtProfileEnd(const SectionPeak& peak, int32_t pointCount) {
+  return peak.point == 1 || peak.point == pointCount;
+}
+
+}  // namespace
+
+std::optional<int32_t> FirstInteriorMaximum(const GrowableSequence& gnMaxByN, int32_t from) {
+  const int32_t count = static_cast<int32_t>(gnMaxByN.size()) - 1;  // S
+  // How far Gn max falls from entry s, towards `direction`, before it rises above entry
+  // s again or the sweep ends; zero when it rises at once.
+  auto fall = [&](int32_t s, int32_t direction) {
+    const double peak = gnMaxByN[s];
+    double lowest = peak;
+    for (int32_t i = s + direction; i >= 1 && i <= count && !Below(peak, gnMaxByN[i]);
+         i += direction) {
+      lowest = std::min(lowest, gnMaxByN[i]);
+    }
+    return peak - lowest;
+  };
+  for (int32_t s = std::max(from, 2); s < count; ++s) {
+    if (!Below(gnMaxByN[s - 1], gnMaxByN[s])) continue;  // s starts no rise
+    const double needed = kProminence * std::fabs(gnMaxByN[s]);
+    if (fall(s, -1) >= needed && fall(s, +1) >= needed) return s;
+  }
+  return std::nullopt;
+}
+
+SectionPeak LocateSectionPeak(const TngSession& session) {
+  SectionPeak found;
+  const int32_t levels = session.DepthLevelCount;
+  if (!(session.GnMax > kNoValueBelow) || session.GridRows.empty()) return found;
+  // In a flat section (the smallest N*) the place of the maximum is decided by rounding.
+  if (!Below(session.SectionMin, session.SectionMax)) return found;
+  const float stored = static_cast<float>(session.GnMax);
+  // A level above the surface and one below it can share |z|: the level wanted is the
+  // one that holds the stored maximum.
+  for (int32_t k = 1; k <= levels; ++k) {
+    if (std::fabs(session.DepthLevels[k]) != session.GnMaxDepth) continue;
+    // Nodes that differ only beyond float precision count as equal: the first is taken.
+    SectionPeak peak;
+    float best = 0;
+    for (int32_t j = 1; j <= session.PointCount; ++j) {
+      const float value = session.GridRows[j - 1][levels - k];
+      if (value >= kBlankFrom) continue;
+      if (peak.point == 0 || value > best) {
+        best = value;
+        peak.point = j;
+      }
+    }
+    if (peak.point == 0) continue;
+    peak.level = k;
+    if (best == stored) return peak;
+    if (found.point == 0) found = peak;
+  }
+  return found;
+}
+
+double PointDistance(const TngSession& session, int32_t point) {
+  const int32_t m = session.PointCount;
+  if (m < 2) return session.XMin;
+  return session.XMin + (point - 1) * (session.XMax - session.XMin) / (m - 1);
+}
+
+std::string NumberRangesText(const std::vector<int32_t>& ascending, int32_t step) {
+  std::string text;
+  std::size_t i = 0;
+  while (i < ascending.size()) {
+    std::size_t last = i;
+    while (last + 1 < ascending.size() &&
+           static_cast<int64_t>(ascending[last + 1]) == static_cast<int64_t>(ascending[last]) + step) {
+      ++last;
+    }
+    if (!text.empty()) text += ", ";
+    text += FormatInteger(ascending[i]);
+    if (last > i) {
+      text += '-';
+      text += FormatInteger(ascending[last]);
+    }
+    i = last + 1;
+  }
+  return text;
+}
+
+std::string SweepSummaryText(const TngSession& session, const SectionPeaks& peaks) {
+  const int32_t m = session.PointCount;
+  auto peakOf = [&](int32_t s) -> std::optional<SectionPeak> {
+    const auto found = peaks.find(static_cast<int32_t>(session.SweptN[s]));
+    if (found == peaks.end() || found->second.point == 0) return std::nullopt;
+    return found->second;
+  };
+  auto maximumLine = [&](const std::string& what, int32_t s) {
+    std::string line = "summary: " + what + " at N* = " +
+                       FormatInteger(static_cast<int64_t>(session.SweptN[s])) + ": Gn max " +
+                       Rounded(session.GnMaxByN[s], 4) + ", depth " +
+                       Metres(-session.DepthOfGnMaxByN[s]);
+    if (const std::optional<SectionPeak> peak = peakOf(s)) {
+      line += ", distance " + Metres(PointDistance(session, peak->point)) + " (point " +
+              FormatInteger(peak->point) + " of " + FormatInteger(m) + ")";
+    }
+    return line + "\n";
+  };
+
+  // Not at the first or last profile point and not at the deepest level.
+  auto InsideSection = [&](const SectionPeak& peak) {
+    return !AtProfileEnd(peak, m) && peak.level != session.DepthLevelCount;
+  };
+
+  std::string text;
+  const int32_t swept = static_cast<int32_t>(session.SweptN.size()) - 1;
+  const std::optional<int32_t> first = FirstInteriorMaximum(session.GnMaxByN);
+  if (first) {
+    text += maximumLine("first interior maximum of Gn max against N*", *first);
+    const std::optional<SectionPeak> peak = peakOf(*first);
+    const std::string nStarText = FormatInteger(static_cast<int64_t>(session.SweptN[*first]));
+    if (peak && AtProfileEnd(*peak, m)) {
+      text += "warning: the largest Gn of N* = " + nStarText + " lies at the " +
+              (peak->point == 1 ? "first" : "last") +
+              " profile point: an end effect of the series, not a source\n";
+    } else if (peak && peak->level == session.DepthLevelCount) {
+      text += "warning: the largest Gn of N* = " + nStarText +
+              " lies at the deepest level of the section: the maximum may lie deeper\n";
+    }
+    if (peak && !InsideSection(*peak)) {
+      // The next maximum of the same rule whose section peaks inside the section.
+      for (std::optional<int32_t> s = FirstInteriorMaximum(session.GnMaxByN, *first + 1); s;
+           s = FirstInteriorMaximum(session.GnMaxByN, *s + 1)) {
+        const std::optional<SectionPeak> next = peakOf(*s);
+        if (next && InsideSection(*next)) {
+          text += maximumLine("first interior maximum inside the section", *s);
+          break;
+        }
+      }
+    }
+  } else if (swept > 0) {
+    text += "summary: Gn max has no interior local maximum against N* (N* = " +
+            FormatInteger(static_cast<int64_t>(session.SweptN[1])) + " to " +
+            FormatInteger(static_cast<int64_t>(session.SweptN[swept])) +
+            "): no depth estimate\n";
+  }
+
+  std::vector<int32_t> atEnds;
+  int32_t located = 0;
+  for (const auto& [nStar, peak] : peaks) {
+    if (peak.point == 0) continue;
+    ++located;
+    if (AtProfileEnd(peak, m)) atEnds.push_back(nStar);
+  }
+  if (!atEnds.empty()) {
+    text += "warning: the largest Gn lies at the first or last profile point in " +
+            FormatInteger(static_cast<int64_t>(atEnds.size())) + " of " +
+            FormatInteger(located) + " sections (N* = " +
+            NumberRangesText(atEnds, session.NStep > 0 ? session.NStep : 1) +
+            "): an end effect of the series, not a source\n";
+  }
+  return text;
+}
+
+}  // namespace quilmar

@@ -1,0 +1,56 @@
+// What the batch tool says about a sweep: the N* it would pick, where that section's
+// maximum lies, and which sections peak at an end of the profile.
+//
+// The usual rule for choosing N*: the first interior local maximum of Gn max against N*.
+// Entry s of the sweep (1 < s < S) is one when Gn max rises into it (entry s - 1 is
+// lower) and, on both sides, falls by at least 1% of its value before it rises above it
+// again or the sweep ends. So a run of equal values counts once, at its first entry, when
+// the curve falls after it; a run that rises again or lasts to the end is no maximum; and
+// the ripple of about 1e-4 that Gn max shows at the smallest N*, where the series has only
+// a few terms whatever the source, is passed over. Values within 1e-9 of each other,
+// relative, are equal: the first sections are flat and differ by rounding alone.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/tng_session.h"
+
+namespace quilmar {
+
+// Entry s (1-based, as in SweptN) of the first interior local maximum of `gnMaxByN`
+// (entry 0 a placeholder) at or after entry `from`, or nothing.
+std::optional<int32_t> FirstInteriorMaximum(const GrowableSequence& gnMaxByN,
+                                            int32_t from = 2);
+
+// Where the largest Gn of the session's current section lies: the point (1..M) in the
+// level of GnMaxDepth holding the largest value (the first one among equals), and that
+// level (1..K). Both 0 when the section has no value or is flat (all its values equal
+// to 1e-9, as at the smallest N*, where rounding alone would place the maximum).
+struct SectionPeak {
+  int32_t point = 0;
+  int32_t level = 0;
+};
+SectionPeak LocateSectionPeak(const TngSession& session);
+
+// x of profile point j as the section places it: XMin + (j - 1) * L / (M - 1), metres.
+double PointDistance(const TngSession& session, int32_t point);
+
+// The section peaks seen, by N*.
+using SectionPeaks = std::map<int32_t, SectionPeak>;
+
+// The summary lines (each ending in '\n'): the first interior maximum with its N*, Gn
+// max, depth and distance, or that there is none; when its section peaks on an edge of
+// the section (the first or last profile point, or the deepest level), a warning and the
+// next maximum by the same rule whose section peaks inside; then a warning naming every
+// N* whose section peaks at the first or last profile point, when there are any. Needs the
+// session as the sweep left it (SweptN, GnMaxByN, DepthOfGnMaxByN, the profile geometry).
+std::string SweepSummaryText(const TngSession& session, const SectionPeaks& peaks);
+
+// "1-3, 7, 9-12": ascending N*, each run that advances by `step` joined into one range.
+std::string NumberRangesText(const std::vector<int32_t>& ascending, int32_t step);
+
+}  // namespace quilmar

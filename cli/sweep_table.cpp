@@ -1,0 +1,42 @@
+// CSV text of the sweep's results.
+#include "cli/sweep_table.h"
+
+#include <charconv>
+#include <cstddef>
+#include <system_error>
+
+#include "core/number_text.h"
+
+namespace quilmar {
+
+namespace {
+
+// Gn max of a section that holds no value at all.
+constexpr double kNoValueBelow = -1e37;
+
+}  // namespace
+
+std::string CsvNumber(double value) {
+  char buffer[64];
+  // Adding 0.0 turns -0.0 into 0.0, so a depth of zero is never written "-0".
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value + 0.0,
+                                       std::chars_format::general, 17);
+  return ec == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+std::string SweepTableCsv(const TngSession& session) {
+  std::string text = "n_star,gn_max,gn_max_depth_m\n";
+  for (std::size_t s = 1; s < session.SweptN.size(); ++s) {
+    text += FormatInteger(static_cast<int64_t>(session.SweptN[s]));
+    const double gnMax = session.GnMaxByN[s];
+    if (gnMax > kNoValueBelow) {
+      text += ',' + CsvNumber(gnMax) + ',' + CsvNumber(-session.DepthOfGnMaxByN[s]);
+    } else {
+      text += ",,";
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace quilmar
