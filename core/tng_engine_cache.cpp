@@ -1,1 +1,13 @@
-// Keeps the engine library non-empty until the kernels are in.
+// Dropping what the fast kernel keeps for the current anomaly.
+#include "core/tng_engine_cache.h"
+
+#include "core/tng_field.h"
+#include "core/tng_session.h"
+
+namespace quilmar {
+
+void InvalidateTngEngineCache(TngSession& session) {
+  if (session.EngineCache) session.EngineCache->sineSumsValid = false;
+}
+
+}  // namespace quilmar

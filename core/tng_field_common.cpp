@@ -1,0 +1,50 @@
+// What both field kernels share: the smoothed sine series of the detrended anomaly and
+// the section's grid header.
+#include <cmath>
+#include <numbers>
+
+#include "core/tng_field.h"
+#include "core/tng_field_internal.h"
+#include "core/tng_session.h"
+
+namespace quilmar {
+
+double TrapezoidSineSum(const std::vector<double>& values, int32_t pointCount, int32_t n) {
+  const int32_t m = pointCount;
+  double sumFromSecond = 0.0;  // i = 2..M
+  double sumToLastButOne = 0.0;  // i = 1..M-1
+  for (int32_t i = 1; i <= m; ++i) {
+    // The angle is formed from the integer product, as the two sums always formed it.
+    const double angle =
+        static_cast<double>(static_cast<int64_t>(i - 1) * n) * std::numbers::pi / (m - 1);
+    const double s = std::sin(angle) * values[i];
+    if (i >= 2) sumFromSecond += s;
+    if (i <= m - 1) sumToLastButOne += s;
+  }
+  return 0.5 * (sumFromSecond + sumToLastButOne);
+}
+
+double SmoothedSineCoefficient(double sineSum, int32_t n, int32_t nStar, int32_t pointCount) {
+  const double c = n * std::numbers::pi / nStar;
+  const double sigma = std::sin(c) / c;
+  return 2 * sineSum * sigma * sigma / (pointCount - 1);
+}
+
+double SineCoefficient(const TngSession& session, int32_t n, int32_t nStar) {
+  return SmoothedSineCoefficient(TrapezoidSineSum(session.ProfileValues, session.PointCount, n),
+                                 n, nStar, session.PointCount);
+}
+
+void FillSectionHeader(TngSession& session) {
+  SurferGridHeader& header = session.GridHeader;
+  header.nx = static_cast<int16_t>(session.PointCount);
+  header.ny = static_cast<int16_t>(session.DepthLevelCount);
+  header.xlo = session.XMin;
+  header.xhi = session.XMax;
+  header.ylo = session.BottomZ;
+  header.yhi = session.TopZ;
+  header.zlo = session.SectionMin;
+  header.zhi = session.SectionMax;
+}
+
+}  // namespace quilmar

@@ -1,0 +1,42 @@
+// Pieces shared by the two field kernels, and the knobs the tests and benchmarks use.
+//
+// Both kernels build the series coefficients with the same two functions below, so
+// their B_n and A_n are the same doubles; they differ only in how a level's sums over
+// the terms are formed.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace quilmar {
+
+struct TngSession;
+
+// T_n = 0.5 * (sum_{i=2..M} s_i + sum_{i=1..M-1} s_i), s_i = sin((i - 1) n pi / (M - 1)) V_i:
+// the trapezoid sine sum of the anomaly V (indexed from 1) for term n. Does not depend
+// on N*. mGal.
+double TrapezoidSineSum(const std::vector<double>& values, int32_t pointCount, int32_t n);
+
+// B_n = 2 T_n sigma^2 / (M - 1), sigma = sin(c)/c, c = n pi / N*. mGal.
+double SmoothedSineCoefficient(double sineSum, int32_t n, int32_t nStar, int32_t pointCount);
+
+// nx, ny, xlo, xhi, ylo, yhi, zlo and zhi of GridHeader from the session's section
+// fields; the identifier is left alone.
+void FillSectionHeader(TngSession& session);
+
+// Optional controls of one call of either kernel.
+struct TngKernelOptions {
+  // Threads for the levels; 0 takes session.ComputeThreads (0 there = every core).
+  int32_t threads = 0;
+  // Run the levels in parallel even where the section is too small to gain from it.
+  bool forceParallel = false;
+  // When set, receives Gn of every node before it is narrowed to float: entry
+  // (k - 1) * M + (j - 1) is level k, point j; blank nodes hold kBlankValue.
+  std::vector<double>* gnProbe = nullptr;
+};
+
+bool ComputeTngFieldWith(TngSession& session, int32_t nStar, const TngKernelOptions& options);
+bool ComputeTngFieldReferenceWith(TngSession& session, int32_t nStar,
+                                  const TngKernelOptions& options);
+
+}  // namespace quilmar
