@@ -3,8 +3,9 @@
 // Rectangles are outlined with the pen and filled with the brush, right and bottom bounds
 // exclusive; a line leaves out its end pixel; an ellipse fills its bounding box likewise;
 // text has its top-left corner at the given point. Lines, rectangles and ellipses are
-// rasterised here, pixel-exact; text goes through a TextRenderer (Qt in practice), so
-// this header needs no Qt. The same canvas serves the window, the batch tool and tests.
+// rasterised here, pixel-exact; a pen wider than one pixel thickens outlines inward and
+// lines about their centre. Text goes through a TextRenderer (Qt in practice), so this
+// header needs no Qt. The same canvas serves the window, the batch tool and tests.
 #pragma once
 
 #include <cstdint>
