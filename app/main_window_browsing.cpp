@@ -1,0 +1,79 @@
+// Browsing the results of a finished sweep: another N* by Enter in txt_uba or by the
+// arrows, values read off the two N charts by a click, and the probe over the image.
+#include <QLabel>
+#include <QLineEdit>
+
+#include "app/image_panel.h"
+#include "app/main_window.h"
+#include "app/qt_text.h"
+#include "app/updown_arrows.h"
+#include "core/number_text.h"
+#include "core/tng_field.h"
+#include "display/browsing.h"
+#include "display/grid_image.h"
+
+namespace quilmar {
+
+void TfrmMain::ShowSectionOf(int32_t n) {
+  BusyCursor busy(platform_);
+  session_.NCurrent = n;
+  ComputeTngField(session_, n);
+  RenderGridImage(session_);
+  PaintGridImage(session_, img_uba->Picture());
+  img_uba->Refresh();
+}
+
+void TfrmMain::txt_ubaKeyPress() {
+  if (!session_.ResultsReady || txt_uba->text().isEmpty()) return;
+  const std::string text = ToUtf8(txt_uba->text());
+  const std::optional<int32_t> typed = ParseInt32(text);
+  if (!typed) {
+    platform_.ShowCaptionedBox(text + " Is not a number", "Error", BoxButtons::Ok);
+    txt_uba->setFocus();
+    return;
+  }
+
+  const StepRuleResult stepped = ApplyStepRule(*typed, session_.NStep);
+  if (stepped.corrected) {
+    txt_uba->setText(QString::number(stepped.n));
+    platform_.ShowMessage("N was corrected for step");
+  }
+  // Only the sweep's range has its levels and arrays prepared for the field.
+  if (stepped.n < session_.NFirst || stepped.n > session_.NLast) {
+    platform_.ShowMessage("N* must be between " + FormatInteger(session_.NFirst) + " and " +
+                          FormatInteger(session_.NLast));
+    return;
+  }
+
+  ShowSectionOf(stepped.n);
+  session_.SuppressNavigatorEvents = true;
+  ud_uba->SetPosition(stepped.n);
+  session_.SuppressNavigatorEvents = false;
+}
+
+void TfrmMain::ud_ubaChangingEx(int newPosition) {
+  if (session_.SuppressNavigatorEvents || !session_.ResultsReady) return;
+  ShowSectionOf(newPosition);
+}
+
+void TfrmMain::img_gnMouseUp(int x, int y) {
+  if (!session_.ResultsReady) return;
+  const std::string text = ChartClickText(session_, ResultChart::GnMax, x, y, kPanelWidth,
+                                          kPanelHeight, DecimalSeparator());
+  if (!text.empty()) SetCaption(Label1, text);
+}
+
+void TfrmMain::img_depthMouseUp(int x, int y) {
+  if (!session_.ResultsReady) return;
+  const std::string text = ChartClickText(session_, ResultChart::Depth, x, y, kPanelWidth,
+                                          kPanelHeight, DecimalSeparator());
+  if (!text.empty()) SetCaption(Label1, text);
+}
+
+void TfrmMain::img_ubaMouseMove(int x, int y) {
+  if (!session_.ResultsReady) return;
+  const std::optional<std::string> text = ProbeText(session_, x, y, DecimalSeparator());
+  if (text) SetCaption(lbl_xyz, *text);
+}
+
+}  // namespace quilmar

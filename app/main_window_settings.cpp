@@ -1,0 +1,106 @@
+// The window's parameters from one run to the next: the settings file read at creation,
+// written by Exit; and the two ways the window closes.
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/main_window.h"
+#include "app/qt_text.h"
+#include "app/settings_file.h"
+#include "app/updown_arrows.h"
+#include "core/number_text.h"
+#include "core/profile_reader.h"
+
+namespace quilmar {
+
+namespace {
+
+constexpr std::string_view kReadFailedText = "Error by read config file - use default values";
+
+}  // namespace
+
+void TfrmMain::ReadCfg() {
+  const std::string path = SettingsPathForExecutable(platform_.ExecutablePath());
+  SettingsRecord& record = session_.Settings;
+  try {
+    switch (ReadSettingsFile(path, record)) {
+      case SettingsReadOutcome::NoFile:
+        break;
+      case SettingsReadOutcome::Failed:
+        platform_.ShowMessage(kReadFailedText);
+        break;
+      case SettingsReadOutcome::Read: {
+        const char separator = DecimalSeparator();
+        txt_data->setText(FromPathBytes(SettingsText(record.InputFile)));
+        txt_grid->setText(FromPathBytes(SettingsText(record.GridName)));
+        cmb_point->setCurrentIndex(record.PointColumn);  // out of range selects nothing
+        cmb_uba->setCurrentIndex(record.CbaColumn);
+        txt_start->setText(FromUtf8(FormatGeneral(record.StartDepth, separator)));
+        txt_end->setText(FromUtf8(FormatGeneral(record.EndDepth, separator)));
+        txt_sin1->setText(QString::number(record.StartNumber));
+        txt_sin2->setText(QString::number(record.EndNumber));
+        txt_step->setText(QString::number(record.StepNumber));
+        session_.PointCount = record.PointCount;
+        SetCaption(Label6, Label6Caption(record.PointCount));
+        btn_save->setEnabled(false);
+        session_.ResultsReady = false;
+        session_.SuppressNavigatorEvents = true;
+        if (!txt_data->text().isEmpty() && LoadProfile(true)) {
+          ud_uba->SetPosition(1);
+          txt_uba->setText(QStringLiteral("1"));
+          btn_calc->setEnabled(true);
+        }
+        session_.SuppressNavigatorEvents = false;
+        break;
+      }
+    }
+  } catch (const std::exception&) {
+    session_.SuppressNavigatorEvents = false;
+    platform_.ShowMessage(kReadFailedText);
+  }
+  BlankAllPanels();
+}
+
+void TfrmMain::SaveSettings() {
+  const std::string path = SettingsPathForExecutable(platform_.ExecutablePath());
+  SettingsTexts texts;
+  texts.inputFile = DataPath();
+  texts.gridName = ToPathBytes(txt_grid->text());
+  texts.pointColumn = cmb_point->currentIndex();
+  texts.cbaColumn = cmb_uba->currentIndex();
+  texts.startDepth = ToUtf8(txt_start->text());
+  texts.endDepth = ToUtf8(txt_end->text());
+  texts.startNumber = ToUtf8(txt_sin1->text());
+  texts.endNumber = ToUtf8(txt_sin2->text());
+  texts.stepNumber = ToUtf8(txt_step->text());
+  texts.pointCount = session_.PointCount;
+  // The record is complete before anything is opened, and the file is replaced whole.
+  if (!FillSettingsRecord(texts, DecimalSeparator(), session_.Settings) ||
+      !WriteSettingsFile(path, session_.Settings)) {
+    platform_.ShowCaptionedBox("Error by save config file", "Eror", BoxButtons::Ok);
+  }
+}
+
+void TfrmMain::btn_exitClick() {
+  // Exit pressed while a stopped sweep is finishing its last N*: its arrays stay until it
+  // has returned, and the exit follows then.
+  if (sweepRunning_) {
+    session_.StopRequested = true;
+    exitAfterSweep_ = true;
+    return;
+  }
+  if (session_.GridBuffersAllocated) FreeGridBuffers(session_);
+  if (session_.ProfileBuffersAllocated) FreeProfileBuffers(session_);
+  Guarded([this] { SaveSettings(); });
+  close();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  // Closed while a sweep runs: it ends after its current N*, so the program can end.
+  if (sweepRunning_) session_.StopRequested = true;
+  event->accept();
+}
+
+}  // namespace quilmar
