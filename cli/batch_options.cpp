@@ -148,6 +148,8 @@ void DefineBatchOptions(CLI::App& app, BatchOptions& options) {
   app.set_version_flag("--version", std::string("quilmar-tng-batch ") + QUILMAR_VERSION,
                        "Print the version and exit");
   app.get_formatter()->column_width(kOptionColumn);
+  // As GNU tools do, the last of a repeated option counts.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
   app.add_option("PROFILE", options.profilePath,
                  Help("Profile file: one point per line, distance [m] and CBA [mGal] in "
@@ -180,6 +182,7 @@ void DefineBatchOptions(CLI::App& app, BatchOptions& options) {
          Help("Also save the section of this N*, which must lie within N1..N2 (may be "
               "repeated)"))
       ->type_name("N")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->allow_extra_args(false);
   app.add_flag("--all-grids", options.allGrids, Help("Save the section of every swept N*"));
   app.add_option_function<std::string>(

@@ -92,6 +92,22 @@ SectionPeak LocateSectionPeak(const TngSession& session) {
   return found;
 }
 
+bool PeakInsideSection(const TngSession& session, const SectionPeak& peak) {
+  return peak.point != 0 && !AtProfileEnd(peak, session.PointCount) &&
+         peak.level != session.DepthLevelCount;
+}
+
+std::optional<int32_t> FirstMaximumInsideSection(const TngSession& session,
+                                                 const std::map<int32_t, SectionPeak>& peaks,
+                                                 int32_t from) {
+  for (std::optional<int32_t> s = FirstInteriorMaximum(session.GnMaxByN, from); s;
+       s = FirstInteriorMaximum(session.GnMaxByN, *s + 1)) {
+    const auto found = peaks.find(static_cast<int32_t>(session.SweptN[*s]));
+    if (found != peaks.end() && PeakInsideSection(session, found->second)) return s;
+  }
+  return std::nullopt;
+}
+
 double PointDistance(const TngSession& session, int32_t point) {
   const int32_t m = session.PointCount;
   if (m < 2) return session.XMin;
@@ -137,11 +153,6 @@ std::string SweepSummaryText(const TngSession& session, const SectionPeaks& peak
     return line + "\n";
   };
 
-  // Not at the first or last profile point and not at the deepest level.
-  auto InsideSection = [&](const SectionPeak& peak) {
-    return !AtProfileEnd(peak, m) && peak.level != session.DepthLevelCount;
-  };
-
   std::string text;
   const int32_t swept = static_cast<int32_t>(session.SweptN.size()) - 1;
   const std::optional<int32_t> first = FirstInteriorMaximum(session.GnMaxByN);
@@ -157,15 +168,10 @@ std::string SweepSummaryText(const TngSession& session, const SectionPeaks& peak
       text += "warning: the largest Gn of N* = " + nStarText +
               " lies at the deepest level of the section: the maximum may lie deeper\n";
     }
-    if (peak && !InsideSection(*peak)) {
-      // The next maximum of the same rule whose section peaks inside the section.
-      for (std::optional<int32_t> s = FirstInteriorMaximum(session.GnMaxByN, *first + 1); s;
-           s = FirstInteriorMaximum(session.GnMaxByN, *s + 1)) {
-        const std::optional<SectionPeak> next = peakOf(*s);
-        if (next && InsideSection(*next)) {
-          text += maximumLine("first interior maximum inside the section", *s);
-          break;
-        }
+    if (peak && !PeakInsideSection(session, *peak)) {
+      if (const std::optional<int32_t> inside =
+              FirstMaximumInsideSection(session, peaks, *first + 1)) {
+        text += maximumLine("first interior maximum inside the section", *inside);
       }
     }
   } else if (swept > 0) {

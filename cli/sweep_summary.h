@@ -36,6 +36,16 @@ struct SectionPeak {
 };
 SectionPeak LocateSectionPeak(const TngSession& session);
 
+// True when the peak lies inside the section: not at the first or last profile point and
+// not at the deepest level, where the true maximum may lie beyond the section.
+bool PeakInsideSection(const TngSession& session, const SectionPeak& peak);
+
+// Entry s of the first interior maximum (the rule above) at or after `from` whose section,
+// as noted in `peaks` by N*, peaks inside the section; or nothing.
+std::optional<int32_t> FirstMaximumInsideSection(const TngSession& session,
+                                                 const std::map<int32_t, SectionPeak>& peaks,
+                                                 int32_t from = 2);
+
 // x of profile point j as the section places it: XMin + (j - 1) * L / (M - 1), metres.
 double PointDistance(const TngSession& session, int32_t point);
 

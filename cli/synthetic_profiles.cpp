@@ -82,7 +82,8 @@ double BodyGravity(const Body& body, double x) {
       const double z2 = body.bottomDepth;
       return 2 * scale *
              (std::numbers::pi / 2 * (z2 - z1) + z2 * std::atan(u / z2) -
-              z1 * std::atan(u / z1) + u / 2 * std::log((u * u + z2 * z2) / (u * u + z1 * z1)));
+              z1 * std::atan(u / z1) +
+              u / 2 * std::log1p((z2 * z2 - z1 * z1) / (u * u + z1 * z1)));
     }
   }
   return 0;

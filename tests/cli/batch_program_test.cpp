@@ -1,0 +1,133 @@
+// quilmar-tng-batch run as a program: its streams, exit statuses and picture files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "batch_test_support.h"
+
+namespace quilmar {
+namespace {
+
+using testing_support::ExamplePath;
+using testing_support::ReadWholeFile;
+using testing_support::ScratchFolder;
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+struct ProgramResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the tool through the shell with its streams in files; `prefix` goes before the
+// program (for example "env -u NAME").
+ProgramResult RunProgram(const ScratchFolder& scratch, const std::vector<std::string>& arguments,
+                         const std::string& prefix = "") {
+  const std::string out = scratch.File("stdout.txt");
+  const std::string err = scratch.File("stderr.txt");
+  std::string command = prefix;
+  command += ' ';
+  command += Quoted(QUILMAR_BATCH_PROGRAM);
+  for (const std::string& word : arguments) {
+    command += ' ';
+    command += Quoted(word);
+  }
+  command += " >";
+  command += Quoted(out);
+  command += " 2>";
+  command += Quoted(err);
+  command += " </dev/null";
+  const int raw = std::system(command.c_str());
+  ProgramResult result;
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  result.out = ReadWholeFile(out);
+  result.err = ReadWholeFile(err);
+  return result;
+}
+
+struct PngSize {
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
+// The size from a PNG file's IHDR chunk; zero when the file is no PNG.
+PngSize PngSizeOf(const std::string& path) {
+  const std::string bytes = ReadWholeFile(path);
+  if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+      bytes.compare(12, 4, "IHDR") != 0) {
+    return {};
+  }
+  auto bigEndian = [&](std::size_t at) {
+    uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  return {bigEndian(16), bigEndian(20)};
+}
+
+TEST(BatchProgram, HelpVersionAndBadOptions) {
+  ScratchFolder scratch;
+  ProgramResult r = RunProgram(scratch, {"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("Exit status"), std::string::npos);
+
+  r = RunProgram(scratch, {"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, std::string("quilmar-tng-batch ") + QUILMAR_VERSION + "\n");
+
+  r = RunProgram(scratch, {ExamplePath("cylinder_100m.txt"), "--step=two"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--step: 'two' is not a whole number"), std::string::npos) << r.err;
+}
+
+TEST(BatchProgram, ExitStatusesOfRefusalsAndFileErrors) {
+  ScratchFolder scratch;
+  ProgramResult r = RunProgram(scratch, {ExamplePath("cylinder_100m.txt"), "--grid-name",
+                                         scratch.File("c.grd"), "--n1", "0"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "Start number must be >= than 1\n");
+  EXPECT_TRUE(r.out.empty());
+
+  r = RunProgram(scratch, {scratch.File("absent.txt")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot open the profile"), std::string::npos) << r.err;
+}
+
+// The pictures need Qt's fonts without a display: the tool chooses the offscreen platform
+// itself when none is set.
+TEST(BatchProgram, TableOnStandardOutputPicturesScaledAndTheSummaryOnStandardError) {
+  ScratchFolder scratch;
+  const ProgramResult r = RunProgram(
+      scratch,
+      {ExamplePath("sphere_150m.txt"), "--h2", "400", "--grid-name", scratch.File("s.grd"),
+       "--save", "31", "--png", scratch.File("pics"), "--png-scale", "2"},
+      "env -u QT_QPA_PLATFORM");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("n_star,gn_max,gn_max_depth_m\n1,", 0), 0u);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 101);
+  EXPECT_EQ(r.out.find("summary"), std::string::npos);
+  EXPECT_NE(r.err.find("summary: first interior maximum"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\r'), std::string::npos) << "no progress bar off a terminal";
+  for (const char* name : {"profile.png", "gn_max.png", "depth.png", "section_0075.png",
+                           "section_0031.png"}) {
+    const PngSize size = PngSizeOf(scratch.File(std::string("pics/") + name));
+    EXPECT_EQ(size.width, 600u) << name;
+    EXPECT_EQ(size.height, 400u) << name;
+  }
+  EXPECT_TRUE(std::filesystem::exists(scratch.File("s_0075.grd")));
+  EXPECT_TRUE(std::filesystem::exists(scratch.File("s_0031.grd")));
+}
+
+}  // namespace
+}  // namespace quilmar
