@@ -93,7 +93,7 @@ SectionPeak LocateSectionPeak(const TngSession& session) {
 }
 
 bool PeakInsideSection(const TngSession& session, const SectionPeak& peak) {
-  return peak.point != 0 && !AtProfileEnd(peak, session.PointCount) &&
+  return peak.point != 0 && !AtProfileEnd(peak, session.PointCount) && peak.level != 1 &&
          peak.level != session.DepthLevelCount;
 }
 
@@ -167,6 +167,9 @@ std::string SweepSummaryText(const TngSession& session, const SectionPeaks& peak
     } else if (peak && peak->level == session.DepthLevelCount) {
       text += "warning: the largest Gn of N* = " + nStarText +
               " lies at the deepest level of the section: the maximum may lie deeper\n";
+    } else if (peak && peak->level == 1) {
+      text += "warning: the largest Gn of N* = " + nStarText +
+              " lies at the shallowest level of the section: the maximum may lie shallower\n";
     }
     if (peak && !PeakInsideSection(session, *peak)) {
       if (const std::optional<int32_t> inside =

@@ -37,7 +37,7 @@ struct SectionPeak {
 SectionPeak LocateSectionPeak(const TngSession& session);
 
 // True when the peak lies inside the section: not at the first or last profile point and
-// not at the deepest level, where the true maximum may lie beyond the section.
+// not at the shallowest or deepest level, where the true maximum may lie beyond it.
 bool PeakInsideSection(const TngSession& session, const SectionPeak& peak);
 
 // Entry s of the first interior maximum (the rule above) at or after `from` whose section,
@@ -53,8 +53,8 @@ double PointDistance(const TngSession& session, int32_t point);
 using SectionPeaks = std::map<int32_t, SectionPeak>;
 
 // The summary lines (each ending in '\n'): the first interior maximum with its N*, Gn
-// max, depth and distance, or that there is none; when its section peaks on an edge of
-// the section (the first or last profile point, or the deepest level), a warning and the
+// max, depth and distance, or that there is none; when its section peaks on an edge (the
+// first or last profile point, the shallowest or the deepest level), a warning and the
 // next maximum by the same rule whose section peaks inside; then a warning naming every
 // N* whose section peaks at the first or last profile point, when there are any. Needs the
 // session as the sweep left it (SweptN, GnMaxByN, DepthOfGnMaxByN, the profile geometry).

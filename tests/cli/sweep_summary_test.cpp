@@ -198,16 +198,25 @@ TEST(SweepSummary, AMaximumAtAProfileEndIsFlaggedAndTheNextInsideGiven) {
             "sections (N* = 2-3, 7): an end effect of the series, not a source\n");
 }
 
-TEST(SweepSummary, AMaximumAtTheDeepestLevelIsFlagged) {
-  SweepFixture f({kFlat, 2.0, 1.0, 3.0, 1.0}, {0, 400, 50, 120, 80});
-  const SectionPeaks peaks{{2, {40, 41}}, {3, {51, 6}}, {4, {52, 13}}, {5, {52, 9}}};
-  const std::string text = SweepSummaryText(f.s, peaks);
-  EXPECT_NE(text.find("the largest Gn of N* = 2 lies at the deepest level of the section"),
-            std::string::npos)
-      << text;
-  EXPECT_NE(text.find("inside the section at N* = 4: Gn max 3, depth 120 m, distance 510 m"),
-            std::string::npos)
-      << text;
+// A peak on the top or bottom row of the section may belong to a maximum beyond it.
+TEST(SweepSummary, AMaximumAtTheShallowestOrDeepestLevelIsFlagged) {
+  struct EdgeCase {
+    int32_t level;
+    const char* warning;
+  };
+  for (const EdgeCase& c :
+       {EdgeCase{41, "the largest Gn of N* = 2 lies at the deepest level of the section: the "
+                     "maximum may lie deeper"},
+        EdgeCase{1, "the largest Gn of N* = 2 lies at the shallowest level of the section: "
+                    "the maximum may lie shallower"}}) {
+    SweepFixture f({kFlat, 2.0, 1.0, 3.0, 1.0}, {0, 400, 50, 120, 80});
+    const SectionPeaks peaks{{2, {40, c.level}}, {3, {51, 6}}, {4, {52, 13}}, {5, {52, 9}}};
+    const std::string text = SweepSummaryText(f.s, peaks);
+    EXPECT_NE(text.find(c.warning), std::string::npos) << text;
+    EXPECT_NE(text.find("inside the section at N* = 4: Gn max 3, depth 120 m, distance 510 m"),
+              std::string::npos)
+        << text;
+  }
 }
 
 TEST(SweepSummary, SaysSoWhenThereIsNoMaximum) {
