@@ -174,7 +174,9 @@ class Run {
     const std::string table = SweepTableCsv(*session_);
     if (!options_.csvPath) {
       output_.out << table << std::flush;
-      return output_.out ? kExitSuccess : kExitFileError;
+      if (output_.out) return kExitSuccess;
+      output_.err << kProgram << "cannot write the table to standard output\n";
+      return kExitFileError;
     }
     std::string error;
     if (!WriteTextFile(*options_.csvPath, table, error)) {
