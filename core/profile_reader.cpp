@@ -150,8 +150,9 @@ ProfileLoadOutcome ReadProfile(TngSession& session, const ProfileReadRequest& re
       continue;
     }
     session.ProfileX.push_back(x);
-    if (x < session.XMin) session.XMin = x;
-    if (x > session.XMax) session.XMax = x;
+    // The first point sets both extremes: its x may lie beyond the start values of 1e38.
+    if (pointsRead == 0 || x < session.XMin) session.XMin = x;
+    if (pointsRead == 0 || x > session.XMax) session.XMax = x;
     session.ProfileCba.push_back(cba);
     ++pointsRead;
     if (pointsRead > session.MaxPoints) {

@@ -1,0 +1,103 @@
+// Fuzz target: a profile file as a user may have made it by hand.
+//
+// Input: byte 0 picks the distance column, byte 1 the CBA column (-1 to 26, so one
+// past Z is tried too), bit 0 of byte 2 the user's decimal separator; the rest is the
+// file. Whatever the file holds, the load must end in one of its outcomes with the
+// session consistent, and every point it keeps must be a finite number, since the
+// sweep trusts them.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "core/message_sink.h"
+#include "core/number_text.h"
+#include "core/profile_reader.h"
+#include "core/tng_session.h"
+#include "tests/fuzz/fuzz_file.h"
+
+namespace {
+
+using quilmar::fuzzing::FuzzFile;
+
+int32_t ColumnFrom(uint8_t byte) { return static_cast<int32_t>(byte % 28) - 1; }
+
+void CheckLoadedProfile(const quilmar::TngSession& s) {
+  QUILMAR_FUZZ_CHECK(s.PointCount >= 1 && s.PointCount <= quilmar::kMaxPoints);
+  QUILMAR_FUZZ_CHECK(s.ProfileX.size() == static_cast<std::size_t>(s.PointCount) + 1);
+  QUILMAR_FUZZ_CHECK(s.ProfileCba.size() == s.ProfileX.size());
+  QUILMAR_FUZZ_CHECK(s.ProfileX[0] == 0.0 && s.ProfileCba[0] == 0.0);
+  QUILMAR_FUZZ_CHECK(s.ProfileBuffersAllocated);
+  QUILMAR_FUZZ_CHECK(!s.ResultsReady);
+  double low = s.ProfileX[1];
+  double high = s.ProfileX[1];
+  for (std::size_t i = 1; i < s.ProfileX.size(); ++i) {
+    QUILMAR_FUZZ_CHECK(std::isfinite(s.ProfileX[i]) && std::isfinite(s.ProfileCba[i]));
+    low = std::fmin(low, s.ProfileX[i]);
+    high = std::fmax(high, s.ProfileX[i]);
+  }
+  QUILMAR_FUZZ_CHECK(s.XMin == low && s.XMax == high);
+  const std::size_t perPoint = static_cast<std::size_t>(s.PointCount) + 2;
+  QUILMAR_FUZZ_CHECK(s.ProfileValues.size() == perPoint && s.GradientRow.size() == perPoint);
+  QUILMAR_FUZZ_CHECK(s.DepthLevels.size() == static_cast<std::size_t>(quilmar::kMaxPoints) + 1);
+}
+
+void CheckDefaults(const quilmar::TngSession& s, char separator) {
+  const quilmar::ProfileDefaults d = quilmar::DefaultsForProfile(s, separator);
+  // The whole-number defaults always go back through the field checks.
+  QUILMAR_FUZZ_CHECK(quilmar::ParseInt32(d.lastNText) == s.PointCount - 1);
+  const std::optional<int32_t> step = quilmar::ParseInt32(d.stepText);
+  QUILMAR_FUZZ_CHECK(step && *step >= 1);
+  // The end depth is a number the field reads back, unless the length itself overflowed.
+  if (std::isfinite(0.2 * (s.XMax - s.XMin))) {
+    QUILMAR_FUZZ_CHECK(quilmar::ParseDouble(d.endDepthText, separator).has_value());
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  static FuzzFile file("quilmar-profile");
+  if (size < 3) return 0;
+  quilmar::ProfileReadRequest request;
+  request.path = file.path();
+  request.xColumn = ColumnFrom(data[0]);
+  request.cbaColumn = ColumnFrom(data[1]);
+  request.decimalSeparator = (data[2] & 1) != 0 ? ',' : '.';
+  file.Hold(data + 3, size - 3);
+
+  // One session for every input, as the window keeps one: what an input leaves behind
+  // that the next load does not replace is never looked at by the checks.
+  static const std::unique_ptr<quilmar::TngSession> session =
+      std::make_unique<quilmar::TngSession>();
+  quilmar::SetSessionStartValues(*session, 300, 200);
+  quilmar::RecordingMessageSink messages;
+  const quilmar::ProfileLoadOutcome outcome = quilmar::ReadProfile(*session, request, messages);
+
+  switch (outcome) {
+    case quilmar::ProfileLoadOutcome::Loaded:
+      QUILMAR_FUZZ_CHECK(messages.entries.empty());
+      CheckLoadedProfile(*session);
+      CheckDefaults(*session, request.decimalSeparator);
+      break;
+    case quilmar::ProfileLoadOutcome::NoDataLine:
+      QUILMAR_FUZZ_CHECK(messages.entries.empty());
+      QUILMAR_FUZZ_CHECK(session->PointCount == 0 && session->ProfileX.size() == 1);
+      break;
+    case quilmar::ProfileLoadOutcome::TooManyPoints:
+      QUILMAR_FUZZ_CHECK(messages.entries.size() == 1);
+      QUILMAR_FUZZ_CHECK(session->PointCount == 0);
+      break;
+    case quilmar::ProfileLoadOutcome::OpenFailed:
+    case quilmar::ProfileLoadOutcome::OutOfMemory:
+      // A file that holds bytes always opens, and a few kilobytes always fit.
+      QUILMAR_FUZZ_CHECK(false);
+      break;
+  }
+
+  // A second load into the loaded session, with the columns swapped, replaces the first.
+  std::swap(request.xColumn, request.cbaColumn);
+  const quilmar::ProfileLoadOutcome again = quilmar::ReadProfile(*session, request, messages);
+  if (again == quilmar::ProfileLoadOutcome::Loaded) CheckLoadedProfile(*session);
+  return 0;
+}

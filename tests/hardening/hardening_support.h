@@ -1,0 +1,117 @@
+// Shared pieces of the hardening tests: a sweep host that keeps the messages and draws
+// the section as the window does, profiles written to files and loaded through the
+// reader, and the checks that a section and a saved grid hold no NaN or infinity.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/message_sink.h"
+#include "core/profile_reader.h"
+#include "core/tng_session.h"
+#include "core/tng_sweep.h"
+#include "display/canvas.h"
+#include "display/grid_image.h"
+#include "gridfile/surfer_grid.h"
+
+namespace quilmar::testing_support {
+
+// The window's image panel, where the section is painted.
+inline constexpr int kPanelWidth = 300;
+inline constexpr int kPanelHeight = 200;
+
+// Keeps the plain messages; draws the section on a canvas of the panel's size.
+class DrawingSweepHost : public SweepHost {
+ public:
+  explicit DrawingSweepHost(TngSession& session) : session_(session) {}
+  void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
+  BoxAnswer ShowCaptionedBox(std::string_view text, std::string_view, BoxButtons) override {
+    messages.emplace_back(text);
+    return BoxAnswer::Yes;
+  }
+  void SetNavigatorRange(int32_t, int32_t, int32_t, int32_t) override {}
+  void SetNavigatorPosition(int32_t) override {}
+  void BlankPanels() override {}
+  void ResetProgress(int32_t, int32_t) override {}
+  void AdvanceProgress() override {}
+  void PumpEvents() override {
+    if (onPump) onPump();
+  }
+  void DrawProfileChart(const GrowableSequence&, const GrowableSequence&) override {}
+  void DrawGnMaxChart(const GrowableSequence&, const GrowableSequence&) override {}
+  void DrawDepthChart(const GrowableSequence&, const GrowableSequence&) override {}
+  void ShowSection() override {
+    RenderGridImage(session_);
+    PaintGridImage(session_, panel);
+    ++sectionsShown;
+  }
+
+  std::vector<std::string> messages;
+  std::function<void()> onPump;
+  Canvas panel{kPanelWidth, kPanelHeight};
+  int sectionsShown = 0;
+
+ private:
+  TngSession& session_;
+};
+
+// A fresh session as the window's constructor leaves it.
+inline std::unique_ptr<TngSession> NewSession() {
+  auto session = std::make_unique<TngSession>();
+  SetSessionStartValues(*session, kPanelWidth, kPanelHeight);
+  return session;
+}
+
+// Profile text with one "x cba" line per point, numbers written as given.
+inline std::string ProfileText(const std::vector<std::pair<std::string, std::string>>& points) {
+  std::string text = "X CBA\n";
+  for (const auto& [x, cba] : points) text += x + " " + cba + "\n";
+  return text;
+}
+
+// True when the node is the blank value or a finite number.
+inline bool BlankOrFinite(float value) {
+  return std::isfinite(value) && (value == static_cast<float>(kBlankValue) || value < 1e37f);
+}
+
+// Every node of the current section, the extremes and the header are blank or finite.
+inline ::testing::AssertionResult SectionIsFinite(const TngSession& s) {
+  for (int32_t p = 0; p < s.PointCount; ++p) {
+    for (int32_t e = 0; e < s.DepthLevelCount; ++e) {
+      const float v = s.GridRows[static_cast<std::size_t>(p)][e];
+      if (!BlankOrFinite(v)) {
+        return ::testing::AssertionFailure() << "node of point " << p + 1 << ", level entry " << e
+                                             << " holds " << v;
+      }
+    }
+  }
+  for (const double v : {s.GnMax, s.SectionMin, s.SectionMax, s.GridHeader.zlo, s.GridHeader.zhi}) {
+    if (!std::isfinite(v)) return ::testing::AssertionFailure() << "an extreme holds " << v;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The grid file holds no NaN or infinity, in its header or its nodes.
+inline ::testing::AssertionResult SavedGridIsFinite(const std::string& path) {
+  SurferGrid grid;
+  std::string error;
+  if (!ReadSurferGrid(path, grid, error)) return ::testing::AssertionFailure() << error;
+  const SurferGridHeader& h = grid.header;
+  for (const double v : {h.xlo, h.xhi, h.ylo, h.yhi, h.zlo, h.zhi}) {
+    if (!std::isfinite(v)) return ::testing::AssertionFailure() << "header holds " << v;
+  }
+  for (std::size_t i = 0; i < grid.values.size(); ++i) {
+    if (!BlankOrFinite(grid.values[i])) {
+      return ::testing::AssertionFailure() << "node " << i << " holds " << grid.values[i];
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace quilmar::testing_support
