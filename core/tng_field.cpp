@@ -10,10 +10,11 @@
 //
 // The coefficients are the same doubles as the literal kernel's (the same functions, the
 // sine sums computed once per anomaly and kept in the session's engine cache). Levels are
-// computed independently into their own buffers and reduced afterwards in level order,
-// so the section and its extremes are the same bits for any number of threads.
+// computed independently, in small blocks, by the caller and the session's helper
+// threads, each into its own buffers, and reduced afterwards in level order, so the
+// section and its extremes are the same bits for any number of threads. Nothing is
+// allocated per level or node: the buffers live in the engine cache from call to call.
 #include <fftw3.h>
-#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +22,10 @@
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <thread>
 
 #include "core/tng_engine_cache.h"
+#include "core/tng_engine_workers.h"
 #include "core/tng_field.h"
 #include "core/tng_field_internal.h"
 #include "core/tng_session.h"
@@ -33,11 +36,19 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// Below this many nodes (levels x transform length) a section is computed on one thread:
-// waking the team costs more than it saves. Measured by the sweep benchmark.
-constexpr int64_t kSerialNodeLimit = 60'000;
+// Below this many nodes (levels x transform length, about 0.1 ms of work) a section is
+// computed on one thread: waking the helpers would cost about what they save. Measured
+// with the per-call timings of the sweep benchmark's sizes.
+constexpr int64_t kSerialNodeLimit = 8'000;
 // Below this many sines (M x (M + 1)) the sine sums are computed on one thread.
-constexpr int64_t kSerialSineLimit = 200'000;
+constexpr int64_t kSerialSineLimit = 50'000;
+
+// The continuation factors exp(-d alpha), d = 0..top - 1, as products of one factor of
+// each of two tables: d = q * kFactorBlock + r. Two roundings instead of one exp per term.
+constexpr int32_t kFactorBlock = 64;
+// Levels are computed in blocks of up to this many neighbours and written into the grid
+// rows together: the entries of one row for neighbouring levels share a cache line.
+constexpr int32_t kMaxLevelBlock = 16;
 
 // FFTW plans, one per transform length, for the life of the process. Making and
 // destroying plans goes through the planner, which is not thread-safe; executing a plan
@@ -84,27 +95,41 @@ struct LevelBuffers {
   std::unique_ptr<double[], FftwFree> input;          // P weights
   std::unique_ptr<fftw_complex[], FftwFree> output;   // P / 2 + 1 = M sums
   std::vector<double> factors;                        // scaled continuation factors, 1..M+1
+  std::vector<double> fineFactors;                    // exp(-r alpha), r < kFactorBlock
+  std::vector<double> coarseFactors;                  // exp(-q kFactorBlock alpha)
+  std::vector<float> staged;                          // Gn of a block of levels, level-major
   std::vector<double> gradient;                       // scaled G, 1..M
 };
 
 class FftWorkspace final : public TngEngineWorkspace {
  public:
-  FftWorkspace(int32_t pointCount, int32_t threadCount)
+  explicit FftWorkspace(int32_t pointCount)
       : pointCount(pointCount), length(2 * (pointCount - 1)),
-        plan(PlanRegistry::Instance().RealToComplex(length)),
-        buffers(static_cast<std::size_t>(threadCount)) {
-    for (LevelBuffers& b : buffers) {
+        plan(PlanRegistry::Instance().RealToComplex(length)) {}
+
+  // Buffers for `slots` threads, and the helpers for all but the first.
+  void EnsureSlots(int32_t slots) {
+    while (buffers.size() < static_cast<std::size_t>(slots)) {
+      LevelBuffers& b = buffers.emplace_back();
       b.input.reset(fftw_alloc_real(static_cast<std::size_t>(length)));
       b.output.reset(fftw_alloc_complex(static_cast<std::size_t>(length) / 2 + 1));
       b.factors.assign(static_cast<std::size_t>(pointCount) + 2, 0.0);
       b.gradient.assign(static_cast<std::size_t>(pointCount) + 1, 0.0);
+      b.fineFactors.assign(kFactorBlock, 0.0);
+      b.coarseFactors.assign(static_cast<std::size_t>(pointCount) / kFactorBlock + 2, 0.0);
+      b.staged.assign(static_cast<std::size_t>(kMaxLevelBlock) * pointCount, 0.0f);
+    }
+    if (slots > 1 && (!workers || workers->helpers() < slots - 1)) {
+      workers.reset();  // joins the smaller team first
+      workers = std::make_unique<EngineWorkers>(slots - 1);
     }
   }
 
   const int32_t pointCount;
   const int32_t length;
   const fftw_plan plan;
-  std::vector<LevelBuffers> buffers;
+  std::vector<LevelBuffers> buffers;  // one per slot
+  std::unique_ptr<EngineWorkers> workers;
 };
 
 // |(re, im)|: the plain square root where the squares keep full precision, hypot only
@@ -115,12 +140,20 @@ inline double Magnitude(double re, double im) {
   return std::hypot(re, im);
 }
 
-int32_t ThreadsFor(const TngSession& session, const TngKernelOptions& options,
-                   int64_t work, int64_t serialLimit, int32_t parallelItems) {
+// Threads asked for: the call's own choice, else the session's, else every core.
+int32_t RequestedThreads(const TngSession& session, const TngKernelOptions& options) {
   int32_t threads = options.threads > 0 ? options.threads : session.ComputeThreads;
-  if (threads <= 0) threads = omp_get_max_threads();
-  if (!options.forceParallel && work < serialLimit) threads = 1;
-  return std::max(1, std::min(threads, parallelItems));
+  // Asking the system reads a file each time, so once is enough.
+  static const auto cores = static_cast<int32_t>(std::thread::hardware_concurrency());
+  if (threads <= 0) threads = cores;
+  return std::max(1, threads);
+}
+
+// Threads worth using for `items` independent items of `work` in all.
+int32_t ThreadsFor(int32_t requested, const TngKernelOptions& options, int64_t work,
+                   int64_t serialLimit, int32_t items) {
+  if (!options.forceParallel && work < serialLimit) return 1;
+  return std::max(1, std::min(requested, items));
 }
 
 TngEngineCache& CacheOf(TngSession& session) {
@@ -128,8 +161,18 @@ TngEngineCache& CacheOf(TngSession& session) {
   return *session.EngineCache;
 }
 
+FftWorkspace& WorkspaceFor(TngEngineCache& cache, int32_t pointCount) {
+  auto* workspace = dynamic_cast<FftWorkspace*>(cache.workspace.get());
+  if (!workspace || workspace->pointCount != pointCount) {
+    cache.workspace = std::make_unique<FftWorkspace>(pointCount);
+    workspace = static_cast<FftWorkspace*>(cache.workspace.get());
+  }
+  return *workspace;
+}
+
 // T_n for n = 1..M + 1 of the current anomaly, recomputed only when the anomaly changed.
-void EnsureSineSums(TngSession& session, TngEngineCache& cache, const TngKernelOptions& options) {
+void EnsureSineSums(TngSession& session, TngEngineCache& cache, FftWorkspace& workspace,
+                    int32_t requestedThreads, const TngKernelOptions& options) {
   const int32_t m = session.PointCount;
   const std::size_t valueBytes = sizeof(double) * static_cast<std::size_t>(m);
   if (cache.sineSumsValid && cache.sineSumsSource.size() == static_cast<std::size_t>(m) &&
@@ -141,23 +184,24 @@ void EnsureSineSums(TngSession& session, TngEngineCache& cache, const TngKernelO
                               session.ProfileValues.begin() + 1 + m);
   cache.sineSums.assign(static_cast<std::size_t>(m) + 2, 0.0);
   const int32_t terms = m + 1;
-  const int32_t threads = ThreadsFor(session, options, static_cast<int64_t>(m) * terms,
+  const int32_t threads = ThreadsFor(requestedThreads, options, static_cast<int64_t>(m) * terms,
                                      kSerialSineLimit, terms);
   const std::vector<double>& values = session.ProfileValues;
   double* sums = cache.sineSums.data();
-#pragma omp parallel for num_threads(threads) schedule(static) if (threads > 1)
-  for (int32_t n = 1; n <= terms; ++n) sums[n] = TrapezoidSineSum(values, m, n);
-  cache.sineSumsValid = true;
-}
-
-FftWorkspace& WorkspaceFor(TngEngineCache& cache, int32_t pointCount, int32_t threads) {
-  auto* workspace = dynamic_cast<FftWorkspace*>(cache.workspace.get());
-  if (!workspace || workspace->pointCount != pointCount ||
-      workspace->buffers.size() < static_cast<std::size_t>(threads)) {
-    cache.workspace = std::make_unique<FftWorkspace>(pointCount, threads);
-    workspace = static_cast<FftWorkspace*>(cache.workspace.get());
+  if (threads > 1) {
+    workspace.EnsureSlots(threads);
+    struct {
+      const std::vector<double>& values;
+      int32_t m;
+      double* sums;
+    } job{values, m, sums};
+    workspace.workers->Run(terms, threads - 1, [&job](int32_t item, int32_t) {
+      job.sums[item + 1] = TrapezoidSineSum(job.values, job.m, item + 1);
+    });
+  } else {
+    for (int32_t n = 1; n <= terms; ++n) sums[n] = TrapezoidSineSum(values, m, n);
   }
-  return *workspace;
+  cache.sineSumsValid = true;
 }
 
 // Everything one level needs to read; shared by all threads.
@@ -170,7 +214,8 @@ struct SectionJob {
   double* probe;             // nullptr, or K x M doubles
 };
 
-void ComputeLevel(const SectionJob& job, int32_t k, LevelBuffers& b) {
+// Level k into `staged` (M floats), its extremes and, when asked, the probe.
+void ComputeLevel(const SectionJob& job, int32_t k, LevelBuffers& b, float* staged) {
   TngSession& session = job.session;
   const int32_t m = session.PointCount;
   const int32_t levelCount = session.DepthLevelCount;
@@ -179,8 +224,14 @@ void ComputeLevel(const SectionJob& job, int32_t k, LevelBuffers& b) {
 
   double* input = b.input.get();
   std::fill(input, input + length, 0.0);
+  const int32_t fineCount = std::min(kFactorBlock, job.top);
+  for (int32_t r = 0; r < fineCount; ++r) b.fineFactors[r] = std::exp(-r * alpha);
+  for (int32_t q = 0; q * kFactorBlock < job.top; ++q) {
+    b.coarseFactors[q] = std::exp(-(q * kFactorBlock) * alpha);
+  }
   for (int32_t n = 1; n <= job.top; ++n) {
-    const double factor = std::exp(-(job.top - n) * alpha);
+    const int32_t d = job.top - n;
+    const double factor = b.coarseFactors[d / kFactorBlock] * b.fineFactors[d % kFactorBlock];
     b.factors[n] = factor;
     input[n < length ? n : n % length] += job.amplitudes[n] * factor;
   }
@@ -204,7 +255,7 @@ void ComputeLevel(const SectionJob& job, int32_t k, LevelBuffers& b) {
       if (g > extremes.largest) extremes.largest = g;
       if (g < extremes.smallest) extremes.smallest = g;
     }
-    session.GridRows[j - 1][levelCount - k] = static_cast<float>(g);
+    staged[j - 1] = static_cast<float>(g);
     if (probeRow) probeRow[j - 1] = g;
     if (lastLevel) session.GnRow[j] = g;
   }
@@ -217,18 +268,36 @@ void ComputeLevel(const SectionJob& job, int32_t k, LevelBuffers& b) {
   }
 }
 
+// Levels first..last, then their entries of every grid row, row by row.
+void ComputeLevelBlock(const SectionJob& job, int32_t first, int32_t last, LevelBuffers& b) {
+  const int32_t m = job.session.PointCount;
+  const int32_t levelCount = job.session.DepthLevelCount;
+  for (int32_t k = first; k <= last; ++k) {
+    ComputeLevel(job, k, b, b.staged.data() + static_cast<std::size_t>(k - first) * m);
+  }
+  for (int32_t j = 1; j <= m; ++j) {
+    float* row = job.session.GridRows[j - 1].get();
+    const float* column = b.staged.data() + (j - 1);
+    for (int32_t k = first; k <= last; ++k) {
+      row[levelCount - k] = column[static_cast<std::size_t>(k - first) * m];
+    }
+  }
+}
+
 }  // namespace
 
 bool ComputeTngFieldWith(TngSession& session, int32_t nStar, const TngKernelOptions& options) {
   const int32_t m = session.PointCount;
   const int32_t levelCount = session.DepthLevelCount;
   TngEngineCache& cache = CacheOf(session);
-  EnsureSineSums(session, cache, options);
+  FftWorkspace& workspace = WorkspaceFor(cache, m);
+  const int32_t requested = RequestedThreads(session, options);
+  EnsureSineSums(session, cache, workspace, requested, options);
 
-  const int32_t length = 2 * (m - 1);
-  const int32_t threads = ThreadsFor(session, options, static_cast<int64_t>(levelCount) * length,
+  const int32_t threads = ThreadsFor(requested, options,
+                                     static_cast<int64_t>(levelCount) * workspace.length,
                                      kSerialNodeLimit, levelCount);
-  FftWorkspace& workspace = WorkspaceFor(cache, m, threads);
+  workspace.EnsureSlots(threads);
   if (cache.levelExtremes.size() < static_cast<std::size_t>(levelCount)) {
     cache.levelExtremes.resize(static_cast<std::size_t>(levelCount));
   }
@@ -250,14 +319,24 @@ bool ComputeTngFieldWith(TngSession& session, int32_t nStar, const TngKernelOpti
   const SectionJob job{session, workspace, cache.amplitudes.data(), top,
                        cache.levelExtremes.data(),
                        options.gnProbe ? options.gnProbe->data() : nullptr};
+  // Small enough blocks that every thread gets several.
+  const int32_t block = std::clamp(levelCount / (6 * threads), 1, kMaxLevelBlock);
+  const int32_t blockCount = (levelCount + block - 1) / block;
   if (threads > 1) {
-#pragma omp parallel for num_threads(threads) schedule(static)
-    for (int32_t k = 1; k <= levelCount; ++k) {
-      ComputeLevel(job, k, workspace.buffers[omp_get_thread_num()]);
-    }
+    const struct {
+      const SectionJob& job;
+      FftWorkspace& workspace;
+      int32_t levelCount;
+      int32_t block;
+    } blocks{job, workspace, levelCount, block};
+    workspace.workers->Run(blockCount, threads - 1, [&blocks](int32_t item, int32_t slot) {
+      const int32_t first = item * blocks.block + 1;
+      ComputeLevelBlock(blocks.job, first, std::min(blocks.levelCount, first + blocks.block - 1),
+                        blocks.workspace.buffers[slot]);
+    });
   } else {
-    for (int32_t k = 1; k <= levelCount; ++k) {
-      ComputeLevel(job, k, workspace.buffers[0]);
+    for (int32_t first = 1; first <= levelCount; first += block) {
+      ComputeLevelBlock(job, first, std::min(levelCount, first + block - 1), workspace.buffers[0]);
     }
   }
 

@@ -1,0 +1,58 @@
+// Synthetic profiles and the default sweep of the benchmark programs.
+#include "bench_profile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "core/number_text.h"
+
+namespace quilmar::bench {
+
+void SilentSweepHost::ShowMessage(std::string_view text) {
+  // A refusal means the benchmark itself is wrong.
+  std::fprintf(stderr, "sweep refused: %.*s\n", static_cast<int>(text.size()), text.data());
+  std::abort();
+}
+
+void LoadBenchProfile(TngSession& session, int32_t pointCount) {
+  constexpr double kSpacing = 10.0;
+  const double length = (pointCount - 1) * kSpacing;
+  SetSessionStartValues(session, 300, 200);
+  session.ProfileX.assign(1, 0.0);
+  session.ProfileCba.assign(1, 0.0);
+  std::mt19937 noise(12345);
+  for (int32_t i = 1; i <= pointCount; ++i) {
+    const double x = (i - 1) * kSpacing;
+    const double d1 = 0.08 * length, x1 = 0.35 * length;
+    const double d2 = 0.03 * length, x2 = 0.7 * length;
+    const double cba = 5.0 * d1 * d1 / ((x - x1) * (x - x1) + d1 * d1) +
+                       2.0 * d2 * d2 / ((x - x2) * (x - x2) + d2 * d2) + 40.0 - 0.001 * x +
+                       0.01 * (static_cast<double>(noise()) / 4294967296.0 - 0.5);
+    session.ProfileX.push_back(x);
+    session.ProfileCba.push_back(cba);
+  }
+  session.PointCount = pointCount;
+  session.XMin = 0.0;
+  session.XMax = length;
+  SilentSweepHost host;
+  if (!AllocProfileBuffers(session, host)) std::abort();
+}
+
+SweepFieldTexts DefaultSweepFields(const TngSession& session) {
+  const int32_t m = session.PointCount;
+  const int32_t step = std::max(1, (m + 49) / 100);
+  return {"0", FormatGeneral(0.2 * (session.XMax - session.XMin), '.'), "1",
+          std::to_string(m - 1), std::to_string(step)};
+}
+
+std::vector<int32_t> DefaultSweepNStars(int32_t pointCount) {
+  const int32_t step = std::max(1, (pointCount + 49) / 100);
+  std::vector<int32_t> nStars;
+  for (int32_t n = 1; n <= pointCount - 1; n += step) nStars.push_back(n);
+  return nStars;
+}
+
+}  // namespace quilmar::bench

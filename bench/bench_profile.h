@@ -1,0 +1,44 @@
+// Synthetic profiles and the default sweep that the benchmark programs time.
+//
+// The default sweep is what "Load data" leaves in the window: h1 = 0, h2 = 0.2 L,
+// N* = 1..M - 1 by the step floor((M + 49) / 100).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/tng_session.h"
+#include "core/tng_sweep.h"
+
+namespace quilmar::bench {
+
+// A sweep host with no window: it ignores every call.
+class SilentSweepHost : public SweepHost {
+ public:
+  void ShowMessage(std::string_view text) override;
+  BoxAnswer ShowCaptionedBox(std::string_view, std::string_view, BoxButtons) override {
+    return BoxAnswer::No;
+  }
+  void SetNavigatorRange(int32_t, int32_t, int32_t, int32_t) override {}
+  void SetNavigatorPosition(int32_t) override {}
+  void BlankPanels() override {}
+  void ResetProgress(int32_t, int32_t) override {}
+  void AdvanceProgress() override {}
+  void PumpEvents() override {}
+  void DrawProfileChart(const GrowableSequence&, const GrowableSequence&) override {}
+  void DrawGnMaxChart(const GrowableSequence&, const GrowableSequence&) override {}
+  void DrawDepthChart(const GrowableSequence&, const GrowableSequence&) override {}
+  void ShowSection() override {}
+};
+
+// M points 10 m apart: two buried line masses, a regional trend and a little noise.
+// Leaves the session as a successful load does.
+void LoadBenchProfile(TngSession& session, int32_t pointCount);
+
+// The default sweep's field texts for the loaded profile.
+SweepFieldTexts DefaultSweepFields(const TngSession& session);
+
+// The N* the default sweep visits.
+std::vector<int32_t> DefaultSweepNStars(int32_t pointCount);
+
+}  // namespace quilmar::bench

@@ -1,0 +1,56 @@
+// One default sweep of the largest profile (10000 points unless told otherwise): its
+// time, its peak memory against twice the section plus 100 MB, and a check that no
+// value overflowed. Exit status 1 when a check fails.
+//
+//   quilmar_large_sweep [POINTS [THREADS]]      THREADS 0 (default) = every core
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "bench_profile.h"
+
+int main(int argc, char** argv) {
+  using namespace quilmar;
+  const int32_t points = argc > 1 ? std::atoi(argv[1]) : kMaxPoints;
+  const int32_t threads = argc > 2 ? std::atoi(argv[2]) : 0;
+  if (!(points >= 3 && points <= kMaxPoints) || threads < 0) {
+    std::fprintf(stderr, "usage: %s [POINTS (3..%d) [THREADS]]\n", argv[0], kMaxPoints);
+    return 2;
+  }
+
+  TngSession session;
+  session.ComputeThreads = threads;
+  bench::LoadBenchProfile(session, points);
+  bench::SilentSweepHost host;
+  const auto start = std::chrono::steady_clock::now();
+  const bool finished = RunTngSweep(session, bench::DefaultSweepFields(session), '.', host);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  bool finite = finished;
+  for (std::size_t s = 1; s < session.GnMaxByN.size(); ++s) {
+    finite = finite && std::isfinite(session.GnMaxByN[s]) && session.GnMaxByN[s] > 0 &&
+             std::isfinite(session.DepthOfGnMaxByN[s]);
+  }
+  for (int32_t row = 0; finished && row < session.PointCount; ++row) {
+    for (int32_t entry = 0; entry < session.DepthLevelCount; ++entry) {
+      finite = finite && std::isfinite(session.GridRows[row][entry]);
+    }
+  }
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const double peakMb = usage.ru_maxrss / 1024.0;  // ru_maxrss is in KiB on Linux
+  const double sectionMb = 4.0 * points * session.DepthLevelCount / (1024.0 * 1024.0);
+  const double limitMb = 2.0 * sectionMb + 100.0;
+  std::printf("points %d, levels %d, N* swept %zu, threads %d\n", points, session.DepthLevelCount,
+              session.SweptN.size() - 1, threads);
+  std::printf("sweep %.2f s, peak memory %.1f MiB (limit %.1f MiB = 2 x section %.1f MiB + 100)\n",
+              seconds, peakMb, limitMb, sectionMb);
+  std::printf("overflow: %s; GnMax at the shown N* %d: %.6g at %.1f m\n",
+              finite ? "none" : "FOUND", session.NCurrent, session.GnMax, session.GnMaxDepth);
+  return finite && peakMb < limitMb ? 0 : 1;
+}

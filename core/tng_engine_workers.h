@@ -1,0 +1,66 @@
+// A small team of helper threads for the field kernel's independent work items (the
+// levels of a section, the sine sums of an anomaly).
+//
+// The items are split into one contiguous range per thread, the same for every call of
+// the same size, so each thread keeps meeting the same grid rows in its own cache; a
+// thread that has finished its range takes items from the others'. The caller always
+// works too, and a call returns as soon as every item is done: a helper that is slow to
+// wake (the machine is busy) finds its range taken over and holds nothing up. After a
+// call a helper watches for the next one for a moment (a sweep's calls follow each other
+// closely, and waking a sleeping thread costs more than a small section), then sleeps.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace quilmar {
+
+class EngineWorkers {
+ public:
+  // Starts `helpers` threads (0: the caller does everything).
+  explicit EngineWorkers(int32_t helpers);
+  ~EngineWorkers();
+  EngineWorkers(const EngineWorkers&) = delete;
+  EngineWorkers& operator=(const EngineWorkers&) = delete;
+
+  int32_t helpers() const { return static_cast<int32_t>(threads_.size()); }
+
+  // Calls work(item, slot) once for every item in [0, count) and returns when all are
+  // done. Slot 0 is the caller, slots 1..helpersWanted the helpers; a slot is used by
+  // one thread at a time, so it can index per-thread buffers. Only one Run at a time.
+  void Run(int32_t count, int32_t helpersWanted,
+           const std::function<void(int32_t item, int32_t slot)>& work);
+
+ private:
+  struct alignas(64) Range {
+    std::atomic<int32_t> next{0};  // may run past end; such claims are void
+    int32_t end = 0;
+  };
+
+  void HelperLoop(int32_t slot);
+  void ClaimItems(int32_t slot);
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
+  // All guarded by mutex_ while written; read by the participants of the call.
+  uint32_t generation_ = 0;
+  int32_t participants_ = 0;  // the caller and the helpers wanted
+  const std::function<void(int32_t, int32_t)>* work_ = nullptr;
+  std::unique_ptr<Range[]> ranges_;  // one per participant
+  int32_t sleepers_ = 0;             // helpers waiting on wake_
+
+  std::atomic<uint32_t> publishedGeneration_{0};  // generation_, readable without the lock
+  std::atomic<int32_t> inside_{0};  // helpers claiming items; the next call waits for 0
+  std::atomic<int32_t> done_{0};
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace quilmar
