@@ -52,7 +52,7 @@ struct SweepFieldTexts {
 bool RunTngSweep(TngSession& session, const SweepFieldTexts& fields, char decimalSeparator,
                  SweepHost& host);
 
-// floor(0.75 * M / step) * step: the N* shown when a sweep ends.
+// floor(0.75 * M / step) * step: the N* shown when a sweep ends (0 for a step below 1).
 int32_t DefaultShownN(int32_t pointCount, int32_t step);
 
 }  // namespace quilmar
