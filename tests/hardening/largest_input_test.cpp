@@ -18,6 +18,7 @@
 
 #include "core/message_sink.h"
 #include "core/profile_reader.h"
+#include "core/tng_field.h"
 #include "core/tng_session.h"
 #include "core/tng_sweep.h"
 #include "gridfile/grid_saving.h"
@@ -107,10 +108,16 @@ TEST(LargestInput, TenThousandPointsByTenThousandLevels) {
   EXPECT_TRUE(testing_support::SectionIsFinite(s));
   EXPECT_GT(s.GnMax, 1.0);
 
-  // The drawing alone, as a browsing step repeats it.
+  // The drawing alone, and a browsing step: another N*'s section, then its drawing.
   const Stopwatch drawClock;
   host.ShowSection();
   const double drawSeconds = drawClock.Seconds();
+  const Stopwatch browseClock;
+  ComputeTngField(s, 7400);
+  s.NCurrent = 7400;
+  host.ShowSection();
+  const double browseSeconds = browseClock.Seconds();
+  EXPECT_TRUE(testing_support::SectionIsFinite(s));
   EXPECT_NE(host.panel.Pixel(100, 100), kWhite) << "the section was not painted";
 
   RecordingMessageSink saveMessages;
@@ -138,10 +145,12 @@ TEST(LargestInput, TenThousandPointsByTenThousandLevels) {
 
   const long peakKiB = PeakResidentKiB();
   std::printf("largest input: sweep of %zu N* with the shown section %.1f s, drawing %.2f s, "
-              "saving %.1f s; peak resident %.0f MiB\n",
-              s.SweptN.size() - 1, sweepSeconds, drawSeconds, saveSeconds, peakKiB / 1024.0);
+              "browsing one N* %.2f s, saving %.1f s; peak resident %.0f MiB\n",
+              s.SweptN.size() - 1, sweepSeconds, drawSeconds, browseSeconds, saveSeconds,
+              peakKiB / 1024.0);
   RecordProperty("sweep_seconds", std::to_string(sweepSeconds));
   RecordProperty("draw_seconds", std::to_string(drawSeconds));
+  RecordProperty("browse_seconds", std::to_string(browseSeconds));
   RecordProperty("save_seconds", std::to_string(saveSeconds));
   RecordProperty("peak_resident_kib", std::to_string(peakKiB));
   EXPECT_LT(peakKiB, kPeakResidentLimitKiB);
