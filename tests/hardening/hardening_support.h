@@ -17,6 +17,7 @@
 #include "core/tng_session.h"
 #include "core/tng_sweep.h"
 #include "display/canvas.h"
+#include "display/charts.h"
 #include "display/grid_image.h"
 #include "gridfile/surfer_grid.h"
 
@@ -26,7 +27,8 @@ namespace quilmar::testing_support {
 inline constexpr int kPanelWidth = 300;
 inline constexpr int kPanelHeight = 200;
 
-// Keeps the plain messages; draws the section on a canvas of the panel's size.
+// Keeps the plain messages; draws the charts and the section on canvases of the panels'
+// size, as the window does.
 class DrawingSweepHost : public SweepHost {
  public:
   explicit DrawingSweepHost(TngSession& session) : session_(session) {}
@@ -43,9 +45,15 @@ class DrawingSweepHost : public SweepHost {
   void PumpEvents() override {
     if (onPump) onPump();
   }
-  void DrawProfileChart(const GrowableSequence&, const GrowableSequence&) override {}
-  void DrawGnMaxChart(const GrowableSequence&, const GrowableSequence&) override {}
-  void DrawDepthChart(const GrowableSequence&, const GrowableSequence&) override {}
+  void DrawProfileChart(const GrowableSequence& x, const GrowableSequence& y) override {
+    quilmar::DrawProfileChart(profileChart, session_, x, y);
+  }
+  void DrawGnMaxChart(const GrowableSequence& x, const GrowableSequence& y) override {
+    quilmar::DrawGnMaxChart(gnMaxChart, session_, x, y);
+  }
+  void DrawDepthChart(const GrowableSequence& x, const GrowableSequence& y) override {
+    quilmar::DrawDepthChart(depthChart, session_, x, y);
+  }
   void ShowSection() override {
     RenderGridImage(session_);
     PaintGridImage(session_, panel);
@@ -55,6 +63,9 @@ class DrawingSweepHost : public SweepHost {
   std::vector<std::string> messages;
   std::function<void()> onPump;
   Canvas panel{kPanelWidth, kPanelHeight};
+  Canvas profileChart{kPanelWidth, kPanelHeight};
+  Canvas gnMaxChart{kPanelWidth, kPanelHeight};
+  Canvas depthChart{kPanelWidth, kPanelHeight};
   int sectionsShown = 0;
 
  private:
