@@ -23,6 +23,7 @@ while (($#)); do
 done
 ((${#targets[@]})) || targets=(profile_reader settings_reader grid_reader)
 
+scripts/setup.sh  # clang and its fuzzing runtime
 dir=build-fuzz
 cmake -S tests/fuzz -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$dir" --parallel "$(nproc)" >/dev/null
