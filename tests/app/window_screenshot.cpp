@@ -1,0 +1,69 @@
+// Takes a picture of the window as a user sees it after loading a profile and running a
+// sweep: window-screenshot PROFILE OUTPUT.png [N1 N2 STEP]. The pointer is put over the
+// image and a click made on the Gn max chart, so both readouts show a value.
+//
+// Messages go to the standard error instead of boxes; the settings file is looked for
+// in an empty temporary folder, so none is read or written.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+#include "app/main_window.h"
+#include "scripted_platform.h"
+
+namespace {
+
+template <class Control>
+Control* Find(QWidget& window, const char* name) {
+  auto* control = window.findChild<Control*>(QString::fromLatin1(name));
+  if (control == nullptr) {
+    std::fprintf(stderr, "no control %s\n", name);
+    std::exit(2);
+  }
+  return control;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  if (argc != 3 && argc != 6) {
+    std::fprintf(stderr, "usage: window-screenshot PROFILE OUTPUT.png [N1 N2 STEP]\n");
+    return 2;
+  }
+  QTemporaryDir folder;
+  quilmar::testing::ScriptedPlatform platform;
+  platform.executablePath = folder.filePath(QStringLiteral("quilmar-tng")).toStdString();
+
+  quilmar::TfrmMain window(platform);
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) return 1;
+
+  Find<QLineEdit>(window, "txt_data")->setText(QString::fromLocal8Bit(argv[1]));
+  Find<QPushButton>(window, "btn_load")->click();
+  Find<QLineEdit>(window, "txt_grid")->setText(folder.filePath(QStringLiteral("section.grd")));
+  if (argc == 6) {
+    Find<QLineEdit>(window, "txt_sin1")->setText(QString::fromLocal8Bit(argv[3]));
+    Find<QLineEdit>(window, "txt_sin2")->setText(QString::fromLocal8Bit(argv[4]));
+    Find<QLineEdit>(window, "txt_step")->setText(QString::fromLocal8Bit(argv[5]));
+  }
+  Find<QPushButton>(window, "btn_calc")->click();
+  for (const auto& message : platform.messages) {
+    std::fprintf(stderr, "message: %s%s%s\n", message.caption.c_str(),
+                 message.caption.empty() ? "" : ": ", message.text.c_str());
+  }
+
+  QWidget* image = Find<QWidget>(window, "img_uba");
+  QTest::mouseMove(image, QPoint(150, 180));
+  QTest::mouseClick(Find<QWidget>(window, "img_gn"), Qt::LeftButton, {}, QPoint(165, 100));
+  QTest::qWait(50);
+  if (!window.grab().save(QString::fromLocal8Bit(argv[2]))) {
+    std::fprintf(stderr, "cannot write %s\n", argv[2]);
+    return 1;
+  }
+  return 0;
+}
