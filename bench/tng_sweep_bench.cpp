@@ -6,7 +6,7 @@
 // time scaled by the ratio of the N* sums (its cost grows linearly with N*). The fast
 // sweep is the whole RunTngSweep, detrend, grid allocation and the shown N* included.
 #include <benchmark/benchmark.h>
-#include <omp.h>
+#include <thread>
 
 #include <algorithm>
 #include <cstdio>
@@ -41,7 +41,7 @@ void FastSweep(benchmark::State& state) {
     benchmark::DoNotOptimize(session.GnMaxByN.data());
   }
   state.counters["points"] = m;
-  state.counters["threads"] = threads > 0 ? threads : omp_get_max_threads();
+  state.counters["threads"] = threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency());
   state.counters["kind"] = threads == 1 ? 1 : 2;
   state.counters["scale"] = 1;
 }
