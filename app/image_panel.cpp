@@ -3,6 +3,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 
 #include "display/qt_canvas_image.h"
 
@@ -20,13 +21,23 @@ void ImagePanel::paintEvent(QPaintEvent*) {
   painter.drawImage(0, 0, CanvasToImage(canvas_));
 }
 
+namespace {
+
+// The pixel under the pointer, also where a scaled screen gives fractions of one.
+QPoint PixelAt(const QMouseEvent* event) {
+  const QPointF at = event->position();
+  return {static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))};
+}
+
+}  // namespace
+
 void ImagePanel::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint at = event->position().toPoint();
+  const QPoint at = PixelAt(event);
   emit MouseMoved(at.x(), at.y());
 }
 
 void ImagePanel::mouseReleaseEvent(QMouseEvent* event) {
-  const QPoint at = event->position().toPoint();
+  const QPoint at = PixelAt(event);
   emit MouseReleased(at.x(), at.y());
 }
 

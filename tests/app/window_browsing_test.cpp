@@ -139,6 +139,13 @@ class WindowBrowsingTest : public QObject {
     QTest::mouseClick(Arrow(fixture, Qt::DownArrow), Qt::LeftButton);
     QCOMPARE(fixture.Session().NCurrent, 38);
     QCOMPARE(fixture.Text("txt_uba"), QStringLiteral("38"));
+
+    // The arrow keys in the field move nothing.
+    fixture.Edit("txt_uba")->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(fixture.Edit("txt_uba"), Qt::Key_Up);
+    QTest::keyClick(fixture.Edit("txt_uba"), Qt::Key_Down);
+    QCOMPARE(fixture.Session().NCurrent, 38);
+    QCOMPARE(fixture.Arrows()->Position(), 38);
     QCOMPARE(fixture.platform.messages.size(), std::size_t{0});
   }
 

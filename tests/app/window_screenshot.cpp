@@ -43,9 +43,10 @@ int main(int argc, char* argv[]) {
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
 
-  Find<QLineEdit>(window, "txt_data")->setText(QString::fromLocal8Bit(argv[1]));
+  // Picked with "...", as a user would; nothing is saved, so the grid name stays unused.
+  platform.openAnswers.push_back(std::string(argv[1]));
+  Find<QPushButton>(window, "btn_data")->click();
   Find<QPushButton>(window, "btn_load")->click();
-  Find<QLineEdit>(window, "txt_grid")->setText(folder.filePath(QStringLiteral("section.grd")));
   if (argc == 6) {
     Find<QLineEdit>(window, "txt_sin1")->setText(QString::fromLocal8Bit(argv[3]));
     Find<QLineEdit>(window, "txt_sin2")->setText(QString::fromLocal8Bit(argv[4]));
