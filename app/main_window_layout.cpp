@@ -17,7 +17,6 @@
 #include "app/main_window.h"
 #include "app/qt_text.h"
 #include "app/updown_arrows.h"
-#include "display/canvas.h"
 
 namespace quilmar {
 
@@ -66,9 +65,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, int widt
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int width,
                     int height, const char* text, const char* hint = nullptr) {
-  auto* edit = Place(new QLineEdit(QString::fromUtf8(text), parent), name, left, top, width,
-                     height, hint);
-  return edit;
+  return Place(new QLineEdit(QString::fromUtf8(text), parent), name, left, top, width, height,
+               hint);
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, int left, int top, int width,

@@ -48,6 +48,7 @@ BoxAnswer QtPlatform::ShowCaptionedBox(std::string_view text, std::string_view c
 
 std::optional<std::string> QtPlatform::ChooseFileToOpen(std::string_view proposed) {
   QFileDialog dialog(parent_);
+  dialog.setObjectName(QStringLiteral("OpenTextFileDialog1"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   if (!proposed.empty()) dialog.selectFile(FromPathBytes(proposed));
@@ -61,6 +62,7 @@ std::optional<std::string> QtPlatform::ChooseFileToSave(std::string_view propose
                                                         std::string_view filter,
                                                         std::string_view defaultExtension) {
   QFileDialog dialog(parent_);
+  dialog.setObjectName(QStringLiteral("SaveDialog1"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
