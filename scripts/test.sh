@@ -9,6 +9,8 @@ scripts/setup.sh
 dir=$(scripts/build.sh "$@" | tail -n 1)
 
 export QT_QPA_PLATFORM=offscreen
+# A crashing Qt test would otherwise attach a debugger to print its stack and stall.
+export QTEST_DISABLE_STACK_DUMP=1
 if [[ ${1:-} == --sanitize ]]; then
   # Any report fails the run; leaks from the system's font and display stack are listed,
   # with the reason, in the suppression file.
