@@ -105,10 +105,18 @@ std::optional<int32_t> ParseInt32(std::string_view text) {
 std::string FormatGeneral(double value, char decimalSeparator) {
   if (value == 0.0) return "0";  // also -0
   char buffer[64];
-  const auto [ptr, ec] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-  if (ec != std::errc()) return {};
-  std::string text(buffer, ptr);
+  char* const end = buffer + sizeof buffer;
+  std::to_chars_result written =
+      std::to_chars(buffer, end, value, std::chars_format::general, 15);
+  if (written.ec != std::errc()) return {};
+  // Next to the largest double, 15 digits round up past it, to a text that no field
+  // reads back; those few values take the shortest text that names them instead.
+  double back = 0.0;
+  if (std::from_chars(buffer, written.ptr, back).ec == std::errc::result_out_of_range) {
+    written = std::to_chars(buffer, end, value);
+    if (written.ec != std::errc()) return {};
+  }
+  std::string text(buffer, written.ptr);
   for (char& c : text) {
     if (c == '.') c = decimalSeparator;
   }

@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/message_sink.h"
+#include "core/number_text.h"
 #include "core/profile_reader.h"
 #include "core/tng_field.h"
 #include "core/tng_session.h"
@@ -80,6 +83,26 @@ INSTANTIATE_TEST_SUITE_P(
                     ExtremesCase{"OnePointAtTheTop", {"1e308"}, 1e308, 1e308},
                     ExtremesCase{"BothEndsOfTheRange", {"1e308", "-1e308", "0"}, -1e308, 1e308}),
     [](const testing::TestParamInfo<ExtremesCase>& info) { return std::string(info.param.name); });
+
+// Regression: a depth next to the largest double was shown with 15 digits, which round
+// past the largest double, so the field no longer read it back and Exit failed to save.
+constexpr double kGeneralFormatRelTol = 1e-14;  // 15 significant digits
+
+TEST(TopOfTheRange, FieldTextsReadBackAsTheSameNumber) {
+  const double largest = std::numeric_limits<double>::max();
+  for (const double value : {largest, -largest, std::nextafter(largest, 0.0), 1.797693134862315e308,
+                             1.7976931348623e308, 1e308, -2.5e-310}) {
+    for (const char separator : {'.', ','}) {
+      const std::string text = FormatGeneral(value, separator);
+      const std::optional<double> back = ParseDouble(text, separator);
+      ASSERT_TRUE(back.has_value()) << text;
+      EXPECT_NEAR(*back, value, kGeneralFormatRelTol * std::fabs(value)) << text;
+    }
+  }
+  // Below the top the general format keeps its 15 digits.
+  EXPECT_EQ(FormatGeneral(1.7976931348623e308, '.'), "1.7976931348623e+308");
+  EXPECT_EQ(FormatGeneral(1.0 / 3.0, '.'), "0.333333333333333");
+}
 
 struct NonFiniteCase {
   const char* name;
