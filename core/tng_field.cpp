@@ -250,7 +250,9 @@ void ComputeLevel(const SectionJob& job, int32_t k, LevelBuffers& b, float* stag
   const bool lastLevel = k == levelCount;
   for (int32_t j = 1; j <= m; ++j) {
     double g = kBlankValue;
-    if (mean != 0.0) {
+    // A mean that is no finite number (an anomaly or a length beyond the range of a
+    // double) leaves the level blank, as a zero mean does: never NaN in the section.
+    if (mean != 0.0 && std::isfinite(mean)) {
       g = b.gradient[j] / mean;
       if (g > extremes.largest) extremes.largest = g;
       if (g < extremes.smallest) extremes.smallest = g;

@@ -114,15 +114,28 @@ struct NonFiniteCase {
 void PrintTo(const NonFiniteCase& c, std::ostream* os) { *os << c.name; }
 
 const NonFiniteCase kCases[] = {
+    // The detrended anomaly is 1e308 - (-1e308): infinite.
+    {"AnomalyOverflowsInDetrend", Spaced(40, {"1e308", "-1e308"}), {"0", "100", "1", "39", "1"},
+     nullptr, true},
+    // Each value is finite, and so is the detrended anomaly, but their sums overflow.
+    {"AnomalySumsOverflow", Spaced(40, {"1.5e307", "-1.5e307", "1e307", "0"}),
+     {"0", "100", "1", "39", "1"}, nullptr, true},
     // Near the top of the range but with room to sum: an ordinary section.
     {"LargeAnomalyThatFits", Spaced(40, {"1e300", "-3e299", "5e299", "0"}),
      {"0", "100", "1", "39", "1"}, nullptr},
+    // A profile 1e308 m long has finite spacing and levels, but below about 5.7e307 m
+    // the depth times pi overflows: those levels are blank, the ones above hold values.
+    {"LengthNearTheTopOfTheRange", Points{{"0", "1"}, {"5e307", "3"}, {"1e308", "2"}, {"7e307", "0"}},
+     {"0", "1.5e308", "1", "3", "1"}, nullptr},
     // XMax - XMin is infinite, and so is the spacing no depth range can exceed.
     {"LengthOverflows", Points{{"-1e308", "1"}, {"1e308", "3"}, {"0", "2"}},
      {"0", "100", "1", "3", "1"}, "Depth difference must be greater average distance between profile points"},
     // No length: the spacing is 0, so the levels never reach the end depth.
     {"AllXEqual", SameX(20, "5"), {"0", "100", "1", "19", "1"},
      "Overstep max. number of depth levels (10000)"},
+    // No length, and a start depth already below the end depth gives one level: nothing
+    // stops the sweep, and the series over a profile of no length has no value.
+    {"AllXEqualOneLevel", SameX(20, "5"), {"10", "-50", "1", "19", "1"}, nullptr, true},
 };
 
 class NonFiniteProfile : public testing::TestWithParam<NonFiniteCase> {};
