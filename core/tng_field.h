@@ -22,8 +22,9 @@ double SineCoefficient(const TngSession& session, int32_t n, int32_t nStar);
 // Needs 0 <= nStar <= PointCount + 1, PointCount >= 2, ProfileLength != 0, the work
 // arrays, DepthLevels and GridRows prepared by the sweep.
 // Finite at every depth: each level is scaled by one factor before it is summed, which
-// Gn does not see. A level whose mean is zero or no finite number is blank. Runs on up to session.ComputeThreads threads (0: every core) and
-// gives the same bits for any number. Leaves SeriesB, SeriesA and the last level's GnRow
+// Gn does not see. A level whose mean is zero or no finite number is blank. Runs on up
+// to session.ComputeThreads threads (0: every core) and gives the same bits for any
+// number. Leaves SeriesB, SeriesA and the last level's GnRow
 // as the literal kernel does; GradientRow and DecayFactors hold the last level's values
 // divided by that level's scale factor.
 bool ComputeTngField(TngSession& session, int32_t nStar);
