@@ -35,16 +35,4 @@ double SineCoefficient(const TngSession& session, int32_t n, int32_t nStar) {
                                  n, nStar, session.PointCount);
 }
 
-void FillSectionHeader(TngSession& session) {
-  SurferGridHeader& header = session.GridHeader;
-  header.nx = static_cast<int16_t>(session.PointCount);
-  header.ny = static_cast<int16_t>(session.DepthLevelCount);
-  header.xlo = session.XMin;
-  header.xhi = session.XMax;
-  header.ylo = session.BottomZ;
-  header.yhi = session.TopZ;
-  header.zlo = session.SectionMin;
-  header.zhi = session.SectionMax;
-}
-
 }  // namespace quilmar

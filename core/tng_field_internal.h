@@ -20,10 +20,6 @@ double TrapezoidSineSum(const std::vector<double>& values, int32_t pointCount, i
 // B_n = 2 T_n sigma^2 / (M - 1), sigma = sin(c)/c, c = n pi / N*. mGal.
 double SmoothedSineCoefficient(double sineSum, int32_t n, int32_t nStar, int32_t pointCount);
 
-// nx, ny, xlo, xhi, ylo, yhi, zlo and zhi of GridHeader from the session's section
-// fields; the identifier is left alone.
-void FillSectionHeader(TngSession& session);
-
 // Optional controls of one call of either kernel.
 struct TngKernelOptions {
   // Threads for the levels; 0 takes session.ComputeThreads (0 there = every core).

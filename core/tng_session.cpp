@@ -29,6 +29,19 @@ void SetSessionStartValues(TngSession& session, int32_t imageWidth, int32_t imag
   session.MaxPoints = kMaxPoints;
 }
 
+void FillSectionHeader(TngSession& session) {
+  SurferGridHeader& header = session.GridHeader;
+  // Both counts are at most MaxPoints (10000), so they fit the format's 16 bits.
+  header.nx = static_cast<int16_t>(session.PointCount);
+  header.ny = static_cast<int16_t>(session.DepthLevelCount);
+  header.xlo = session.XMin;
+  header.xhi = session.XMax;
+  header.ylo = session.BottomZ;
+  header.yhi = session.TopZ;
+  header.zlo = session.SectionMin;
+  header.zhi = session.SectionMax;
+}
+
 namespace {
 
 std::vector<double>* WorkArraysInAllocationOrder(TngSession& s, std::size_t i) {

@@ -119,6 +119,11 @@ void FreeProfileBuffers(TngSession& session);
 bool AllocGridBuffers(TngSession& session, MessageSink& messages);
 void FreeGridBuffers(TngSession& session);
 
+// GridHeader's counts, x and y limits and value range from the session's current section
+// (nx = PointCount, ny = DepthLevelCount, x XMin..XMax, y BottomZ..TopZ, z SectionMin..
+// SectionMax); the identifier is left as it is.
+void FillSectionHeader(TngSession& session);
+
 // The start values the main window's constructor sets (sizes of the image panel).
 void SetSessionStartValues(TngSession& session, int32_t imageWidth, int32_t imageHeight);
 

@@ -20,17 +20,9 @@ std::string GridFileNameForN(std::string_view gridNameText, int32_t nStar) {
 bool SaveCurrentGrid(TngSession& session, std::string_view gridNameText, MessageSink& messages) {
   if (!session.ResultsReady) return false;
 
-  SurferGridHeader& header = session.GridHeader;
-  std::memcpy(header.id, "DSBB", sizeof header.id);
-  // Both counts are at most MaxPoints (10000), so they fit the format's 16 bits.
-  header.nx = static_cast<int16_t>(session.PointCount);
-  header.ny = static_cast<int16_t>(session.DepthLevelCount);
-  header.xlo = session.XMin;
-  header.xhi = session.XMax;
-  header.ylo = session.BottomZ;
-  header.yhi = session.TopZ;
-  header.zlo = session.SectionMin;
-  header.zhi = session.SectionMax;
+  std::memcpy(session.GridHeader.id, "DSBB", sizeof session.GridHeader.id);
+  FillSectionHeader(session);
+  const SurferGridHeader& header = session.GridHeader;
 
   const std::string name = GridFileNameForN(gridNameText, session.NCurrent);
   // GridRows is [point][level entry]; a file row gathers one level entry of every point.
