@@ -8,11 +8,13 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
 #include "core/number_text.h"
 #include "core/path_names.h"
+#include "core/replacing_file.h"
 
 namespace quilmar {
 
@@ -32,19 +34,6 @@ bool ReadUpTo(int fd, char* buffer, std::size_t size, std::size_t& got) {
       return false;
     }
     got += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, data + done, size - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
   }
   return true;
 }
@@ -130,24 +119,11 @@ bool FillSettingsRecord(const SettingsTexts& texts, char decimalSeparator,
 }
 
 bool WriteSettingsFile(const std::string& path, const SettingsRecord& record) {
-  std::string temporary = path + ".tmp-XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-
-  // The replacement keeps the old file's permissions; a new file gets rw-r--r--. Best
-  // effort only: file systems without permissions refuse the change, not the save.
-  mode_t mode = 0644;
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 0777;
-  (void)::fchmod(fd, mode);
-
-  char bytes[kRecordBytes];
-  std::memcpy(bytes, &record, kRecordBytes);
-  bool ok = WriteAll(fd, bytes, kRecordBytes) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
+  // The record goes to a temporary file that replaces the old one only when complete.
+  ReplacingFile file;
+  if (!file.Open(path)) return false;
+  const bool written = std::fwrite(&record, kRecordBytes, 1, file.Stream()) == 1;
+  return written && file.Commit();
 }
 
 }  // namespace quilmar

@@ -8,6 +8,8 @@
 #include <new>
 #include <utility>
 
+#include "core/replacing_file.h"
+
 namespace quilmar {
 
 namespace {
@@ -25,24 +27,24 @@ std::string Reason(int error) { return error != 0 ? std::strerror(error) : "unkn
 
 GridWriteResult WriteSurferGrid(const std::string& path, const SurferGridHeader& header,
                                 const GridRowSource& rows) {
-  std::FILE* raw = std::fopen(path.c_str(), "w+b");
-  if (raw == nullptr) return GridWriteResult::OpenFailed;
-  FileHandle file(raw);
+  // The grid goes to a temporary file that replaces the old one only when complete, so
+  // a failed save never destroys a grid saved before under the same name.
+  ReplacingFile file;
+  if (!file.Open(path)) return GridWriteResult::OpenFailed;
 
   // Every write is checked, the closing one too: stdio buffers, so a full disk may show
   // only when the last bytes go out, and a file cut short is not a saved grid.
-  bool stored = std::fwrite(&header, sizeof header, 1, file.get()) == 1;
+  bool stored = std::fwrite(&header, sizeof header, 1, file.Stream()) == 1;
   if (stored && header.nx > 0 && header.ny > 0) {
     const std::size_t nx = static_cast<std::size_t>(header.nx);
     std::unique_ptr<float[]> row(new (std::nothrow) float[nx]);
     stored = row != nullptr;
     for (int32_t r = 0; stored && r < header.ny; ++r) {
       rows(r, row.get());
-      stored = std::fwrite(row.get(), sizeof(float), nx, file.get()) == nx;
+      stored = std::fwrite(row.get(), sizeof(float), nx, file.Stream()) == nx;
     }
   }
-  const bool closed = std::fclose(file.release()) == 0;
-  return stored && closed ? GridWriteResult::Written : GridWriteResult::RowWriteFailed;
+  return stored && file.Commit() ? GridWriteResult::Written : GridWriteResult::RowWriteFailed;
 }
 
 bool ReadSurferGrid(const std::string& path, SurferGrid& grid, std::string& error) {

@@ -19,9 +19,9 @@ enum class GridWriteResult { Written, OpenFailed, RowWriteFailed };
 // Fills `row` (header.nx floats) with file row r.
 using GridRowSource = std::function<void(int32_t r, float* row)>;
 
-// Creates or truncates the file and writes the header and ny rows. One row buffer of nx
-// floats, reused. Shows nothing; the caller reports. A row write that stores nothing
-// ends the write and leaves the rows written so far on disk.
+// Writes the header and ny rows, replacing any file at the path without asking. One row
+// buffer of nx floats, reused. Shows nothing; the caller reports. The file appears only
+// complete: after a failed write the path holds what it held before.
 GridWriteResult WriteSurferGrid(const std::string& path, const SurferGridHeader& header,
                                 const GridRowSource& rows);
 

@@ -132,11 +132,23 @@ TEST(WriteSurferGrid, FullDeviceIsRowWriteFailed) {
   }
 }
 
-// A file size limit stops the write in the third row: the rows before it stay on disk and
-// the file is not deleted.
-TEST(WriteSurferGrid, FailedRowWriteLeavesTheShorterFile) {
+// Regression: a write cut short (here by a file size limit in the third row) used to leave
+// the rows written so far in place of the grid saved before under the same name. The path
+// now holds exactly what it held before, and no temporary file is left behind.
+struct CutWriteCase {
+  const char* name;
+  bool earlierGrid;  // a grid was saved at the path before
+};
+void PrintTo(const CutWriteCase& c, std::ostream* os) { *os << c.name; }
+
+class CutWrite : public testing::TestWithParam<CutWriteCase> {};
+
+TEST_P(CutWrite, KeepsWhatThePathHeld) {
   ScratchDir dir;
-  const std::string path = dir.PathOf("cut.grd");
+  const std::string path = dir.PathOf("line_0012.grd");
+  const std::string earlier = "an earlier grid";
+  if (GetParam().earlierGrid) dir.Write("line_0012.grd", earlier);
+
   constexpr int16_t kNx = 2000;  // 8000-byte rows, larger than the stream's buffer
   const rlim_t limit = 56 + 2 * 4 * kNx + 100;
   rlimit saved{};
@@ -156,10 +168,36 @@ TEST(WriteSurferGrid, FailedRowWriteLeavesTheShorterFile) {
 
   EXPECT_EQ(result, GridWriteResult::RowWriteFailed);
   EXPECT_LT(rowsAsked, 6);
-  ASSERT_TRUE(std::filesystem::exists(path));
-  const auto size = std::filesystem::file_size(path);
-  EXPECT_GE(size, 56u + 2u * 4u * kNx);
-  EXPECT_LE(size, limit);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.root())) {
+    left.push_back(entry.path().filename().string());
+  }
+  if (GetParam().earlierGrid) {
+    EXPECT_EQ(left, std::vector<std::string>{"line_0012.grd"});
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), earlier);
+  } else {
+    EXPECT_TRUE(left.empty()) << left.front();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CutWrite,
+                         testing::Values(CutWriteCase{"NewFile", false},
+                                         CutWriteCase{"OverEarlierGrid", true}),
+                         [](const testing::TestParamInfo<CutWriteCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A symbolic link to a grid stays a link: the grid it names is replaced.
+TEST(WriteSurferGrid, ReplacesTheFileALinkNames) {
+  ScratchDir dir;
+  const std::string real = dir.Write("real.grd", "old");
+  const std::string link = dir.PathOf("link.grd");
+  std::filesystem::create_symlink(real, link);
+  ASSERT_EQ(WriteSurferGrid(link, HeaderOf(3, 2), [](int32_t r, float* row) { CountingRows(r, row, 3); }),
+            GridWriteResult::Written);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(std::filesystem::file_size(real), 80u);
 }
 
 // ---------------------------------------------------------------------------------------

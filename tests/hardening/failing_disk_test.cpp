@@ -202,8 +202,8 @@ class DiskFillsMidway : public testing::Test {
   bool limited_ = false;
 };
 
-// The partial file stays, as a failed write leaves it, but it cannot pass for a grid: its
-// size contradicts its header. The section stays and saves once there is room again.
+// No cut file takes the grid's name, so nothing can pass for a saved grid. The section
+// stays and saves once there is room again.
 TEST_F(DiskFillsMidway, GridSaveSaysWritingFailedAndLeavesNoCompleteGrid) {
   constexpr int32_t kPoints = 2000;  // 8000-byte rows, more than the stream buffers
   auto s = SweptSession(kPoints, 6);
