@@ -17,6 +17,7 @@
 #include "core/number_text.h"
 #include "core/path_names.h"
 #include "core/profile_reader.h"
+#include "core/replacing_file.h"
 #include "core/tng_field.h"
 #include "core/tng_session.h"
 #include "core/tng_sweep.h"
@@ -31,31 +32,16 @@ constexpr char kProgram[] = "quilmar-tng-batch: ";
 constexpr char kGridNameRequired[] = "Output grid file name is required field.";
 constexpr char kLowMemoryForGrids[] = "Error - low free memory for grids";
 
-// Writes the whole text to `path` through a temporary file beside it, so an existing
-// file is replaced only by a complete one.
+// Writes the whole text to `path` so that an existing file is replaced only by a
+// complete one (a link keeps pointing at the new table, a device is written in place).
 bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
-  const std::string part = path + ".part";
-  std::FILE* file = std::fopen(part.c_str(), "wb");
-  if (!file) {
-    error = part + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const int writeErrno = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    error = part + ": " + std::strerror(written ? errno : writeErrno);
-    std::remove(part.c_str());
-    return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(part, path, ec);
-  if (ec) {
-    error = path + ": " + ec.message();
-    std::remove(part.c_str());
-    return false;
-  }
-  return true;
+  errno = 0;
+  ReplacingFile file;
+  const bool written = file.Open(path) &&
+                       std::fwrite(text.data(), 1, text.size(), file.Stream()) == text.size() &&
+                       file.Commit();
+  if (!written) error = path + ": " + (errno != 0 ? std::strerror(errno) : "cannot be written");
+  return written;
 }
 
 std::string ColumnLetter(int32_t index) { return std::string(1, static_cast<char>('A' + index)); }

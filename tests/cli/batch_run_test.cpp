@@ -225,6 +225,22 @@ TEST(BatchRun, CsvFileHoldsWhatStandardOutputWouldAndReplacesAnOldOne) {
   EXPECT_FALSE(std::filesystem::exists(table + ".part"));
 }
 
+// Regression: the table went to a fixed ".part" name renamed over the target, so a link
+// named by --csv became a plain file and the file it named kept the old table.
+TEST(BatchRun, CsvThroughALinkReplacesTheLinkedFileAndKeepsTheLink) {
+  ScratchFolder scratch;
+  const std::string table = scratch.File("t.csv");
+  const std::string link = scratch.File("latest.csv");
+  WriteWholeFile(table, "old table\n");
+  std::filesystem::create_symlink(table, link);
+
+  const BatchResult r = RunBatchCommand(
+      {ExamplePath("sphere_100m.txt"), "--grid-name", scratch.File("s.grd"), "--csv", link});
+  ASSERT_EQ(r.status, kExitSuccess) << r.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadWholeFile(table).rfind("n_star,gn_max,gn_max_depth_m\n", 0), 0u);
+}
+
 // N* = 1, 11, ..., 91 are swept, NCurrent = floor(0.75 * 101 / 10) * 10 = 70 is not.
 TEST(BatchRun, AllGridsSavesEverySweptSectionAndNCurrentOnce) {
   ScratchFolder scratch;
