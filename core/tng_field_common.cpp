@@ -1,5 +1,4 @@
-// What both field kernels share: the smoothed sine series of the detrended anomaly and
-// the section's grid header.
+// What both field kernels share: the smoothed sine series of the detrended anomaly.
 #include <cmath>
 #include <numbers>
 
