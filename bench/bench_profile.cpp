@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "core/number_text.h"
+#include "core/profile_reader.h"
 
 namespace quilmar::bench {
 
@@ -42,10 +42,8 @@ void LoadBenchProfile(TngSession& session, int32_t pointCount) {
 }
 
 SweepFieldTexts DefaultSweepFields(const TngSession& session) {
-  const int32_t m = session.PointCount;
-  const int32_t step = std::max(1, (m + 49) / 100);
-  return {"0", FormatGeneral(0.2 * (session.XMax - session.XMin), '.'), "1",
-          std::to_string(m - 1), std::to_string(step)};
+  const ProfileDefaults defaults = DefaultsForProfile(session, '.');
+  return {"0", defaults.endDepthText, "1", defaults.lastNText, defaults.stepText};
 }
 
 std::vector<int32_t> DefaultSweepNStars(int32_t pointCount) {
