@@ -15,6 +15,16 @@ constexpr int kCoordinateLimit = 1 << 16;
 
 int ClampCoordinate(int v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); }
 
+// The box clamped like every coordinate and turned so that x1 <= x2 and y1 <= y2.
+void NormaliseBox(int& x1, int& y1, int& x2, int& y2) {
+  x1 = ClampCoordinate(x1);
+  y1 = ClampCoordinate(y1);
+  x2 = ClampCoordinate(x2);
+  y2 = ClampCoordinate(y2);
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+}
+
 // Whether the centre of pixel (x, y) lies inside the ellipse inscribed in the box
 // [x1, x2) x [y1, y2).
 bool InsideEllipse(int x, int y, int x1, int y1, int x2, int y2) {
@@ -45,12 +55,7 @@ void Canvas::SetPixel(int x, int y, Colour colour) {
 
 // A pen wider than one pixel grows inward, so the rectangle never leaves its bounds.
 void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
-  x1 = ClampCoordinate(x1);
-  y1 = ClampCoordinate(y1);
-  x2 = ClampCoordinate(x2);
-  y2 = ClampCoordinate(y2);
-  if (x1 > x2) std::swap(x1, x2);
-  if (y1 > y2) std::swap(y1, y2);
+  NormaliseBox(x1, y1, x2, y2);
   const int t = penWidth_;
   for (int y = std::max(y1, 0); y < std::min(y2, height_); ++y) {
     for (int x = std::max(x1, 0); x < std::min(x2, width_); ++x) {
@@ -100,12 +105,7 @@ void Canvas::LineTo(int x, int y) {
 // The pixels whose centres lie in the inscribed ellipse; those with an outside pixel
 // within the pen's width (across or down) form the outline, the rest take the brush.
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
-  x1 = ClampCoordinate(x1);
-  y1 = ClampCoordinate(y1);
-  x2 = ClampCoordinate(x2);
-  y2 = ClampCoordinate(y2);
-  if (x1 > x2) std::swap(x1, x2);
-  if (y1 > y2) std::swap(y1, y2);
+  NormaliseBox(x1, y1, x2, y2);
   if (x2 - x1 < 1 || y2 - y1 < 1) return;
   auto inside = [&](int x, int y) {
     return x >= x1 && x < x2 && y >= y1 && y < y2 && InsideEllipse(x, y, x1, y1, x2, y2);
