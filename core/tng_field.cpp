@@ -244,15 +244,16 @@ void ComputeLevel(const SectionJob& job, int32_t k, LevelBuffers& b, float* stag
     sum += b.gradient[j];
   }
   const double mean = sum / (m - 1);
+  // A mean that is no finite number (an anomaly or a length beyond the range of a
+  // double) leaves the level blank, as a zero mean does: never NaN in the section.
+  const bool blankLevel = mean == 0.0 || !std::isfinite(mean);
 
   TngLevelExtremes extremes;
   double* probeRow = job.probe ? job.probe + static_cast<std::size_t>(k - 1) * m : nullptr;
   const bool lastLevel = k == levelCount;
   for (int32_t j = 1; j <= m; ++j) {
     double g = kBlankValue;
-    // A mean that is no finite number (an anomaly or a length beyond the range of a
-    // double) leaves the level blank, as a zero mean does: never NaN in the section.
-    if (mean != 0.0 && std::isfinite(mean)) {
+    if (!blankLevel) {
       g = b.gradient[j] / mean;
       if (g > extremes.largest) extremes.largest = g;
       if (g < extremes.smallest) extremes.smallest = g;
