@@ -62,6 +62,8 @@ class TfrmMain : public QWidget, private SweepHost {
   void btn_dataClick();
   void btn_outClick();
   void btn_loadClick();
+  // Reads the file of txt_data (ResultsReady is cleared once it opens). True when it
+  // loaded: Calc is enabled and, unless KeepSettings, the fields show its defaults.
   bool LoadProfile(bool KeepSettings);
   void btn_saveClick();
 

@@ -40,12 +40,8 @@ void TfrmMain::btn_loadClick() {
   BlankAllPanels();
   session_.SuppressNavigatorEvents = true;
   txt_uba->setText(QStringLiteral("1"));
-  const bool loaded = LoadProfile(false);
+  LoadProfile(false);
   session_.SuppressNavigatorEvents = false;
-  if (loaded) {
-    session_.ResultsReady = false;
-    btn_calc->setEnabled(true);
-  }
 }
 
 bool TfrmMain::LoadProfile(bool KeepSettings) {

@@ -47,11 +47,7 @@ void TfrmMain::ReadCfg() {
         btn_save->setEnabled(false);
         session_.ResultsReady = false;
         session_.SuppressNavigatorEvents = true;
-        if (!txt_data->text().isEmpty() && LoadProfile(true)) {
-          ud_uba->SetPosition(1);
-          txt_uba->setText(QStringLiteral("1"));
-          btn_calc->setEnabled(true);
-        }
+        if (!txt_data->text().isEmpty() && LoadProfile(true)) ud_uba->SetPosition(1);
         session_.SuppressNavigatorEvents = false;
         break;
       }

@@ -108,14 +108,10 @@ void TfrmMain::SetNavigatorRange(int32_t minimum, int32_t maximum, int32_t incre
                                  int32_t position) {
   ud_uba->SetRange(minimum, maximum);
   ud_uba->SetIncrement(increment);
-  ud_uba->SetPosition(position);
-  txt_uba->setText(QString::number(position));
+  ud_uba->SetPosition(position);  // and txt_uba, its bound edit
 }
 
-void TfrmMain::SetNavigatorPosition(int32_t n) {
-  txt_uba->setText(QString::number(n));
-  ud_uba->SetPosition(n);
-}
+void TfrmMain::SetNavigatorPosition(int32_t n) { ud_uba->SetPosition(n); }
 
 void TfrmMain::BlankPanels() { BlankAllPanels(); }
 
