@@ -1,6 +1,7 @@
 // The session's start values and its four buffer operations.
 #include "core/tng_session.h"
 
+#include <array>
 #include <new>
 
 #include "core/message_sink.h"
@@ -44,21 +45,23 @@ void FillSectionHeader(TngSession& session) {
 
 namespace {
 
-std::vector<double>* WorkArraysInAllocationOrder(TngSession& s, std::size_t i) {
-  std::vector<double>* arrays[] = {&s.ProfileValues, &s.SeriesA,  &s.DecayFactors,
-                                   &s.SeriesB,       &s.DepthLevels, &s.GnRow,
-                                   &s.GradientRow};
-  return i < std::size(arrays) ? arrays[i] : nullptr;
+// The seven work arrays in the order they are allocated; they are freed in reverse.
+std::array<std::vector<double>*, 7> WorkArraysInAllocationOrder(TngSession& s) {
+  return {&s.ProfileValues, &s.SeriesA, &s.DecayFactors, &s.SeriesB,
+          &s.DepthLevels,   &s.GnRow,   &s.GradientRow};
 }
+
+// A count as a size, a negative count as none.
+std::size_t CountAsSize(int32_t count) { return static_cast<std::size_t>(count < 0 ? 0 : count); }
 
 }  // namespace
 
 bool AllocProfileBuffers(TngSession& session, MessageSink& messages) {
   if (session.ProfileBuffersAllocated) FreeProfileBuffers(session);
-  const std::size_t perPoint = static_cast<std::size_t>(session.PointCount < 0 ? 0 : session.PointCount) + 2;
-  const std::size_t levels = static_cast<std::size_t>(session.MaxPoints < 0 ? 0 : session.MaxPoints) + 1;
+  const std::size_t perPoint = CountAsSize(session.PointCount) + 2;
+  const std::size_t levels = CountAsSize(session.MaxPoints) + 1;
   try {
-    for (std::size_t i = 0; auto* array = WorkArraysInAllocationOrder(session, i); ++i) {
+    for (std::vector<double>* array : WorkArraysInAllocationOrder(session)) {
       array->assign(array == &session.DepthLevels ? levels : perPoint, 0.0);
     }
   } catch (const std::bad_alloc&) {
@@ -71,17 +74,17 @@ bool AllocProfileBuffers(TngSession& session, MessageSink& messages) {
 }
 
 void FreeProfileBuffers(TngSession& session) {
-  for (std::size_t i = 7; i-- > 0;) {
-    std::vector<double>().swap(*WorkArraysInAllocationOrder(session, i));
+  const auto arrays = WorkArraysInAllocationOrder(session);
+  for (auto array = arrays.rbegin(); array != arrays.rend(); ++array) {
+    std::vector<double>().swap(**array);
   }
   session.ProfileBuffersAllocated = false;
 }
 
 bool AllocGridBuffers(TngSession& session, MessageSink& messages) {
   if (session.GridBuffersAllocated) FreeGridBuffers(session);
-  const std::size_t rows = static_cast<std::size_t>(session.PointCount < 0 ? 0 : session.PointCount) + 2;
-  const std::size_t rowLength =
-      static_cast<std::size_t>(session.DepthLevelCount < 0 ? 0 : session.DepthLevelCount) + 2;
+  const std::size_t rows = CountAsSize(session.PointCount) + 2;
+  const std::size_t rowLength = CountAsSize(session.DepthLevelCount) + 2;
   try {
     session.GridRows.reserve(rows);
     for (std::size_t r = 0; r < rows; ++r) {
