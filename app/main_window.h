@@ -18,6 +18,7 @@
 #include "app/platform.h"
 #include "core/tng_session.h"
 #include "core/tng_sweep.h"
+#include "display/browsing.h"
 
 class QComboBox;
 class QGroupBox;
@@ -70,7 +71,8 @@ class TfrmMain : public QWidget, private SweepHost {
   // main_window_sweep.cpp
   void btn_calcClick();
   void btn_stopClick();
-  void BlankAllPanels();
+  // The current section's image on img_uba.
+  void PaintSection();
   // SweepHost
   void ShowMessage(std::string_view text) override;
   BoxAnswer ShowCaptionedBox(std::string_view text, std::string_view caption,
@@ -95,6 +97,8 @@ class TfrmMain : public QWidget, private SweepHost {
   void img_ubaMouseMove(int x, int y);
   // Busy cursor, NCurrent = n, the field of n, its image.
   void ShowSectionOf(int32_t n);
+  // The value read off a result chart at a click, in Label1.
+  void ShowChartReading(ResultChart chart, int x, int y);
 
   // main_window_settings.cpp
   void ReadCfg();

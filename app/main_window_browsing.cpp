@@ -3,14 +3,12 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "app/image_panel.h"
 #include "app/main_window.h"
 #include "app/qt_text.h"
 #include "app/updown_arrows.h"
 #include "core/number_text.h"
 #include "core/tng_field.h"
 #include "display/browsing.h"
-#include "display/grid_image.h"
 
 namespace quilmar {
 
@@ -18,9 +16,7 @@ void TfrmMain::ShowSectionOf(int32_t n) {
   BusyCursor busy(platform_);
   session_.NCurrent = n;
   ComputeTngField(session_, n);
-  RenderGridImage(session_);
-  PaintGridImage(session_, img_uba->Picture());
-  img_uba->Refresh();
+  PaintSection();
 }
 
 void TfrmMain::txt_ubaKeyPress() {
@@ -56,19 +52,16 @@ void TfrmMain::ud_ubaChangingEx(int newPosition) {
   ShowSectionOf(newPosition);
 }
 
-void TfrmMain::img_gnMouseUp(int x, int y) {
+void TfrmMain::ShowChartReading(ResultChart chart, int x, int y) {
   if (!session_.ResultsReady) return;
-  const std::string text = ChartClickText(session_, ResultChart::GnMax, x, y, kPanelWidth,
-                                          kPanelHeight, DecimalSeparator());
+  const std::string text =
+      ChartClickText(session_, chart, x, y, kPanelWidth, kPanelHeight, DecimalSeparator());
   if (!text.empty()) SetCaption(Label1, text);
 }
 
-void TfrmMain::img_depthMouseUp(int x, int y) {
-  if (!session_.ResultsReady) return;
-  const std::string text = ChartClickText(session_, ResultChart::Depth, x, y, kPanelWidth,
-                                          kPanelHeight, DecimalSeparator());
-  if (!text.empty()) SetCaption(Label1, text);
-}
+void TfrmMain::img_gnMouseUp(int x, int y) { ShowChartReading(ResultChart::GnMax, x, y); }
+
+void TfrmMain::img_depthMouseUp(int x, int y) { ShowChartReading(ResultChart::Depth, x, y); }
 
 void TfrmMain::img_ubaMouseMove(int x, int y) {
   if (!session_.ResultsReady) return;

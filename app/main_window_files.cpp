@@ -37,7 +37,7 @@ void TfrmMain::btn_loadClick() {
     txt_data->setFocus();
     return;
   }
-  BlankAllPanels();
+  BlankPanels();
   session_.SuppressNavigatorEvents = true;
   txt_uba->setText(QStringLiteral("1"));
   LoadProfile(false);

@@ -199,7 +199,7 @@ void TfrmMain::BuildControls() {
 
 void TfrmMain::SetStartState() {
   SetSessionStartValues(session_, img_uba->Picture().Width(), img_uba->Picture().Height());
-  BlankAllPanels();
+  BlankPanels();
   cmb_point->setCurrentIndex(0);
   cmb_uba->setCurrentIndex(1);
   txt_start->setText(QStringLiteral("0"));

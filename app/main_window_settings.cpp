@@ -56,7 +56,7 @@ void TfrmMain::ReadCfg() {
     session_.SuppressNavigatorEvents = false;
     platform_.ShowMessage(kReadFailedText);
   }
-  BlankAllPanels();
+  BlankPanels();
 }
 
 void TfrmMain::SaveSettings() {

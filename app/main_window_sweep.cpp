@@ -90,7 +90,7 @@ void TfrmMain::btn_stopClick() {
   btn_stop->hide();
 }
 
-void TfrmMain::BlankAllPanels() {
+void TfrmMain::BlankPanels() {
   for (ImagePanel* panel : {img_m, img_gn, img_uba, img_depth}) {
     BlankPanel(panel->Picture(), session_.ImageWidth, session_.ImageHeight);
     panel->Refresh();
@@ -112,8 +112,6 @@ void TfrmMain::SetNavigatorRange(int32_t minimum, int32_t maximum, int32_t incre
 }
 
 void TfrmMain::SetNavigatorPosition(int32_t n) { ud_uba->SetPosition(n); }
-
-void TfrmMain::BlankPanels() { BlankAllPanels(); }
 
 void TfrmMain::ResetProgress(int32_t maximum, int32_t) {
   ProgressBar1->setRange(0, maximum);
@@ -141,6 +139,10 @@ void TfrmMain::DrawDepthChart(const GrowableSequence& x, const GrowableSequence&
 
 void TfrmMain::ShowSection() {
   BusyCursor busy(platform_);
+  PaintSection();
+}
+
+void TfrmMain::PaintSection() {
   RenderGridImage(session_);
   PaintGridImage(session_, img_uba->Picture());
   img_uba->Refresh();
