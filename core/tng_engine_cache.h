@@ -28,7 +28,8 @@ struct TngEngineCache {
   bool sineSumsValid = false;
   std::vector<double> sineSums;
   std::vector<double> sineSumsSource;
-  // A_n divided by the largest |A_n| of the call, n = 1..N*.
+  // A_n divided by the largest |A_n| of the call, n = 1 up to the last non-zero A_n;
+  // the entries beyond it are left from earlier calls.
   std::vector<double> amplitudes;
   // Extremes of every level of the last call, index k - 1 for level k.
   std::vector<TngLevelExtremes> levelExtremes;
