@@ -5,14 +5,14 @@
 #include <cmath>
 #include <cstddef>
 
+#include "cli/sweep_table.h"
 #include "core/number_text.h"
 
 namespace quilmar {
 
 namespace {
 
-constexpr double kNoValueBelow = -1e37;  // Gn max of a section without any value
-constexpr float kBlankFrom = 1e38f;      // a stored node at or above this is blank
+constexpr float kBlankFrom = 1e38f;  // a stored node at or above this is blank
 
 // Gn max values closer than this, relative, count as equal: at the smallest N* every node
 // of a section holds (M - 1)/M, and the values differ by rounding alone.
@@ -65,7 +65,7 @@ std::optional<int32_t> FirstInteriorMaximum(const GrowableSequence& gnMaxByN, in
 SectionPeak LocateSectionPeak(const TngSession& session) {
   SectionPeak found;
   const int32_t levels = session.DepthLevelCount;
-  if (!(session.GnMax > kNoValueBelow) || session.GridRows.empty()) return found;
+  if (!GnMaxHasValue(session.GnMax) || session.GridRows.empty()) return found;
   // In a flat section (the smallest N*) the place of the maximum is decided by rounding.
   if (!Below(session.SectionMin, session.SectionMax)) return found;
   const float stored = static_cast<float>(session.GnMax);

@@ -9,13 +9,6 @@
 
 namespace quilmar {
 
-namespace {
-
-// Gn max of a section that holds no value at all.
-constexpr double kNoValueBelow = -1e37;
-
-}  // namespace
-
 std::string CsvNumber(double value) {
   char buffer[64];
   // Adding 0.0 turns -0.0 into 0.0, so a depth of zero is never written "-0".
@@ -29,7 +22,7 @@ std::string SweepTableCsv(const TngSession& session) {
   for (std::size_t s = 1; s < session.SweptN.size(); ++s) {
     text += FormatInteger(static_cast<int64_t>(session.SweptN[s]));
     const double gnMax = session.GnMaxByN[s];
-    if (gnMax > kNoValueBelow) {
+    if (GnMaxHasValue(gnMax)) {
       text += ',' + CsvNumber(gnMax) + ',' + CsvNumber(-session.DepthOfGnMaxByN[s]);
     } else {
       text += ",,";
