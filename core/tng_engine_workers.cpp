@@ -64,14 +64,16 @@ void EngineWorkers::Run(int32_t count, int32_t helpersWanted,
 
 void EngineWorkers::ClaimItems(int32_t slot) {
   const int32_t participants = participants_;
-  const std::function<void(int32_t, int32_t)>& work = *work_;
+  // A helper may arrive after the call has returned and its work is gone: only a
+  // claimed item, which the call still waits for, touches the work.
+  const std::function<void(int32_t, int32_t)>* const work = work_;
   // Own range first, then the others' in turn.
   for (int32_t i = 0; i < participants; ++i) {
     Range& range = ranges_[(slot + i) % participants];
     for (;;) {
       const int32_t item = range.next.fetch_add(1, std::memory_order_acq_rel);
       if (item >= range.end) break;
-      work(item, slot);
+      (*work)(item, slot);
       done_.fetch_add(1, std::memory_order_release);
     }
   }
