@@ -64,6 +64,19 @@ bool BuildDepthLevels(TngSession& session) {
   return true;
 }
 
+// A stop request belongs to the sweep it was made in: whichever way the sweep returns, the
+// next one starts without it (a Stop confirmed before a refusal would otherwise end it).
+class StopRequestScope {
+ public:
+  explicit StopRequestScope(TngSession& session) : session_(session) {}
+  ~StopRequestScope() { session_.StopRequested = false; }
+  StopRequestScope(const StopRequestScope&) = delete;
+  StopRequestScope& operator=(const StopRequestScope&) = delete;
+
+ private:
+  TngSession& session_;
+};
+
 void ResetResults(TngSession& session) {
   for (GrowableSequence* sequence : {&session.GnMaxByN, &session.SweptN, &session.DepthOfGnMaxByN}) {
     sequence->clear();
@@ -80,6 +93,7 @@ int32_t DefaultShownN(int32_t pointCount, int32_t step) {
 
 bool RunTngSweep(TngSession& session, const SweepFieldTexts& fields, char decimalSeparator,
                  SweepHost& host) {
+  const StopRequestScope stopRequest(session);
   session.ResultsReady = false;
 
   const std::optional<double> startDepth = ParseDouble(fields.startDepth, decimalSeparator);
@@ -146,10 +160,7 @@ bool RunTngSweep(TngSession& session, const SweepFieldTexts& fields, char decima
     session.DepthOfGnMaxByN.push_back(-session.GnMaxDepth);
     host.AdvanceProgress();
     host.PumpEvents();
-    if (session.StopRequested) {
-      session.StopRequested = false;
-      return false;
-    }
+    if (session.StopRequested) return false;
   }
 
   session.ResultsReady = true;
@@ -162,7 +173,6 @@ bool RunTngSweep(TngSession& session, const SweepFieldTexts& fields, char decima
   if (!ComputeTngField(session, session.NCurrent)) return false;
   host.ShowSection();
   host.PumpEvents();
-  session.StopRequested = false;
   return true;
 }
 

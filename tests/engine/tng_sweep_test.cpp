@@ -334,6 +334,23 @@ TEST(SweepStop, AfterTheFirstNStarKeepsItsResultAndEnds) {
   EXPECT_EQ(host.Count("NavigatorPosition"), 0);
 }
 
+// Regression: a Stop confirmed in the pump before the first N*, followed by a refusal of
+// the depth range, was left standing and ended the user's next sweep after its first N*.
+TEST(SweepStop, ARefusedSweepLeavesNoStopForTheNext) {
+  TngSession session;
+  LoadBody(session);
+  RecordingSweepHost host;
+  host.onPump = [&] { session.StopRequested = true; };
+  EXPECT_FALSE(RunTngSweep(session, Texts("0", "5", "1", "99", "1"), '.', host));
+  EXPECT_EQ(host.Messages().back(),
+            "Depth difference must be greater average distance between profile points");
+  EXPECT_FALSE(session.StopRequested);
+
+  host.onPump = nullptr;
+  EXPECT_TRUE(RunTngSweep(session, Texts("0", "150", "1", "99", "1"), '.', host));
+  EXPECT_EQ(session.SweptN.size(), 100u);
+}
+
 // ---------------------------------------------------------------------------------------
 // The grid rows cannot be allocated: the message, the work arrays freed, and every later
 // sweep refused until a profile is loaded again.
