@@ -34,10 +34,8 @@ void TfrmMain::txt_ubaKeyPress() {
     txt_uba->setText(QString::number(stepped.n));
     platform_.ShowMessage("N was corrected for step");
   }
-  // Only the sweep's range has its levels and arrays prepared for the field.
-  if (stepped.n < session_.NFirst || stepped.n > session_.NLast) {
-    platform_.ShowMessage("N* must be between " + FormatInteger(session_.NFirst) + " and " +
-                          FormatInteger(session_.NLast));
+  if (const auto refusal = SweepRangeRefusal(session_, stepped.n)) {
+    platform_.ShowMessage(*refusal);
     return;
   }
 

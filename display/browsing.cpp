@@ -16,6 +16,12 @@ StepRuleResult ApplyStepRule(int32_t n, int32_t step) {
   return {std::max(step * (n / step), int32_t{1}), true};
 }
 
+std::optional<std::string> SweepRangeRefusal(const TngSession& session, int32_t n) {
+  if (n >= session.NFirst && n <= session.NLast) return std::nullopt;
+  return "N* must be between " + FormatInteger(session.NFirst) + " and " +
+         FormatInteger(session.NLast);
+}
+
 int32_t NavigatorNextPosition(int32_t position, bool up, int32_t minimum, int32_t maximum,
                               int32_t step) {
   const int64_t next = int64_t{position} + (up ? int64_t{step} : -int64_t{step});

@@ -17,6 +17,11 @@ struct StepRuleResult {
 // step * (n / step), then to 1 at least. A step below 1 leaves n as it is.
 StepRuleResult ApplyStepRule(int32_t n, int32_t step);
 
+// The plain message that refuses a typed N* outside the last sweep's NFirst..NLast, where
+// the section has no prepared levels and arrays ("N* must be between 1 and 99"), or
+// nothing when n lies in the range.
+std::optional<std::string> SweepRangeRefusal(const TngSession& session, int32_t n);
+
 // The navigator's next position from `position` by +step (up) or -step (down),
 // wrapping past maximum to minimum and below minimum to maximum.
 int32_t NavigatorNextPosition(int32_t position, bool up, int32_t minimum, int32_t maximum,

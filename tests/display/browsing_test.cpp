@@ -39,6 +39,24 @@ TEST(StepRule, BringsNDownToAMultipleOfTheStep) {
   }
 }
 
+TEST(SweepRange, RefusesAnNOutsideTheSweptRangeOnly) {
+  TngSession session;
+  session.NFirst = 5;
+  session.NLast = 99;
+  struct Case {
+    int32_t n;
+    bool refused;
+  };
+  for (const Case c : {Case{4, true}, Case{5, false}, Case{99, false}, Case{100, true},
+                       Case{0, true}, Case{-5, true}}) {
+    const auto refusal = SweepRangeRefusal(session, c.n);
+    EXPECT_EQ(refusal.has_value(), c.refused) << c.n;
+    if (refusal) {
+      EXPECT_EQ(*refusal, "N* must be between 5 and 99");
+    }
+  }
+}
+
 TEST(Navigator, StepsAndWrapsAtBothEnds) {
   struct Case {
     int32_t position;
