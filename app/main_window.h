@@ -19,6 +19,7 @@
 #include "core/tng_session.h"
 #include "core/tng_sweep.h"
 #include "display/browsing.h"
+#include "display/panel_size.h"
 
 class QComboBox;
 class QGroupBox;
@@ -41,10 +42,6 @@ class TfrmMain : public QWidget, private SweepHost {
   ~TfrmMain() override;
 
   const TngSession& Session() const { return session_; }
-
-  // The four panels' sizes: the session's image arrays are sized for them.
-  static constexpr int kPanelWidth = 300;
-  static constexpr int kPanelHeight = 200;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

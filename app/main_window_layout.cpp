@@ -79,8 +79,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, int left, int top, in
 
 ImagePanel* MakePanel(QWidget* parent, const char* name, int left, int top,
                       const char* hint = nullptr) {
-  return Place(new ImagePanel(TfrmMain::kPanelWidth, TfrmMain::kPanelHeight, parent), name, left,
-               top, TfrmMain::kPanelWidth, TfrmMain::kPanelHeight, hint);
+  return Place(new ImagePanel(kPanelWidth, kPanelHeight, parent), name, left,
+               top, kPanelWidth, kPanelHeight, hint);
 }
 
 }  // namespace

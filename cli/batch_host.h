@@ -14,12 +14,9 @@
 #include "cli/sweep_summary.h"
 #include "core/tng_sweep.h"
 #include "display/canvas.h"
+#include "display/panel_size.h"
 
 namespace quilmar {
-
-// The window's image panels are 300 x 200 pixels.
-inline constexpr int kPanelWidth = 300;
-inline constexpr int kPanelHeight = 200;
 
 class BatchSweepHost : public SweepHost {
  public:

@@ -19,13 +19,10 @@
 #include "display/canvas.h"
 #include "display/charts.h"
 #include "display/grid_image.h"
+#include "display/panel_size.h"
 #include "gridfile/surfer_grid.h"
 
 namespace quilmar::testing_support {
-
-// The window's image panel, where the section is painted.
-inline constexpr int kPanelWidth = 300;
-inline constexpr int kPanelHeight = 200;
 
 // Keeps the plain messages; draws the charts and the section on canvases of the panels'
 // size, as the window does.
