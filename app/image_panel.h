@@ -1,7 +1,7 @@
 // An image panel: a widget that keeps a picture of its own size on a canvas, shows it,
 // and reports mouse moves and button releases in panel pixels.
 //
-// Drawing goes to Canvas(); Refresh() then repaints the widget from it.
+// Drawing goes to Picture(); Refresh() then repaints the widget from it.
 #pragma once
 
 #include <QWidget>

@@ -22,7 +22,6 @@
 #include "display/panel_size.h"
 
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -37,7 +36,7 @@ class TfrmMain : public QWidget, private SweepHost {
   Q_OBJECT
 
  public:
-  // Builds the controls with their start state, then reads the settings file (ReadCfg).
+  // Builds the controls with their start state, then reads the settings file (ReadSettings).
   explicit TfrmMain(Platform& platform, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
@@ -57,18 +56,18 @@ class TfrmMain : public QWidget, private SweepHost {
   void SetCaption(QLabel* label, const std::string& text);
 
   // main_window_files.cpp
-  void btn_dataClick();
-  void btn_outClick();
-  void btn_loadClick();
-  // Reads the file of txt_data (ResultsReady is cleared once it opens). True when it
+  void OnPickProfileClicked();
+  void OnPickGridNameClicked();
+  void OnLoadClicked();
+  // Reads the file of the profile path (ResultsReady is cleared once it opens). True when it
   // loaded: Calc is enabled and, unless KeepSettings, the fields show its defaults.
   bool LoadProfile(bool KeepSettings);
-  void btn_saveClick();
+  void OnSaveGridClicked();
 
   // main_window_sweep.cpp
-  void btn_calcClick();
-  void btn_stopClick();
-  // The current section's image on img_uba.
+  void OnCalcClicked();
+  void OnStopClicked();
+  // The current section's image on its panel.
   void PaintSection();
   // SweepHost
   void ShowMessage(std::string_view text) override;
@@ -87,20 +86,20 @@ class TfrmMain : public QWidget, private SweepHost {
   void ShowSection() override;
 
   // main_window_browsing.cpp
-  void txt_ubaKeyPress();
-  void ud_ubaChangingEx(int newPosition);
-  void img_gnMouseUp(int x, int y);
-  void img_depthMouseUp(int x, int y);
-  void img_ubaMouseMove(int x, int y);
+  void OnSectionNEntered();
+  void OnSectionNArrowsChanging(int newPosition);
+  void OnGnMaxChartReleased(int x, int y);
+  void OnDepthChartReleased(int x, int y);
+  void OnSectionImageMouseMove(int x, int y);
   // Busy cursor, NCurrent = n, the field of n, its image.
   void ShowSectionOf(int32_t n);
-  // The value read off a result chart at a click, in Label1.
+  // The value read off a result chart at a click, in its label.
   void ShowChartReading(ResultChart chart, int x, int y);
 
   // main_window_settings.cpp
-  void ReadCfg();
+  void ReadSettings();
   void SaveSettings();
-  void btn_exitClick();
+  void OnExitClicked();
 
   // main_window_fields.cpp
   void WatchFieldExits();
@@ -120,7 +119,7 @@ class TfrmMain : public QWidget, private SweepHost {
     }
   }
 
-  std::string DataPath() const;  // txt_data in the file system's encoding
+  std::string DataPath() const;  // the profile path in the file system's encoding
   char DecimalSeparator() const { return platform_.DecimalSeparator(); }
 
   Platform& platform_;
@@ -133,47 +132,35 @@ class TfrmMain : public QWidget, private SweepHost {
   // was never really entered and is not checked.
   bool refocusing_ = false;
 
-  QLabel* Label9 = nullptr;
-  QGroupBox* GroupBox2 = nullptr;
-  QLabel* Label10 = nullptr;
-  QLabel* Label15 = nullptr;
-  QLabel* Label2 = nullptr;
-  QLabel* Label4 = nullptr;
-  QLabel* Label3 = nullptr;
-  QLabel* Label5 = nullptr;
-  QLabel* Label6 = nullptr;
-  QLabel* Label7 = nullptr;
-  QLabel* Label8 = nullptr;
-  QLabel* Label13 = nullptr;
-  QLabel* Label11 = nullptr;
-  QLabel* Label12 = nullptr;
-  QLabel* Label16 = nullptr;
-  QLabel* lbl_xyz = nullptr;
-  QLabel* Label1 = nullptr;
-  ImagePanel* img_m = nullptr;
-  ImagePanel* img_gn = nullptr;
-  ImagePanel* img_uba = nullptr;
-  ImagePanel* img_depth = nullptr;
+  // The controls that the handlers use; docs/controls.md maps them to their object names.
+  // Labels that only show a fixed caption are not kept.
+  QLabel* lastNLabel_ = nullptr;         // the largest useful last N* after a load
+  QLabel* probeLabel_ = nullptr;         // x, depth and Gn under the pointer
+  QLabel* chartReadingLabel_ = nullptr;  // N* and the value read off a result chart
+  ImagePanel* profileChart_ = nullptr;
+  ImagePanel* gnMaxChart_ = nullptr;
+  ImagePanel* sectionImage_ = nullptr;
+  ImagePanel* depthChart_ = nullptr;
 
-  QLineEdit* txt_data = nullptr;
-  QPushButton* btn_data = nullptr;
-  QComboBox* cmb_uba = nullptr;
-  QComboBox* cmb_point = nullptr;
-  QPushButton* btn_load = nullptr;
-  QLineEdit* txt_grid = nullptr;
-  QPushButton* btn_out = nullptr;
-  QLineEdit* txt_start = nullptr;
-  QLineEdit* txt_end = nullptr;
-  QLineEdit* txt_sin1 = nullptr;
-  QLineEdit* txt_sin2 = nullptr;
-  QLineEdit* txt_step = nullptr;
-  QProgressBar* ProgressBar1 = nullptr;
-  QPushButton* btn_calc = nullptr;
-  QPushButton* btn_exit = nullptr;
-  QPushButton* btn_stop = nullptr;
-  QLineEdit* txt_uba = nullptr;
-  UpDownArrows* ud_uba = nullptr;
-  QPushButton* btn_save = nullptr;
+  QLineEdit* profilePathEdit_ = nullptr;
+  QPushButton* pickProfileButton_ = nullptr;
+  QComboBox* cbaColumnBox_ = nullptr;
+  QComboBox* distanceColumnBox_ = nullptr;
+  QPushButton* loadButton_ = nullptr;
+  QLineEdit* gridNameEdit_ = nullptr;
+  QPushButton* pickGridNameButton_ = nullptr;
+  QLineEdit* startDepthEdit_ = nullptr;
+  QLineEdit* endDepthEdit_ = nullptr;
+  QLineEdit* firstNEdit_ = nullptr;
+  QLineEdit* lastNEdit_ = nullptr;
+  QLineEdit* nStepEdit_ = nullptr;
+  QProgressBar* progressBar_ = nullptr;
+  QPushButton* calcButton_ = nullptr;
+  QPushButton* exitButton_ = nullptr;
+  QPushButton* stopButton_ = nullptr;
+  QLineEdit* sectionNEdit_ = nullptr;  // the N* of the section on show
+  UpDownArrows* sectionNArrows_ = nullptr;
+  QPushButton* saveGridButton_ = nullptr;
 };
 
 }  // namespace quilmar

@@ -1,4 +1,4 @@
-// Browsing the results of a finished sweep: another N* by Enter in txt_uba or by the
+// Browsing the results of a finished sweep: another N* by Enter in its field or by the
 // arrows, values read off the two N charts by a click, and the probe over the image.
 #include <QLabel>
 #include <QLineEdit>
@@ -19,19 +19,19 @@ void TfrmMain::ShowSectionOf(int32_t n) {
   PaintSection();
 }
 
-void TfrmMain::txt_ubaKeyPress() {
-  if (!session_.ResultsReady || txt_uba->text().isEmpty()) return;
-  const std::string text = ToUtf8(txt_uba->text());
+void TfrmMain::OnSectionNEntered() {
+  if (!session_.ResultsReady || sectionNEdit_->text().isEmpty()) return;
+  const std::string text = ToUtf8(sectionNEdit_->text());
   const std::optional<int32_t> typed = ParseInt32(text);
   if (!typed) {
     platform_.ShowCaptionedBox(text + " Is not a number", "Error", BoxButtons::Ok);
-    txt_uba->setFocus();
+    sectionNEdit_->setFocus();
     return;
   }
 
   const StepRuleResult stepped = ApplyStepRule(*typed, session_.NStep);
   if (stepped.corrected) {
-    txt_uba->setText(QString::number(stepped.n));
+    sectionNEdit_->setText(QString::number(stepped.n));
     platform_.ShowMessage("N was corrected for step");
   }
   if (const auto refusal = SweepRangeRefusal(session_, stepped.n)) {
@@ -41,11 +41,11 @@ void TfrmMain::txt_ubaKeyPress() {
 
   ShowSectionOf(stepped.n);
   session_.SuppressNavigatorEvents = true;
-  ud_uba->SetPosition(stepped.n);
+  sectionNArrows_->SetPosition(stepped.n);
   session_.SuppressNavigatorEvents = false;
 }
 
-void TfrmMain::ud_ubaChangingEx(int newPosition) {
+void TfrmMain::OnSectionNArrowsChanging(int newPosition) {
   if (session_.SuppressNavigatorEvents || !session_.ResultsReady) return;
   ShowSectionOf(newPosition);
 }
@@ -54,17 +54,17 @@ void TfrmMain::ShowChartReading(ResultChart chart, int x, int y) {
   if (!session_.ResultsReady) return;
   const std::string text =
       ChartClickText(session_, chart, x, y, kPanelWidth, kPanelHeight, DecimalSeparator());
-  if (!text.empty()) SetCaption(Label1, text);
+  if (!text.empty()) SetCaption(chartReadingLabel_, text);
 }
 
-void TfrmMain::img_gnMouseUp(int x, int y) { ShowChartReading(ResultChart::GnMax, x, y); }
+void TfrmMain::OnGnMaxChartReleased(int x, int y) { ShowChartReading(ResultChart::GnMax, x, y); }
 
-void TfrmMain::img_depthMouseUp(int x, int y) { ShowChartReading(ResultChart::Depth, x, y); }
+void TfrmMain::OnDepthChartReleased(int x, int y) { ShowChartReading(ResultChart::Depth, x, y); }
 
-void TfrmMain::img_ubaMouseMove(int x, int y) {
+void TfrmMain::OnSectionImageMouseMove(int x, int y) {
   if (!session_.ResultsReady) return;
   const std::optional<std::string> text = ProbeText(session_, x, y, DecimalSeparator());
-  if (text) SetCaption(lbl_xyz, *text);
+  if (text) SetCaption(probeLabel_, *text);
 }
 
 }  // namespace quilmar

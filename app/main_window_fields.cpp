@@ -54,7 +54,8 @@ bool LeavesForAnotherControl(Qt::FocusReason reason) {
 }  // namespace
 
 void TfrmMain::WatchFieldExits() {
-  for (QLineEdit* field : {txt_start, txt_end, txt_sin1, txt_sin2, txt_step, txt_uba}) {
+  for (QLineEdit* field :
+       {startDepthEdit_, endDepthEdit_, firstNEdit_, lastNEdit_, nStepEdit_, sectionNEdit_}) {
     field->installEventFilter(this);
   }
 }
@@ -66,7 +67,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 
   auto* field = qobject_cast<QLineEdit*>(watched);
   Guarded([&] {
-    if (field == txt_start || field == txt_end) {
+    if (field == startDepthEdit_ || field == endDepthEdit_) {
       CheckDoubleNumber(field);
     } else if (field != nullptr) {
       CheckIntNumber(field);
@@ -84,13 +85,13 @@ void TfrmMain::CheckDoubleNumber(QLineEdit* field) {
 void TfrmMain::CheckIntNumber(QLineEdit* field) {
   const FieldCheckResult result = quilmar::CheckIntNumber(
       ToUtf8(field->objectName()), ToUtf8(field->text()), session_.PointCount,
-      ToUtf8(txt_sin1->text()), ToUtf8(txt_sin2->text()));
+      ToUtf8(firstNEdit_->text()), ToUtf8(lastNEdit_->text()));
   if (result.errorText) {
     RefuseField(field, *result.errorText);
     return;
   }
   if (result.fieldText) field->setText(FromUtf8(*result.fieldText));
-  if (result.stepText) txt_step->setText(FromUtf8(*result.stepText));
+  if (result.stepText) nStepEdit_->setText(FromUtf8(*result.stepText));
 }
 
 void TfrmMain::RefuseField(QLineEdit* field, const std::string& text) {

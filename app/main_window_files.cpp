@@ -14,32 +14,32 @@
 
 namespace quilmar {
 
-void TfrmMain::btn_dataClick() {
+void TfrmMain::OnPickProfileClicked() {
   const std::optional<std::string> chosen = platform_.ChooseFileToOpen(DataPath());
   if (!chosen) return;
-  txt_data->setText(FromPathBytes(*chosen));
-  txt_grid->setText(FromPathBytes(ReplaceExtension(*chosen, ".grd")));
+  profilePathEdit_->setText(FromPathBytes(*chosen));
+  gridNameEdit_->setText(FromPathBytes(ReplaceExtension(*chosen, ".grd")));
   // The chosen file is to be loaded first.
-  btn_calc->setEnabled(false);
+  calcButton_->setEnabled(false);
 }
 
-void TfrmMain::btn_outClick() {
-  const std::optional<std::string> chosen = platform_.ChooseFileToSave(
-      ToPathBytes(txt_grid->text()), "Surfer grid (*.grd)", "grd");
-  if (chosen) txt_grid->setText(FromPathBytes(*chosen));
+void TfrmMain::OnPickGridNameClicked() {
+  const std::optional<std::string> chosen =
+      platform_.ChooseFileToSave(ToPathBytes(gridNameEdit_->text()), "Surfer grid (*.grd)", "grd");
+  if (chosen) gridNameEdit_->setText(FromPathBytes(*chosen));
 }
 
-void TfrmMain::btn_loadClick() {
+void TfrmMain::OnLoadClicked() {
   // The running sweep works on the loaded profile and its arrays.
   if (sweepRunning_) return;
-  if (txt_data->text().isEmpty()) {
+  if (profilePathEdit_->text().isEmpty()) {
     platform_.ShowMessage("Input file name is required field.");
-    txt_data->setFocus();
+    profilePathEdit_->setFocus();
     return;
   }
   BlankPanels();
   session_.SuppressNavigatorEvents = true;
-  txt_uba->setText(QStringLiteral("1"));
+  sectionNEdit_->setText(QStringLiteral("1"));
   LoadProfile(false);
   session_.SuppressNavigatorEvents = false;
 }
@@ -47,32 +47,32 @@ void TfrmMain::btn_loadClick() {
 bool TfrmMain::LoadProfile(bool KeepSettings) {
   ProfileReadRequest request;
   request.path = DataPath();
-  request.xColumn = cmb_point->currentIndex();
-  request.cbaColumn = cmb_uba->currentIndex();
+  request.xColumn = distanceColumnBox_->currentIndex();
+  request.cbaColumn = cbaColumnBox_->currentIndex();
   request.decimalSeparator = DecimalSeparator();
   const ProfileLoadOutcome outcome = ReadProfile(session_, request, platform_);
 
   // A file that was read to its end resets the progress and the two readouts.
   if (outcome == ProfileLoadOutcome::Loaded || outcome == ProfileLoadOutcome::NoDataLine ||
       outcome == ProfileLoadOutcome::OutOfMemory) {
-    ProgressBar1->setValue(0);
-    SetCaption(lbl_xyz, "X= Z= V=");
-    SetCaption(Label1, "N=");
+    progressBar_->setValue(0);
+    SetCaption(probeLabel_, "X= Z= V=");
+    SetCaption(chartReadingLabel_, "N=");
   }
   if (outcome != ProfileLoadOutcome::Loaded) return false;
 
-  btn_calc->setEnabled(true);
+  calcButton_->setEnabled(true);
   if (KeepSettings) return true;
   const ProfileDefaults defaults = DefaultsForProfile(session_, DecimalSeparator());
-  txt_end->setText(FromUtf8(defaults.endDepthText));
-  SetCaption(Label6, defaults.label6Caption);
-  txt_sin2->setText(FromUtf8(defaults.lastNText));
-  txt_step->setText(FromUtf8(defaults.stepText));
+  endDepthEdit_->setText(FromUtf8(defaults.endDepthText));
+  SetCaption(lastNLabel_, defaults.label6Caption);
+  lastNEdit_->setText(FromUtf8(defaults.lastNText));
+  nStepEdit_->setText(FromUtf8(defaults.stepText));
   return true;
 }
 
-void TfrmMain::btn_saveClick() {
-  SaveCurrentGrid(session_, ToPathBytes(txt_grid->text()), platform_);
+void TfrmMain::OnSaveGridClicked() {
+  SaveCurrentGrid(session_, ToPathBytes(gridNameEdit_->text()), platform_);
 }
 
 }  // namespace quilmar

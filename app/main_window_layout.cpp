@@ -99,144 +99,154 @@ TfrmMain::TfrmMain(Platform& platform, QWidget* parent)
   ConnectHandlers();
   WatchFieldExits();
   CentreOnScreen();
-  Guarded([this] { ReadCfg(); });
+  Guarded([this] { ReadSettings(); });
 }
 
 TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::BuildControls() {
-  Label9 = MakeLabel(this, "Label9", 17, 13, kWidestCaptionWidth, 13, kWidestCaption);
-  txt_data = MakeEdit(this, "txt_data", 19, 29, 593, 21, "",
-                      "Data must contain x,  cba. Delimiter can be space or tab,  must not be "
-                      "comma.");
-  btn_data = MakeButton(this, "btn_data", 618, 29, 25, 21, "...", "Show input dialog for data");
+  MakeLabel(this, "Label9", 17, 13, kWidestCaptionWidth, 13, kWidestCaption);
+  profilePathEdit_ =
+      MakeEdit(this, "txt_data", 19, 29, 593, 21, "",
+               "Data must contain x,  cba. Delimiter can be space or tab,  must not be "
+               "comma.");
+  pickProfileButton_ =
+      MakeButton(this, "btn_data", 618, 29, 25, 21, "...", "Show input dialog for data");
 
-  GroupBox2 = Place(new QGroupBox(QStringLiteral("Columns for"), this), "GroupBox2", 17, 56, 328,
-                    41, "Choice metrage and value column for calc TNG.");
+  auto* columnsGroup = Place(new QGroupBox(QStringLiteral("Columns for"), this), "GroupBox2", 17,
+                             56, 328, 41, "Choice metrage and value column for calc TNG.");
   // The caption sits on the frame's top line, so the frame keeps room for the columns.
-  GroupBox2->setStyleSheet(QStringLiteral(
-      "QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
-      "QGroupBox::title { subcontrol-origin: margin; left: 7px; padding: 0 2px; }"));
-  Label10 = MakeLabel(GroupBox2, "Label10", 19, 16, 41, 13, "Point [m]");
-  cmb_point = Place(new QComboBox(GroupBox2), "cmb_point", 83, 13, 41, 21);
-  MakeColumnLetterBox(cmb_point, false);
-  Label15 = MakeLabel(GroupBox2, "Label15", 176, 16, 54, 13, "CBA [mGal]");
-  cmb_uba = Place(new QComboBox(GroupBox2), "cmb_uba", 266, 13, 41, 21);
-  MakeColumnLetterBox(cmb_uba, true);
+  columnsGroup->setStyleSheet(
+      QStringLiteral("QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
+                     "QGroupBox::title { subcontrol-origin: margin; left: 7px; padding: 0 2px; }"));
+  QLabel* distanceColumnLabel = MakeLabel(columnsGroup, "Label10", 19, 16, 41, 13, "Point [m]");
+  distanceColumnBox_ = Place(new QComboBox(columnsGroup), "cmb_point", 83, 13, 41, 21);
+  MakeColumnLetterBox(distanceColumnBox_, false);
+  QLabel* cbaColumnLabel = MakeLabel(columnsGroup, "Label15", 176, 16, 54, 13, "CBA [mGal]");
+  cbaColumnBox_ = Place(new QComboBox(columnsGroup), "cmb_uba", 266, 13, 41, 21);
+  MakeColumnLetterBox(cbaColumnBox_, true);
   // Under a style sheet the controls would otherwise take Qt's font, not the window's.
-  for (QWidget* control : std::initializer_list<QWidget*>{GroupBox2, Label10, cmb_point,
-                                                          cmb_point->lineEdit(), Label15,
-                                                          cmb_uba, cmb_uba->lineEdit()}) {
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           columnsGroup, distanceColumnLabel, distanceColumnBox_, distanceColumnBox_->lineEdit(),
+           cbaColumnLabel, cbaColumnBox_, cbaColumnBox_->lineEdit()}) {
     control->setFont(font());
   }
-  Label10->resize(Label10->sizeHint());
-  Label15->resize(Label15->sizeHint());
+  distanceColumnLabel->resize(distanceColumnLabel->sizeHint());
+  cbaColumnLabel->resize(cbaColumnLabel->sizeHint());
 
-  btn_load = MakeButton(this, "btn_load", 533, 67, 81, 25, "Load data",
-                        "Load data for choiced metrage and value columns");
+  loadButton_ = MakeButton(this, "btn_load", 533, 67, 81, 25, "Load data",
+                           "Load data for choiced metrage and value columns");
 
-  Label2 = MakeLabel(this, "Label2", 18, 118, 162, 13, "Name of output Surfer grids  [.grd] ");
-  txt_grid = MakeEdit(this, "txt_grid", 194, 115, 418, 21, "",
-                      "Number N* wil be added to name for each calculated grid");
-  btn_out = MakeButton(this, "btn_out", 618, 115, 25, 21, "...", "Show save dialog for output data");
+  MakeLabel(this, "Label2", 18, 118, 162, 13, "Name of output Surfer grids  [.grd] ");
+  gridNameEdit_ = MakeEdit(this, "txt_grid", 194, 115, 418, 21, "",
+                           "Number N* wil be added to name for each calculated grid");
+  pickGridNameButton_ =
+      MakeButton(this, "btn_out", 618, 115, 25, 21, "...", "Show save dialog for output data");
 
-  Label4 = MakeLabel(this, "Label4", 18, 145, 81, 13, "Start depth h1[m]");
-  txt_start = MakeEdit(this, "txt_start", 194, 142, 66, 21, "0");
-  Label3 = MakeLabel(this, "Label3", 283, 145, 129, 13, "End depth h2 (h2 > h1)  [m]");
-  txt_end = MakeEdit(this, "txt_end", 544, 142, 68, 21, "0",
-                     "Default end depth is 1/5 of length of profile");
+  MakeLabel(this, "Label4", 18, 145, 81, 13, "Start depth h1[m]");
+  startDepthEdit_ = MakeEdit(this, "txt_start", 194, 142, 66, 21, "0");
+  MakeLabel(this, "Label3", 283, 145, 129, 13, "End depth h2 (h2 > h1)  [m]");
+  endDepthEdit_ = MakeEdit(this, "txt_end", 544, 142, 68, 21, "0",
+                           "Default end depth is 1/5 of length of profile");
 
-  Label5 = MakeLabel(this, "Label5", 19, 171, 152, 13, "Start number of Fourier coeff. N*");
-  txt_sin1 = MakeEdit(this, "txt_sin1", 194, 169, 39, 21, "1", "Default first N* is 1.");
-  Label6 = MakeLabel(this, "Label6", 239, 171, 201, 13, "End number of Fourier coeff. N*(max 9999)");
-  txt_sin2 = MakeEdit(this, "txt_sin2", 446, 168, 57, 21, "99",
-                      "Default last N* is number point on profile minus one.");
-  Label7 = MakeLabel(this, "Label7", 516, 171, 22, 13, "Step");
-  txt_step = MakeEdit(this, "txt_step", 544, 169, 70, 21, "1",
-                      "Default step is aprox. 1 / 100 members.");
+  MakeLabel(this, "Label5", 19, 171, 152, 13, "Start number of Fourier coeff. N*");
+  firstNEdit_ = MakeEdit(this, "txt_sin1", 194, 169, 39, 21, "1", "Default first N* is 1.");
+  lastNLabel_ =
+      MakeLabel(this, "Label6", 239, 171, 201, 13, "End number of Fourier coeff. N*(max 9999)");
+  lastNEdit_ = MakeEdit(this, "txt_sin2", 446, 168, 57, 21, "99",
+                        "Default last N* is number point on profile minus one.");
+  MakeLabel(this, "Label7", 516, 171, 22, 13, "Step");
+  nStepEdit_ =
+      MakeEdit(this, "txt_step", 544, 169, 70, 21, "1", "Default step is aprox. 1 / 100 members.");
 
-  Label8 = MakeLabel(this, "Label8", 19, 212, 64, 13, "Calc progress");
-  ProgressBar1 = Place(new QProgressBar(this), "ProgressBar1", 100, 208, 543, 17,
+  MakeLabel(this, "Label8", 19, 212, 64, 13, "Calc progress");
+  progressBar_ = Place(new QProgressBar(this), "ProgressBar1", 100, 208, 543, 17,
                        "Show calculation progress.");
-  ProgressBar1->setRange(0, 100);
-  ProgressBar1->setValue(0);
-  ProgressBar1->setTextVisible(false);
+  progressBar_->setRange(0, 100);
+  progressBar_->setValue(0);
+  progressBar_->setTextVisible(false);
 
-  btn_calc = MakeButton(this, "btn_calc", 490, 240, 73, 25, "&Calc",
-                        "Calc TNG and view results in image panels.");
-  btn_exit = MakeButton(this, "btn_exit", 570, 240, 73, 25, "&Exit", "Save setting and Exit program.");
-  btn_stop = MakeButton(this, "btn_stop", 570, 240, 73, 25, "&Stop");
+  calcButton_ = MakeButton(this, "btn_calc", 490, 240, 73, 25, "&Calc",
+                           "Calc TNG and view results in image panels.");
+  exitButton_ =
+      MakeButton(this, "btn_exit", 570, 240, 73, 25, "&Exit", "Save setting and Exit program.");
+  stopButton_ = MakeButton(this, "btn_stop", 570, 240, 73, 25, "&Stop");
 
-  Label13 = MakeLabel(this, "Label13", 8, 257, 49, 13, "CBA vs. m");
-  Label11 = MakeLabel(this, "Label11", 343, 258, 64, 13, "Gn max vs. N");
-  img_m = MakePanel(this, "img_m", 8, 277);
-  img_gn = MakePanel(this, "img_gn", 343, 277, "Click to view N* and GnMax");
+  MakeLabel(this, "Label13", 8, 257, 49, 13, "CBA vs. m");
+  MakeLabel(this, "Label11", 343, 258, 64, 13, "Gn max vs. N");
+  profileChart_ = MakePanel(this, "img_m", 8, 277);
+  gnMaxChart_ = MakePanel(this, "img_gn", 343, 277, "Click to view N* and GnMax");
 
-  Label12 = MakeLabel(this, "Label12", 11, 493, 59, 13, "grid for N* = ");
-  txt_uba = MakeEdit(this, "txt_uba", 89, 490, 33, 21, "1",
-                     "Calc and view profile grid for N*. Default is 0.75 * last member of Fouer "
-                     "coeff.");
-  ud_uba = Place(new UpDownArrows(this), "ud_uba", 122, 490, 16, 21);
-  ud_uba->SetBoundEdit(txt_uba);
-  btn_save = MakeButton(this, "btn_save", 208, 488, 97, 25, "&Save grid",
-                        "Save selected grid in Surfer 6 binary format.");
-  Label16 = MakeLabel(this, "Label16", 344, 496, 111, 13, "Depth for Gn max vs. N");
+  MakeLabel(this, "Label12", 11, 493, 59, 13, "grid for N* = ");
+  sectionNEdit_ =
+      MakeEdit(this, "txt_uba", 89, 490, 33, 21, "1",
+               "Calc and view profile grid for N*. Default is 0.75 * last member of Fouer "
+               "coeff.");
+  sectionNArrows_ = Place(new UpDownArrows(this), "ud_uba", 122, 490, 16, 21);
+  sectionNArrows_->SetBoundEdit(sectionNEdit_);
+  saveGridButton_ = MakeButton(this, "btn_save", 208, 488, 97, 25, "&Save grid",
+                               "Save selected grid in Surfer 6 binary format.");
+  MakeLabel(this, "Label16", 344, 496, 111, 13, "Depth for Gn max vs. N");
 
   // The image's hint is never shown.
-  img_uba = MakePanel(this, "img_uba", 8, 521);
-  img_depth = MakePanel(this, "img_depth", 343, 521, "Click to view N* and Depth for GnMax");
-  lbl_xyz = MakeLabel(this, "lbl_xyz", 8, 732, 45, 13, "X= Z= V=",
-                      "Coordinate X, Depth and value for grid.");
-  Label1 = MakeLabel(this, "Label1", 344, 732, 14, 13, "N=");
+  sectionImage_ = MakePanel(this, "img_uba", 8, 521);
+  depthChart_ = MakePanel(this, "img_depth", 343, 521, "Click to view N* and Depth for GnMax");
+  probeLabel_ = MakeLabel(this, "lbl_xyz", 8, 732, 45, 13,
+                          "X= Z= V=", "Coordinate X, Depth and value for grid.");
+  chartReadingLabel_ = MakeLabel(this, "Label1", 344, 732, 14, 13, "N=");
 
   // The keyboard order; the progress bar and the arrows take no focus.
-  QWidget* const order[] = {txt_data, btn_data, cmb_uba,  cmb_point, btn_load, txt_grid,
-                            btn_out,  txt_start, txt_end, txt_sin1,  txt_sin2, txt_step,
-                            btn_calc, btn_exit, txt_uba,  btn_save,  btn_stop};
+  QWidget* const order[] = {
+      profilePathEdit_, pickProfileButton_,  cbaColumnBox_,   distanceColumnBox_, loadButton_,
+      gridNameEdit_,    pickGridNameButton_, startDepthEdit_, endDepthEdit_,      firstNEdit_,
+      lastNEdit_,       nStepEdit_,          calcButton_,     exitButton_,        sectionNEdit_,
+      saveGridButton_,  stopButton_};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-  ProgressBar1->setFocusPolicy(Qt::NoFocus);
+  progressBar_->setFocusPolicy(Qt::NoFocus);
 }
 
 void TfrmMain::SetStartState() {
-  SetSessionStartValues(session_, img_uba->Picture().Width(), img_uba->Picture().Height());
+  SetSessionStartValues(session_, sectionImage_->Picture().Width(),
+                        sectionImage_->Picture().Height());
   BlankPanels();
-  cmb_point->setCurrentIndex(0);
-  cmb_uba->setCurrentIndex(1);
-  txt_start->setText(QStringLiteral("0"));
-  txt_end->setText(QStringLiteral("0"));
-  txt_sin1->setText(QStringLiteral("1"));
-  txt_sin2->setText(QStringLiteral("99"));
-  txt_step->setText(QStringLiteral("1"));
-  ud_uba->SetRange(0, 100);
-  ud_uba->SetPosition(1);
-  btn_calc->setEnabled(false);
-  btn_save->setEnabled(false);
-  btn_stop->hide();
-  txt_uba->setEnabled(false);
-  ud_uba->setEnabled(false);
+  distanceColumnBox_->setCurrentIndex(0);
+  cbaColumnBox_->setCurrentIndex(1);
+  startDepthEdit_->setText(QStringLiteral("0"));
+  endDepthEdit_->setText(QStringLiteral("0"));
+  firstNEdit_->setText(QStringLiteral("1"));
+  lastNEdit_->setText(QStringLiteral("99"));
+  nStepEdit_->setText(QStringLiteral("1"));
+  sectionNArrows_->SetRange(0, 100);
+  sectionNArrows_->SetPosition(1);
+  calcButton_->setEnabled(false);
+  saveGridButton_->setEnabled(false);
+  stopButton_->hide();
+  sectionNEdit_->setEnabled(false);
+  sectionNArrows_->setEnabled(false);
 }
 
 void TfrmMain::ConnectHandlers() {
   auto onClick = [this](QPushButton* button, void (TfrmMain::*handler)()) {
     connect(button, &QPushButton::clicked, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
   };
-  onClick(btn_data, &TfrmMain::btn_dataClick);
-  onClick(btn_load, &TfrmMain::btn_loadClick);
-  onClick(btn_out, &TfrmMain::btn_outClick);
-  onClick(btn_calc, &TfrmMain::btn_calcClick);
-  onClick(btn_exit, &TfrmMain::btn_exitClick);
-  onClick(btn_stop, &TfrmMain::btn_stopClick);
-  onClick(btn_save, &TfrmMain::btn_saveClick);
+  onClick(pickProfileButton_, &TfrmMain::OnPickProfileClicked);
+  onClick(loadButton_, &TfrmMain::OnLoadClicked);
+  onClick(pickGridNameButton_, &TfrmMain::OnPickGridNameClicked);
+  onClick(calcButton_, &TfrmMain::OnCalcClicked);
+  onClick(exitButton_, &TfrmMain::OnExitClicked);
+  onClick(stopButton_, &TfrmMain::OnStopClicked);
+  onClick(saveGridButton_, &TfrmMain::OnSaveGridClicked);
 
-  connect(txt_uba, &QLineEdit::returnPressed, this, [this] { Guarded([this] { txt_ubaKeyPress(); }); });
-  connect(ud_uba, &UpDownArrows::Changing, this,
-          [this](int position, bool) { Guarded([&] { ud_ubaChangingEx(position); }); });
-  connect(img_gn, &ImagePanel::MouseReleased, this,
-          [this](int x, int y) { Guarded([&] { img_gnMouseUp(x, y); }); });
-  connect(img_depth, &ImagePanel::MouseReleased, this,
-          [this](int x, int y) { Guarded([&] { img_depthMouseUp(x, y); }); });
-  connect(img_uba, &ImagePanel::MouseMoved, this,
-          [this](int x, int y) { Guarded([&] { img_ubaMouseMove(x, y); }); });
+  connect(sectionNEdit_, &QLineEdit::returnPressed, this,
+          [this] { Guarded([this] { OnSectionNEntered(); }); });
+  connect(sectionNArrows_, &UpDownArrows::Changing, this,
+          [this](int position, bool) { Guarded([&] { OnSectionNArrowsChanging(position); }); });
+  connect(gnMaxChart_, &ImagePanel::MouseReleased, this,
+          [this](int x, int y) { Guarded([&] { OnGnMaxChartReleased(x, y); }); });
+  connect(depthChart_, &ImagePanel::MouseReleased, this,
+          [this](int x, int y) { Guarded([&] { OnDepthChartReleased(x, y); }); });
+  connect(sectionImage_, &ImagePanel::MouseMoved, this,
+          [this](int x, int y) { Guarded([&] { OnSectionImageMouseMove(x, y); }); });
 }
 
 void TfrmMain::CentreOnScreen() {
@@ -252,6 +262,6 @@ void TfrmMain::SetCaption(QLabel* label, const std::string& text) {
   label->resize(label->sizeHint());
 }
 
-std::string TfrmMain::DataPath() const { return ToPathBytes(txt_data->text()); }
+std::string TfrmMain::DataPath() const { return ToPathBytes(profilePathEdit_->text()); }
 
 }  // namespace quilmar

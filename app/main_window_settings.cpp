@@ -21,7 +21,7 @@ constexpr std::string_view kReadFailedText = "Error by read config file - use de
 
 }  // namespace
 
-void TfrmMain::ReadCfg() {
+void TfrmMain::ReadSettings() {
   const std::string path = SettingsPathForExecutable(platform_.ExecutablePath());
   SettingsRecord& record = session_.Settings;
   try {
@@ -33,21 +33,22 @@ void TfrmMain::ReadCfg() {
         break;
       case SettingsReadOutcome::Read: {
         const char separator = DecimalSeparator();
-        txt_data->setText(FromPathBytes(SettingsText(record.InputFile)));
-        txt_grid->setText(FromPathBytes(SettingsText(record.GridName)));
-        cmb_point->setCurrentIndex(record.PointColumn);  // out of range selects nothing
-        cmb_uba->setCurrentIndex(record.CbaColumn);
-        txt_start->setText(FromUtf8(FormatGeneral(record.StartDepth, separator)));
-        txt_end->setText(FromUtf8(FormatGeneral(record.EndDepth, separator)));
-        txt_sin1->setText(QString::number(record.StartNumber));
-        txt_sin2->setText(QString::number(record.EndNumber));
-        txt_step->setText(QString::number(record.StepNumber));
+        profilePathEdit_->setText(FromPathBytes(SettingsText(record.InputFile)));
+        gridNameEdit_->setText(FromPathBytes(SettingsText(record.GridName)));
+        distanceColumnBox_->setCurrentIndex(record.PointColumn);  // out of range selects nothing
+        cbaColumnBox_->setCurrentIndex(record.CbaColumn);
+        startDepthEdit_->setText(FromUtf8(FormatGeneral(record.StartDepth, separator)));
+        endDepthEdit_->setText(FromUtf8(FormatGeneral(record.EndDepth, separator)));
+        firstNEdit_->setText(QString::number(record.StartNumber));
+        lastNEdit_->setText(QString::number(record.EndNumber));
+        nStepEdit_->setText(QString::number(record.StepNumber));
         session_.PointCount = record.PointCount;
-        SetCaption(Label6, Label6Caption(record.PointCount));
-        btn_save->setEnabled(false);
+        SetCaption(lastNLabel_, Label6Caption(record.PointCount));
+        saveGridButton_->setEnabled(false);
         session_.ResultsReady = false;
         session_.SuppressNavigatorEvents = true;
-        if (!txt_data->text().isEmpty() && LoadProfile(true)) ud_uba->SetPosition(1);
+        if (!profilePathEdit_->text().isEmpty() && LoadProfile(true))
+          sectionNArrows_->SetPosition(1);
         session_.SuppressNavigatorEvents = false;
         break;
       }
@@ -63,14 +64,14 @@ void TfrmMain::SaveSettings() {
   const std::string path = SettingsPathForExecutable(platform_.ExecutablePath());
   SettingsTexts texts;
   texts.inputFile = DataPath();
-  texts.gridName = ToPathBytes(txt_grid->text());
-  texts.pointColumn = cmb_point->currentIndex();
-  texts.cbaColumn = cmb_uba->currentIndex();
-  texts.startDepth = ToUtf8(txt_start->text());
-  texts.endDepth = ToUtf8(txt_end->text());
-  texts.startNumber = ToUtf8(txt_sin1->text());
-  texts.endNumber = ToUtf8(txt_sin2->text());
-  texts.stepNumber = ToUtf8(txt_step->text());
+  texts.gridName = ToPathBytes(gridNameEdit_->text());
+  texts.pointColumn = distanceColumnBox_->currentIndex();
+  texts.cbaColumn = cbaColumnBox_->currentIndex();
+  texts.startDepth = ToUtf8(startDepthEdit_->text());
+  texts.endDepth = ToUtf8(endDepthEdit_->text());
+  texts.startNumber = ToUtf8(firstNEdit_->text());
+  texts.endNumber = ToUtf8(lastNEdit_->text());
+  texts.stepNumber = ToUtf8(nStepEdit_->text());
   texts.pointCount = session_.PointCount;
   // The record is complete before anything is opened, and the file is replaced whole.
   if (!FillSettingsRecord(texts, DecimalSeparator(), session_.Settings) ||
@@ -79,7 +80,7 @@ void TfrmMain::SaveSettings() {
   }
 }
 
-void TfrmMain::btn_exitClick() {
+void TfrmMain::OnExitClicked() {
   // Exit pressed while a stopped sweep is finishing its last N*: its arrays stay until it
   // has returned, and the exit follows then.
   if (sweepRunning_) {

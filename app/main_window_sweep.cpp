@@ -30,35 +30,35 @@ class FlagScope {
 
 }  // namespace
 
-void TfrmMain::btn_calcClick() {
+void TfrmMain::OnCalcClicked() {
   // A click handled while the sweep pumps events (after a confirmed Stop has enabled the
   // button again) would start a second sweep inside the first.
   if (sweepRunning_) return;
-  if (txt_grid->text().isEmpty()) {
+  if (gridNameEdit_->text().isEmpty()) {
     platform_.ShowMessage("Output grid file name is required field.");
-    txt_grid->setFocus();
+    gridNameEdit_->setFocus();
     return;
   }
 
-  btn_calc->setEnabled(false);
-  btn_exit->hide();
-  btn_stop->show();
-  txt_uba->setEnabled(false);
-  ud_uba->setEnabled(false);
-  btn_save->setEnabled(false);
+  calcButton_->setEnabled(false);
+  exitButton_->hide();
+  stopButton_->show();
+  sectionNEdit_->setEnabled(false);
+  sectionNArrows_->setEnabled(false);
+  saveGridButton_->setEnabled(false);
 
-  const SweepFieldTexts fields{ToUtf8(txt_start->text()), ToUtf8(txt_end->text()),
-                               ToUtf8(txt_sin1->text()), ToUtf8(txt_sin2->text()),
-                               ToUtf8(txt_step->text())};
+  const SweepFieldTexts fields{ToUtf8(startDepthEdit_->text()), ToUtf8(endDepthEdit_->text()),
+                               ToUtf8(firstNEdit_->text()), ToUtf8(lastNEdit_->text()),
+                               ToUtf8(nStepEdit_->text())};
   // The busy state ends however the sweep ends.
   auto leaveBusyState = [this] {
-    btn_calc->setEnabled(true);
-    btn_exit->show();
-    btn_stop->hide();
+    calcButton_->setEnabled(true);
+    exitButton_->show();
+    stopButton_->hide();
     const bool ready = session_.ResultsReady;
-    txt_uba->setEnabled(ready);
-    ud_uba->setEnabled(ready);
-    btn_save->setEnabled(ready);
+    sectionNEdit_->setEnabled(ready);
+    sectionNArrows_->setEnabled(ready);
+    saveGridButton_->setEnabled(ready);
   };
   {
     FlagScope running(sweepRunning_);
@@ -75,23 +75,23 @@ void TfrmMain::btn_calcClick() {
 
   if (exitAfterSweep_) {
     exitAfterSweep_ = false;
-    btn_exitClick();
+    OnExitClicked();
   }
 }
 
-void TfrmMain::btn_stopClick() {
+void TfrmMain::OnStopClicked() {
   if (platform_.ShowCaptionedBox("Cancel calculation?", "Warning", BoxButtons::YesNo) !=
       BoxAnswer::Yes) {
     return;
   }
   session_.StopRequested = true;
-  btn_calc->setEnabled(true);
-  btn_exit->show();
-  btn_stop->hide();
+  calcButton_->setEnabled(true);
+  exitButton_->show();
+  stopButton_->hide();
 }
 
 void TfrmMain::BlankPanels() {
-  for (ImagePanel* panel : {img_m, img_gn, img_uba, img_depth}) {
+  for (ImagePanel* panel : {profileChart_, gnMaxChart_, sectionImage_, depthChart_}) {
     BlankPanel(panel->Picture(), session_.ImageWidth, session_.ImageHeight);
     panel->Refresh();
   }
@@ -106,35 +106,35 @@ BoxAnswer TfrmMain::ShowCaptionedBox(std::string_view text, std::string_view cap
 
 void TfrmMain::SetNavigatorRange(int32_t minimum, int32_t maximum, int32_t increment,
                                  int32_t position) {
-  ud_uba->SetRange(minimum, maximum);
-  ud_uba->SetIncrement(increment);
-  ud_uba->SetPosition(position);  // and txt_uba, its bound edit
+  sectionNArrows_->SetRange(minimum, maximum);
+  sectionNArrows_->SetIncrement(increment);
+  sectionNArrows_->SetPosition(position);  // and its bound edit
 }
 
-void TfrmMain::SetNavigatorPosition(int32_t n) { ud_uba->SetPosition(n); }
+void TfrmMain::SetNavigatorPosition(int32_t n) { sectionNArrows_->SetPosition(n); }
 
 void TfrmMain::ResetProgress(int32_t maximum, int32_t) {
-  ProgressBar1->setRange(0, maximum);
-  ProgressBar1->setValue(0);
+  progressBar_->setRange(0, maximum);
+  progressBar_->setValue(0);
 }
 
-void TfrmMain::AdvanceProgress() { ProgressBar1->setValue(ProgressBar1->value() + 1); }
+void TfrmMain::AdvanceProgress() { progressBar_->setValue(progressBar_->value() + 1); }
 
 void TfrmMain::PumpEvents() { platform_.ProcessEventsOnce(); }
 
 void TfrmMain::DrawProfileChart(const GrowableSequence& x, const GrowableSequence& y) {
-  quilmar::DrawProfileChart(img_m->Picture(), session_, x, y);
-  img_m->Refresh();
+  quilmar::DrawProfileChart(profileChart_->Picture(), session_, x, y);
+  profileChart_->Refresh();
 }
 
 void TfrmMain::DrawGnMaxChart(const GrowableSequence& x, const GrowableSequence& y) {
-  quilmar::DrawGnMaxChart(img_gn->Picture(), session_, x, y);
-  img_gn->Refresh();
+  quilmar::DrawGnMaxChart(gnMaxChart_->Picture(), session_, x, y);
+  gnMaxChart_->Refresh();
 }
 
 void TfrmMain::DrawDepthChart(const GrowableSequence& x, const GrowableSequence& y) {
-  quilmar::DrawDepthChart(img_depth->Picture(), session_, x, y);
-  img_depth->Refresh();
+  quilmar::DrawDepthChart(depthChart_->Picture(), session_, x, y);
+  depthChart_->Refresh();
 }
 
 void TfrmMain::ShowSection() {
@@ -144,8 +144,8 @@ void TfrmMain::ShowSection() {
 
 void TfrmMain::PaintSection() {
   RenderGridImage(session_);
-  PaintGridImage(session_, img_uba->Picture());
-  img_uba->Refresh();
+  PaintGridImage(session_, sectionImage_->Picture());
+  sectionImage_->Refresh();
 }
 
 }  // namespace quilmar
