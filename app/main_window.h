@@ -17,7 +17,7 @@
 
 #include "app/platform.h"
 #include "core/tng_session.h"
-#include "core/tng_sweep.h"
+#include "engine/tng_sweep.h"
 #include "display/browsing.h"
 #include "display/panel_size.h"
 

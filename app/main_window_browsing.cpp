@@ -7,7 +7,7 @@
 #include "app/qt_text.h"
 #include "app/updown_arrows.h"
 #include "core/number_text.h"
-#include "core/tng_field.h"
+#include "engine/tng_field.h"
 #include "display/browsing.h"
 
 namespace quilmar {

@@ -8,7 +8,7 @@
 
 #include "app/main_window.h"
 #include "app/qt_text.h"
-#include "app/settings_file.h"
+#include "core/settings_file.h"
 #include "app/updown_arrows.h"
 #include "core/number_text.h"
 #include "core/profile_reader.h"

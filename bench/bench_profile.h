@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/tng_session.h"
-#include "core/tng_sweep.h"
+#include "engine/tng_sweep.h"
 
 namespace quilmar::bench {
 

@@ -14,8 +14,8 @@
 #include <numeric>
 
 #include "bench_profile.h"
-#include "core/tng_field.h"
-#include "core/tng_sweep.h"
+#include "engine/tng_field.h"
+#include "engine/tng_sweep.h"
 
 namespace quilmar::bench {
 namespace {

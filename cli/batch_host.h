@@ -12,7 +12,7 @@
 
 #include "cli/progress_line.h"
 #include "cli/sweep_summary.h"
-#include "core/tng_sweep.h"
+#include "engine/tng_sweep.h"
 #include "display/canvas.h"
 #include "display/panel_size.h"
 

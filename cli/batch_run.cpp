@@ -18,9 +18,9 @@
 #include "core/path_names.h"
 #include "core/profile_reader.h"
 #include "core/replacing_file.h"
-#include "core/tng_field.h"
+#include "engine/tng_field.h"
 #include "core/tng_session.h"
-#include "core/tng_sweep.h"
+#include "engine/tng_sweep.h"
 #include "display/grid_image.h"
 #include "gridfile/grid_saving.h"
 

@@ -2,7 +2,7 @@
 //
 // No header, no version, no checksum: the file is this record, little-endian, packed,
 // so the two doubles sit at offsets 518 and 526. Reading and writing the file live in
-// app/settings_file.h; this header is only the layout.
+// core/settings_file.h; this header is only the layout.
 #pragma once
 
 #include <bit>

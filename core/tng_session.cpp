@@ -5,7 +5,7 @@
 #include <new>
 
 #include "core/message_sink.h"
-#include "core/tng_engine_cache.h"
+#include "engine/tng_engine_cache.h"
 
 namespace quilmar {
 

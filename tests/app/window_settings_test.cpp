@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/settings_file.h"
+#include "core/settings_file.h"
 #include "window_fixture.h"
 
 using quilmar::SettingsRecord;

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "allocation_failure.h"
+#include "tests/support/allocation_failure.h"
 #include "core/message_sink.h"
 #include "core/number_text.h"
 #include "core/tng_session.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "allocation_failure.h"
+#include "tests/support/allocation_failure.h"
 #include "core/message_sink.h"
 
 namespace quilmar {

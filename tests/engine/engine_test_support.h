@@ -10,7 +10,7 @@
 
 #include "core/message_sink.h"
 #include "core/tng_session.h"
-#include "core/tng_sweep.h"
+#include "engine/tng_sweep.h"
 
 namespace quilmar::testing_support {
 

@@ -1,7 +1,7 @@
 // The helper team: every item of a call done exactly once, by slots that are never
 // shared between two threads at a time, over many back-to-back calls of changing size
 // (where a helper arriving late for one call could wrongly take items of the next).
-#include "core/tng_engine_workers.h"
+#include "engine/tng_engine_workers.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/tng_field_internal.h"
+#include "engine/tng_field_internal.h"
 #include "core/tng_session.h"
 
 namespace quilmar::testing_support {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/tng_field.h"
+#include "engine/tng_field.h"
 #include "engine_test_support.h"
 #include "kernel_outcome.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/tng_field.h"
+#include "engine/tng_field.h"
 #include "engine_test_support.h"
 #include "kernel_outcome.h"
 

@@ -1,7 +1,7 @@
 // The sweep over N*: its refusals and their order, what it asks of the window, the depth
 // levels, the N* it visits, Stop, the N* shown at the end, and the grid allocation's
 // failure path.
-#include "core/tng_sweep.h"
+#include "engine/tng_sweep.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../core/allocation_failure.h"
-#include "core/tng_field.h"
+#include "tests/support/allocation_failure.h"
+#include "engine/tng_field.h"
 #include "engine_test_support.h"
 
 namespace quilmar {

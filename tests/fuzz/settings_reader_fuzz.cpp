@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/settings_file.h"
+#include "core/settings_file.h"
 #include "core/number_text.h"
 #include "core/profile_reader.h"
 #include "tests/fuzz/fuzz_file.h"

@@ -18,7 +18,7 @@
 #include <set>
 #include <string>
 
-#include "app/settings_file.h"
+#include "core/settings_file.h"
 #include "core/message_sink.h"
 #include "core/tng_session.h"
 #include "gridfile/grid_saving.h"

@@ -15,7 +15,7 @@
 #include "core/message_sink.h"
 #include "core/profile_reader.h"
 #include "core/tng_session.h"
-#include "core/tng_sweep.h"
+#include "engine/tng_sweep.h"
 #include "display/canvas.h"
 #include "display/charts.h"
 #include "display/grid_image.h"

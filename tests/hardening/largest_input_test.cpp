@@ -18,9 +18,9 @@
 
 #include "core/message_sink.h"
 #include "core/profile_reader.h"
-#include "core/tng_field.h"
+#include "engine/tng_field.h"
 #include "core/tng_session.h"
-#include "core/tng_sweep.h"
+#include "engine/tng_sweep.h"
 #include "gridfile/grid_saving.h"
 #include "gridfile/surfer_grid.h"
 #include "tests/hardening/hardening_support.h"

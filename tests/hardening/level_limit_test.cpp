@@ -10,7 +10,7 @@
 #include "core/message_sink.h"
 #include "core/profile_reader.h"
 #include "core/tng_session.h"
-#include "core/tng_sweep.h"
+#include "engine/tng_sweep.h"
 #include "tests/hardening/allocation_meter.h"
 #include "tests/hardening/hardening_support.h"
 #include "tests/support/scratch_dir.h"

@@ -14,9 +14,9 @@
 #include "cli/batch_host.h"
 #include "cli/sweep_summary.h"
 #include "core/profile_reader.h"
-#include "core/tng_field.h"
+#include "engine/tng_field.h"
 #include "core/tng_session.h"
-#include "core/tng_sweep.h"
+#include "engine/tng_sweep.h"
 
 namespace quilmar {
 namespace {

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/tng_field.h"
-#include "core/tng_field_internal.h"
+#include "engine/tng_field.h"
+#include "engine/tng_field_internal.h"
 #include "core/tng_session.h"
 
 namespace quilmar {

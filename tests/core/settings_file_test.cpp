@@ -1,6 +1,6 @@
 // The settings file: its path, reading files of every length, filling the record from
 // the window's texts, and replacing the file so that a failure never leaves half of it.
-#include "app/settings_file.h"
+#include "core/settings_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 // Dropping what the fast kernel keeps for the current anomaly.
-#include "core/tng_engine_cache.h"
+#include "engine/tng_engine_cache.h"
 
-#include "core/tng_field.h"
+#include "engine/tng_field.h"
 #include "core/tng_session.h"
 
 namespace quilmar {

@@ -1,7 +1,8 @@
-// Replaces the global operator new and delete of the core test program with malloc and
-// free plus one armed failure. All plain forms are replaced together, so that memory is
-// always released by the family that allocated it (the address sanitizer checks that).
-#include "allocation_failure.h"
+// Replaces the global operator new and delete of the test program that links it with
+// malloc and free plus one armed failure. All plain forms are replaced together, so that
+// memory is always released by the family that allocated it (the address sanitizer
+// checks that).
+#include "tests/support/allocation_failure.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // The sweep over N*: parameter checks, detrend, depth levels, grid rows, the loop.
-#include "core/tng_sweep.h"
+#include "engine/tng_sweep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/number_text.h"
-#include "core/tng_field.h"
+#include "engine/tng_field.h"
 
 namespace quilmar {
 

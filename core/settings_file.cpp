@@ -1,6 +1,6 @@
 // The settings file: its path beside the executable, reading the 550-byte record, filling
 // it from the window's texts and replacing the file without ever leaving half of it.
-#include "app/settings_file.h"
+#include "core/settings_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // The field kernel's helper threads.
-#include "core/tng_engine_workers.h"
+#include "engine/tng_engine_workers.h"
 
 #include <chrono>
 
