@@ -18,7 +18,7 @@ AxisTicks RoundTicks(double from, double to, int wanted) {
   const double power = std::pow(10.0, std::floor(std::log10(rough)));
   double step = 10 * power;
   for (const double factor : {1.0, 2.0, 5.0}) {
-    if (factor * power >= rough) {
+    if (factor * power >= rough * (1 - 1e-9)) {
       step = factor * power;
       break;
     }
