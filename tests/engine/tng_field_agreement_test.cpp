@@ -14,21 +14,18 @@
 
 #include "engine_test_support.h"
 #include "kernel_outcome.h"
+#include "tests/support/kernel_tolerance.h"
 
 namespace quilmar {
 namespace {
 
 using testing_support::Kernel;
+using testing_support::kKernelGnTolerance;
 using testing_support::KernelOutcome;
 using testing_support::LevelFinite;
 using testing_support::LevelMaximum;
 using testing_support::RunKernel;
 
-// Gn is of order 1, so one absolute tolerance serves every node.
-constexpr double kGnAbsTol = 1e-9;
-constexpr double kGnMaxRelTol = 1e-9;
-// A level's maximum decides GnMaxDepth only when it beats every other level by this.
-constexpr double kDistinctMaxRelTol = 1e-9;
 constexpr double kSpacing = 12.5;  // metres between points
 
 enum class Shape { Smooth, Noise, Constant, Step };
@@ -102,7 +99,7 @@ void CompareSections(const KernelOutcome& fast, const KernelOutcome& reference, 
         ASSERT_EQ(f, kBlankValue) << where << " level " << k << " point " << j;
         continue;
       }
-      ASSERT_NEAR(f, r, kGnAbsTol) << where << " level " << k << " point " << j;
+      ASSERT_NEAR(f, r, kKernelGnTolerance) << where << " level " << k << " point " << j;
       ASSERT_TRUE(WithinOneUlp(fast.stored[node], reference.stored[node]))
           << where << " level " << k << " point " << j << ": " << fast.stored[node] << " vs "
           << reference.stored[node];
@@ -112,9 +109,10 @@ void CompareSections(const KernelOutcome& fast, const KernelOutcome& reference, 
 
   const bool anyValue = reference.sectionMax > -1e38;
   if (anyValue) {
-    EXPECT_NEAR(fast.gnMax, reference.gnMax, kGnMaxRelTol * reference.gnMax) << where;
-    EXPECT_NEAR(fast.sectionMax, reference.sectionMax, kGnMaxRelTol * reference.sectionMax) << where;
-    EXPECT_NEAR(fast.sectionMin, reference.sectionMin, kGnAbsTol) << where;
+    EXPECT_NEAR(fast.gnMax, reference.gnMax, kKernelGnTolerance * reference.gnMax) << where;
+    EXPECT_NEAR(fast.sectionMax, reference.sectionMax, kKernelGnTolerance * reference.sectionMax)
+        << where;
+    EXPECT_NEAR(fast.sectionMin, reference.sectionMin, kKernelGnTolerance) << where;
   } else {
     EXPECT_EQ(fast.gnMax, -1e38) << where;
     EXPECT_EQ(fast.sectionMin, 1e38) << where;
@@ -132,7 +130,7 @@ void CompareSections(const KernelOutcome& fast, const KernelOutcome& reference, 
     for (auto it = maxima.begin(); it != maxima.end(); ++it) {
       if (it != best) runnerUp = std::max(runnerUp, *it);
     }
-    if (*best > runnerUp * (1 + kDistinctMaxRelTol)) {
+    if (*best > runnerUp * (1 + kKernelGnTolerance)) {
       EXPECT_EQ(fast.gnMaxDepth, reference.gnMaxDepth) << where;
     }
   }

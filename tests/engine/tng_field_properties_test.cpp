@@ -16,18 +16,19 @@
 #include "engine/tng_field.h"
 #include "engine_test_support.h"
 #include "kernel_outcome.h"
+#include "tests/support/kernel_tolerance.h"
 
 namespace quilmar {
 namespace {
 
 using testing_support::Kernel;
+using testing_support::kKernelGnTolerance;
 using testing_support::KernelOutcome;
 using testing_support::LevelFinite;
 using testing_support::LoadSyntheticProfile;
 using testing_support::PrepareSection;
 using testing_support::RunKernel;
 
-constexpr double kGnAbsTol = 1e-9;
 constexpr double kSpacing = 10.0;  // metres
 
 // A horizontal line mass at depth d below x0, in mGal up to a constant factor.
@@ -263,7 +264,7 @@ TEST(Overflow, FastKernelStaysFiniteWhereTheLiteralOneOverflows) {
       if (!LevelFinite(reference, kPoints, k)) continue;
       ++finiteLevels;
       for (int32_t j = 1; j <= kPoints; ++j) {
-        ASSERT_NEAR(fast.Gn(kPoints, k, j), reference.Gn(kPoints, k, j), kGnAbsTol)
+        ASSERT_NEAR(fast.Gn(kPoints, k, j), reference.Gn(kPoints, k, j), kKernelGnTolerance)
             << "level " << k << " point " << j;
       }
     }
@@ -344,7 +345,7 @@ TEST_P(AnomalyUnits, DoNotChangeGn) {
   for (std::size_t c = 0; c < nStars.size(); ++c) {
     const KernelOutcome scaled = RunKernel(session, Kernel::Fast, nStars[c]);
     for (std::size_t node = 0; node < scaled.gn.size(); ++node) {
-      ASSERT_NEAR(scaled.gn[node], unscaled[c].gn[node], kGnAbsTol) << "N* " << nStars[c];
+      ASSERT_NEAR(scaled.gn[node], unscaled[c].gn[node], kKernelGnTolerance) << "N* " << nStars[c];
     }
     EXPECT_EQ(scaled.gnMaxDepth, unscaled[c].gnMaxDepth) << "N* " << nStars[c];
   }

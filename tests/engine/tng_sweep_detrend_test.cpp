@@ -8,17 +8,18 @@
 #include "engine/tng_field.h"
 #include "engine_test_support.h"
 #include "kernel_outcome.h"
+#include "tests/support/kernel_tolerance.h"
 
 namespace quilmar {
 namespace {
 
 using testing_support::Fields;
 using testing_support::Kernel;
+using testing_support::kKernelGnTolerance;
 using testing_support::LoadSyntheticProfile;
 using testing_support::RecordingSweepHost;
 using testing_support::RunKernel;
 
-constexpr double kGnAbsTol = 1e-9;
 constexpr int32_t kPoints = 101;
 constexpr double kSpacing = 10.0;
 
@@ -59,13 +60,14 @@ TEST(Detrend, LinearTrendAddedToABodyLeavesTheSectionUnchanged) {
 
   ASSERT_EQ(plain.GnMaxByN.size(), trended.GnMaxByN.size());
   for (std::size_t s = 1; s < plain.GnMaxByN.size(); ++s) {
-    EXPECT_NEAR(trended.GnMaxByN[s], plain.GnMaxByN[s], kGnAbsTol) << "N* " << plain.SweptN[s];
+    EXPECT_NEAR(trended.GnMaxByN[s], plain.GnMaxByN[s], kKernelGnTolerance)
+        << "N* " << plain.SweptN[s];
   }
   for (int32_t nStar : {3, 25, 50}) {
     const auto a = RunKernel(plain, Kernel::Fast, nStar);
     const auto b = RunKernel(trended, Kernel::Fast, nStar);
     for (std::size_t node = 0; node < a.gn.size(); ++node) {
-      ASSERT_NEAR(b.gn[node], a.gn[node], kGnAbsTol) << "N* " << nStar << " node " << node;
+      ASSERT_NEAR(b.gn[node], a.gn[node], kKernelGnTolerance) << "N* " << nStar << " node " << node;
     }
   }
 }
