@@ -40,7 +40,9 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
   const bool written = file.Open(path) &&
                        std::fwrite(text.data(), 1, text.size(), file.Stream()) == text.size() &&
                        file.Commit();
-  if (!written) error = path + ": " + (errno != 0 ? std::strerror(errno) : "cannot be written");
+  // Open and Commit keep their own reason; a failed fwrite leaves it in errno.
+  const int reason = file.Error() != 0 ? file.Error() : errno;
+  if (!written) error = path + ": " + (reason != 0 ? std::strerror(reason) : "cannot be written");
   return written;
 }
 

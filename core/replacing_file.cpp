@@ -1,16 +1,28 @@
-// A temporary file beside the target, renamed over it once complete.
+// A nameless new file beside the target, named and renamed over it once complete.
 #include "core/replacing_file.h"
 
-#include <climits>
-#include <cstdlib>
+#include <atomic>
 
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+
+#include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <unistd.h>
+
+#include "core/replacing_file_testing.h"
 
 namespace quilmar {
 
 namespace {
+
+std::atomic<bool> namedTemporariesOnly{false};
+
+constexpr char kNamePrefix[] = ".qtng-";
+constexpr int kNameAttempts = 100;
 
 // The mode a newly created file gets from the process's umask.
 mode_t NewFileMode() {
@@ -19,81 +31,222 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// A 64-bit FNV-1a hash: ties the temporary names to their target without its length.
+uint64_t NameHash(const std::string& name) {
+  uint64_t hash = 14695981039346656037ull;
+  for (const unsigned char c : name) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+std::string RandomTemporaryName(const std::string& targetName) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[6] = {};
+  if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    // Only the name's uniqueness depends on it; a clash is retried.
+    static uint64_t counter = 0;
+    uint64_t mix = NameHash(std::to_string(::getpid()) + "/" + std::to_string(++counter));
+    for (unsigned char& b : bytes) b = static_cast<unsigned char>(mix >>= 8);
+  }
+  std::string name = TemporaryNamePrefix(targetName);
+  for (const unsigned char b : bytes) name += kLetters[b % (sizeof kLetters - 1)];
+  return name;
+}
+
+// Removes the temporary names a killed save of this target left in the folder. A name
+// still locked belongs to a save in progress and stays; so does what is not our own file.
+void RemoveLeftovers(int folder, const std::string& targetName) {
+  const std::string prefix = TemporaryNamePrefix(targetName);
+  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listing), ::closedir);
+  if (!dir) {
+    ::close(listing);
+    return;
+  }
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string name = entry->d_name;
+    if (name.size() != kTemporaryNameLength || name.compare(0, prefix.size(), prefix) != 0) {
+      continue;
+    }
+    const UniqueFd file(::openat(folder, name.c_str(),
+                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    struct stat named {};
+    if (!file || ::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        opened.st_uid != ::geteuid() || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+      continue;
+    }
+    // The name may have moved on since it was opened: remove it only if it is this file.
+    if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+      ::unlinkat(folder, name.c_str(), 0);
+    }
+  }
+}
+
 }  // namespace
+
+void replacing_file_testing::UseNamedTemporaries(bool named) { namedTemporariesOnly = named; }
+
+std::string TemporaryNamePrefix(const std::string& targetName) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string prefix = kNamePrefix;
+  const uint64_t hash = NameHash(targetName);
+  for (int shift = 60; shift >= 0; shift -= 4) prefix += kHex[(hash >> shift) & 0xF];
+  return prefix + "-";
+}
 
 ReplacingFile::~ReplacingFile() { Abandon(); }
 
+bool ReplacingFile::Fail(int error) {
+  Abandon();
+  error_ = error != 0 ? error : EIO;
+  return false;
+}
+
 bool ReplacingFile::Open(const std::string& path) {
   Abandon();
-  target_ = path;
-  struct stat link {};
-  const bool exists = ::lstat(path.c_str(), &link) == 0;
-  if (exists && S_ISLNK(link.st_mode)) {
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) != nullptr) target_ = resolved;
-  }
+  error_ = 0;
+  WalkedPath walked = WalkToLastName(path);
+  if (walked.error != 0) return Fail(walked.error);
+  folder_ = std::move(walked.folder);
+  name_ = std::move(walked.name);
+  if (walked.kernelLink) return OpenInPlace(true);
 
   struct stat old {};
-  const bool targetExists = ::stat(target_.c_str(), &old) == 0;
-  if (targetExists && !S_ISREG(old.st_mode)) {
-    if (S_ISDIR(old.st_mode)) return false;
-    stream_ = std::fopen(target_.c_str(), "wb");
-    return stream_ != nullptr;
-  }
+  const bool targetExists = ::fstatat(folder_.get(), name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!targetExists && errno != ENOENT) return Fail(errno);
+  if (targetExists && S_ISDIR(old.st_mode)) return Fail(EISDIR);
+  if (targetExists && !S_ISREG(old.st_mode)) return OpenInPlace(false);
   // Renaming would let a read-only file be replaced: refuse it as opening it would.
-  if (targetExists && ::access(target_.c_str(), W_OK) != 0) return false;
+  if (targetExists && ::faccessat(folder_.get(), name_.c_str(), W_OK, 0) != 0) return Fail(errno);
+  RemoveLeftovers(folder_.get(), name_);
+  return CreateBeside(targetExists, old);
+}
 
-  std::string pattern = target_ + ".tmp-XXXXXX";
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) {
-    // A writable file in a folder that takes no new file is still written, in place.
-    if (!targetExists) return false;
-    stream_ = std::fopen(target_.c_str(), "wb");
-    return stream_ != nullptr;
+bool ReplacingFile::OpenInPlace(bool throughKernelLink) {
+  // No O_TRUNC: a device or pipe ignores it, and a plain file must not be cut before the
+  // check below finds it is one.
+  const int fd = ::openat(folder_.get(), name_.c_str(),
+                          O_WRONLY | O_NOCTTY | O_CLOEXEC | (throughKernelLink ? 0 : O_NOFOLLOW));
+  if (fd < 0) return Fail(errno);
+  struct stat opened {};
+  // What the kernel reached through a link must not turn out to be a plain file after all.
+  if (::fstat(fd, &opened) != 0 || S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode)) {
+    const int error = S_ISDIR(opened.st_mode) ? EISDIR : EEXIST;
+    ::close(fd);
+    return Fail(error);
   }
-  temporary_ = pattern;
-  // The replacement keeps the old file's permissions and, where allowed, its owner.
-  // Best effort: a file system without permissions refuses the change, not the write.
+  stream_ = ::fdopen(fd, "wb");
+  if (stream_ == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    return Fail(error);
+  }
+  inPlace_ = true;
+  return true;
+}
+
+bool ReplacingFile::CreateBeside(bool targetExists, const struct stat& old) {
+  int fd = -1;
+  errno = EOPNOTSUPP;
+  if (!namedTemporariesOnly) fd = ::openat(folder_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  nameless_ = fd >= 0;
+  if (fd < 0) {
+    // Only a file system without nameless files gets a named one; any other refusal
+    // (no inode, no space, read-only) would refuse that too.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Fail(errno);
+    for (int attempt = 0; fd < 0 && attempt < kNameAttempts; ++attempt) {
+      const std::string name = RandomTemporaryName(name_);
+      fd = ::openat(folder_.get(), name.c_str(),
+                    O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd >= 0) temporary_ = name;
+      if (fd < 0 && errno != EEXIST) return Fail(errno);
+    }
+    if (fd < 0) return Fail(EEXIST);
+  }
+  // Held until the file has its final name, so that a later save tells a live temporary
+  // from one whose writer was killed.
+  (void)::flock(fd, LOCK_EX);
+  // The replacement keeps the old file's owner where allowed, and its permissions. Best
+  // effort: a file system without permissions refuses the change, not the write.
   if (targetExists) {
-    (void)::fchmod(fd, old.st_mode & 07777);
     (void)::fchown(fd, old.st_uid, old.st_gid);
+    (void)::fchmod(fd, old.st_mode & 07777);
   } else {
     (void)::fchmod(fd, NewFileMode());
   }
   stream_ = ::fdopen(fd, "wb");
   if (stream_ == nullptr) {
+    const int error = errno;
     ::close(fd);
-    Abandon();
-    return false;
+    return Fail(error);
   }
   return true;
 }
 
-bool ReplacingFile::Commit() {
-  if (stream_ == nullptr) return false;
-  bool ok = std::fflush(stream_) == 0;
-  if (!temporary_.empty()) ok = ok && ::fsync(::fileno(stream_)) == 0;
-  ok = (std::fclose(stream_) == 0) && ok;
-  stream_ = nullptr;
-  if (temporary_.empty()) return ok;
-  ok = ok && ::rename(temporary_.c_str(), target_.c_str()) == 0;
-  if (ok) {
-    temporary_.clear();
-  } else {
-    Abandon();
+bool ReplacingFile::LinkUnderTemporaryName(int fd) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string name = RandomTemporaryName(name_);
+    int linked = ::linkat(AT_FDCWD, self.c_str(), folder_.get(), name.c_str(), AT_SYMLINK_FOLLOW);
+    // Without /proc, a privileged process can still name the file by its descriptor.
+    if (linked != 0 && errno == ENOENT) {
+      linked = ::linkat(fd, "", folder_.get(), name.c_str(), AT_EMPTY_PATH);
+    }
+    if (linked == 0) {
+      temporary_ = name;
+      nameless_ = false;
+      return true;
+    }
+    if (errno != EEXIST) return false;
   }
-  return ok;
+  errno = EEXIST;
+  return false;
+}
+
+bool ReplacingFile::Commit() {
+  if (stream_ == nullptr) return Fail(error_ != 0 ? error_ : EBADF);
+  errno = 0;
+  if (std::fflush(stream_) != 0 || std::ferror(stream_)) return Fail(errno);
+  if (inPlace_) {
+    const int closed = std::fclose(stream_);
+    stream_ = nullptr;
+    return closed == 0 || Fail(errno);
+  }
+  const int fd = ::fileno(stream_);
+  if (::fsync(fd) != 0) return Fail(errno);
+  if (nameless_ && !LinkUnderTemporaryName(fd)) return Fail(errno);
+  if (::renameat(folder_.get(), temporary_.c_str(), folder_.get(), name_.c_str()) != 0) {
+    return Fail(errno);
+  }
+  temporary_.clear();
+  // The rename itself survives a power cut only once the folder is synced.
+  if (const UniqueFd listing(::openat(folder_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      listing) {
+    (void)::fsync(listing.get());
+  }
+  std::fclose(stream_);  // synced already; closing releases the lock
+  stream_ = nullptr;
+  folder_.Reset();
+  return true;
 }
 
 void ReplacingFile::Abandon() {
-  if (stream_ != nullptr) {
-    std::fclose(stream_);
-    stream_ = nullptr;
-  }
   if (!temporary_.empty()) {
-    ::unlink(temporary_.c_str());
+    ::unlinkat(folder_.get(), temporary_.c_str(), 0);
     temporary_.clear();
   }
+  if (stream_ != nullptr) {
+    std::fclose(stream_);  // a nameless file vanishes with its last descriptor
+    stream_ = nullptr;
+  }
+  folder_.Reset();
+  nameless_ = false;
+  inPlace_ = false;
 }
 
 }  // namespace quilmar

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace quilmar::fuzzing {
 
@@ -76,6 +77,59 @@ class FuzzFile {
   std::string path_;
   bool unlinkAtEnd_ = false;
 };
+
+// A folder of its own for files a writer under test replaces by name, which a memfd
+// cannot be. In memory (/dev/shm) where there is one, as every save syncs its file.
+class FuzzFolder {
+ public:
+  explicit FuzzFolder(const char* name) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                             : tmp != nullptr && *tmp != '\0' ? tmp
+                                                               : "/tmp";
+    std::string pattern = base + "/" + name + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) Fail("cannot create the output folder");
+    path_ = pattern;
+  }
+  ~FuzzFolder() {
+    // Only the files the targets name are left there; what else a save made is a fault
+    // the targets check.
+    for (const std::string& file : files_) ::unlink(file.c_str());
+    ::rmdir(path_.c_str());
+  }
+  FuzzFolder(const FuzzFolder&) = delete;
+  FuzzFolder& operator=(const FuzzFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  // The path of a file in the folder, removed with it.
+  std::string File(const std::string& name) {
+    files_.push_back(path_ + "/" + name);
+    return files_.back();
+  }
+
+ private:
+  [[noreturn]] static void Fail(const char* what) {
+    std::fprintf(stderr, "fuzz folder: %s\n", what);
+    std::abort();
+  }
+  std::string path_;
+  std::vector<std::string> files_;
+};
+
+// The bytes of a file, whole.
+inline std::string BytesOfFile(const std::string& path) {
+  std::string bytes;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return bytes;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n <= 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
 
 // A broken invariant: abort, so that libFuzzer keeps the input and the replay test fails.
 #define QUILMAR_FUZZ_CHECK(condition)                                                   \

@@ -13,12 +13,14 @@
 namespace {
 
 using quilmar::fuzzing::FuzzFile;
+using quilmar::fuzzing::FuzzFolder;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static FuzzFile input("quilmar-grid-in");
-  static FuzzFile output("quilmar-grid-out");
+  static FuzzFolder folder("quilmar-grid-out");
+  static const std::string output = folder.File("grid.grd");
   input.Hold(data, size);
 
   quilmar::SurferGrid grid;
@@ -39,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::memcpy(values, grid.values.data() + static_cast<std::size_t>(r) * nx,
                 sizeof(float) * static_cast<std::size_t>(nx));
   };
-  QUILMAR_FUZZ_CHECK(quilmar::WriteSurferGrid(output.path(), h, row) ==
+  QUILMAR_FUZZ_CHECK(quilmar::WriteSurferGrid(output, h, row) ==
                      quilmar::GridWriteResult::Written);
-  const std::string written = output.Bytes();
+  const std::string written = quilmar::fuzzing::BytesOfFile(output);
   QUILMAR_FUZZ_CHECK(written.size() == size && std::memcmp(written.data(), data, size) == 0);
   return 0;
 }
