@@ -103,8 +103,8 @@ struct LevelBuffers {
 
 class FftWorkspace final : public TngEngineWorkspace {
  public:
-  explicit FftWorkspace(int32_t pointCount)
-      : pointCount(pointCount), length(2 * (pointCount - 1)),
+  explicit FftWorkspace(int32_t points)
+      : pointCount(points), length(2 * (points - 1)),
         plan(PlanRegistry::Instance().RealToComplex(length)) {}
 
   // Buffers for `slots` threads, and the helpers for all but the first.

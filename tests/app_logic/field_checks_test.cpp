@@ -51,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         DoubleFieldCase{"LeadingBlank", " 1", '.', " 1 Is not a number"},
         // The text goes into the message as typed, never as a format.
         DoubleFieldCase{"FormatCharacters", "%s%n", '.', "%s%n Is not a number"}),
-    [](const testing::TestParamInfo<DoubleFieldCase>& info) {
-      return std::string(info.param.name);
+    [](const testing::TestParamInfo<DoubleFieldCase>& tested) {
+      return std::string(tested.param.name);
     });
 
 struct IntFieldCase {
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "2147483648 Is not a number", kNone, kNone},
         IntFieldCase{"NavigatorLetter", "txt_uba", "x", 200, "1", "99", "x Is not a number",
                      kNone, kNone}),
-    [](const testing::TestParamInfo<IntFieldCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<IntFieldCase>& tested) { return std::string(tested.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     FirstN, CheckIntNumberTable,
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                      kNone, kNone},
         IntFieldCase{"NameIsCaseSensitive", "TXT_SIN1", "0", 200, "0", "99", kNone, kNone,
                      kNone}),
-    [](const testing::TestParamInfo<IntFieldCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<IntFieldCase>& tested) { return std::string(tested.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     LastN, CheckIntNumberTable,
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A stored point count of the smallest int32 must not overflow the cap.
         IntFieldCase{"SmallestPointCountNoOverflow", "txt_sin2", "5", kInt32Min, "1", "5", kNone,
                      "-2147483649", kNone}),
-    [](const testing::TestParamInfo<IntFieldCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<IntFieldCase>& tested) { return std::string(tested.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     OtherFields, CheckIntNumberTable,
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                      kNone},
         IntFieldCase{"NavigatorHasNoRange", "txt_uba", "5000", 0, "1", "99", kNone, kNone,
                      kNone}),
-    [](const testing::TestParamInfo<IntFieldCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<IntFieldCase>& tested) { return std::string(tested.param.name); });
 
 struct StepCase {
   const char* name;
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StepCase{"Reversed", 100, 1, 1}, StepCase{"NegativeEnd", 1, -1, 1},
                     StepCase{"WidestSpanNoOverflow", kInt32Min, kInt32Max, 42949673},
                     StepCase{"NarrowestSpanNoOverflow", kInt32Max, kInt32Min, 1}),
-    [](const testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<StepCase>& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace quilmar

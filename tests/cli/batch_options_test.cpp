@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"EmptyGridNameKept",
                      {"line.txt", "--grid-name", ""},
                      [](const BatchOptions& o) { EXPECT_EQ(o.gridName, ""); }}),
-    [](const testing::TestParamInfo<AcceptedCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<AcceptedCase>& tested) { return std::string(tested.param.name); });
 
 struct RefusedCase {
   const char* name;
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"UnknownOption", {"line.txt", "--frobnicate"}, {"--frobnicate"}},
         RefusedCase{"MissingValue", {"line.txt", "--h2"}, {"--h2"}},
         RefusedCase{"TwoProfiles", {"a.txt", "b.txt"}, {"b.txt"}}),
-    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RefusedCase>& tested) { return std::string(tested.param.name); });
 
 TEST(BatchHelp, DocumentsEveryOptionAndTheExitStatus) {
   const Parsed parsed = Parse({"--help"});

@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "quilmar-tng-batch: --save 51: N* must lie within the swept range 1 to 50"},
         RefusalCase{"EmptyGridName", {"--grid-name", ""},
                     "Output grid file name is required field."}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RefusalCase>& tested) { return std::string(tested.param.name); });
 
 TEST(BatchRun, FileErrorsExitOne) {
   ScratchFolder scratch;

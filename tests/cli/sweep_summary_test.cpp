@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         MaximumCase{"TwoEntries", {1, 2}, std::nullopt},
         MaximumCase{"Empty", {}, std::nullopt},
         MaximumCase{"NaNIsNeverAMaximum", {1, kNaN, 1, 3, 1}, 4}),
-    [](const testing::TestParamInfo<MaximumCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<MaximumCase>& tested) { return std::string(tested.param.name); });
 
 TEST(FirstInteriorMaximum, FromSkipsEarlierMaxima) {
   const GrowableSequence gn = Sequence({1, 4, 2, 6, 1, 7, 1});

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         DoubleCase{"NotANumber", "nan", '.', std::nullopt},
         DoubleCase{"ClockTime", "10:30", '.', std::nullopt},
         DoubleCase{"TrailingLetter", "34x", '.', std::nullopt}),
-    [](const testing::TestParamInfo<DoubleCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DoubleCase>& tested) { return std::string(tested.param.name); });
 
 struct IntCase {
   const char* name;
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                     IntCase{"LeadingBlank", " 1", std::nullopt},
                     IntCase{"TrailingLetter", "12a", std::nullopt},
                     IntCase{"Hexadecimal", "0x1F", std::nullopt}),
-    [](const testing::TestParamInfo<IntCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<IntCase>& tested) { return std::string(tested.param.name); });
 
 struct FormatCase {
   const char* name;
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"ExponentFromFifteenDigits", 1e15, '.', "1e+15"},
                     FormatCase{"SmallWithoutExponent", 0.0001, '.', "0.0001"},
                     FormatCase{"SmallWithExponent", 0.00001, '.', "1e-05"}),
-    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FormatCase>& tested) { return std::string(tested.param.name); });
 
 // What the window writes into a field must read back as the value it meant, within the
 // 15 digits the format keeps.

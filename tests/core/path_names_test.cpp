@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"HiddenFileIsAllExtension", "/home/u/.profile", "/home/u/", "/home/u/.grd"},
         PathCase{"TrailingDot", "line.", "line", "line.grd"},
         PathCase{"Empty", "", "", ".grd"}),
-    [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PathCase>& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace quilmar

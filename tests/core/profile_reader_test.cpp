@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 253 characters and the line feed: the line feed alone comes as the next line.
         ReadCase{"LineFeedBeyondTheBuffer", "7 8" + kSpaces250 + "\n9 10\n", 0, 1, '.',
                  {{7, 8}, {9, 10}}}),
-    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ReadCase>& tested) { return std::string(tested.param.name); });
 
 // ---------------------------------------------------------------------------------------
 // The two line tests on their own.
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"LineFeedEndsTheTest", "1\nX\n", '.', false},
                     LineCase{"Empty", "", '.', false},
                     LineCase{"SingleLetter", "X", '.', false}),
-    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LineCase>& tested) { return std::string(tested.param.name); });
 
 struct FieldCase {
   const char* name;
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FieldCase{"UnreadFieldNeedNotBeANumber", "1 abc 3", 0, 2, true, 1, 3},
                     FieldCase{"TabIsNoBreakHere", "1\t2 3", 0, 1, false, 0, 0},
                     FieldCase{"NulEndsTheLine", "1\0 2"s, 0, 1, false, 0, 0}),
-    [](const testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FieldCase>& tested) { return std::string(tested.param.name); });
 
 // ---------------------------------------------------------------------------------------
 // The point limit.
@@ -358,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return path;
                        },
                        true}),
-    [](const testing::TestParamInfo<UnopenableCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<UnopenableCase>& tested) { return std::string(tested.param.name); });
 
 TEST_F(ReadProfileAfterEarlierLoad, NoDataLineEmptiesTheProfileButKeepsTheArrays) {
   const Loaded failed = Load(s, dir.Write("words.txt", "X CBA\nno numbers here\n"));
@@ -437,7 +437,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DefaultsCase{"OnePoint", 1, 7, 7, '.', "0", "0", "1"},
                     DefaultsCase{"Points151", 151, 0, 1, '.', "0.2", "150", "2"},
                     DefaultsCase{"Points10000", 10000, 0, 1e5, '.', "20000", "9999", "100"}),
-    [](const testing::TestParamInfo<DefaultsCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DefaultsCase>& tested) { return std::string(tested.param.name); });
 
 TEST(Label6Caption, NamesTheLargestN) {
   EXPECT_EQ(Label6Caption(101), "End number of Fourier coeff. N*(max 100)");

@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "/home/a.b/quilmar-tng.cfg"},
                     PathCase{"DotInFolderAndName", "/home/a.b/prog.bin", "/home/a.b/prog.cfg"},
                     PathCase{"WindowsStyle", "C:\\Tools\\prog.exe", "C:\\Tools\\prog.cfg"}),
-    [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PathCase>& tested) { return std::string(tested.param.name); });
 
 // --- Reading ----------------------------------------------------------------------
 
@@ -183,8 +183,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadSettingsLengthTable,
                                          LengthCase{"InsideFirstDouble", 522},
                                          LengthCase{"Exact", 550}, LengthCase{"Longer", 600},
                                          LengthCase{"MuchLonger", 100000}),
-                         [](const testing::TestParamInfo<LengthCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<LengthCase>& tested) {
+                           return std::string(tested.param.name);
                          });
 
 TEST(ReadSettingsFile, EmptyFileGivesEmptyTextsColumnAAndZeros) {
@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"BytesAfterZeroIgnored", std::string("ab\0cd", 5), true, "ab"},
                     TextCase{"LongestText", std::string(254, 'p'), false, std::string(254, 'p')},
                     TextCase{"NoZeroAtAll", "", true, std::string(255, 'z')}),
-    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TextCase>& tested) { return std::string(tested.param.name); });
 
 // --- Filling the record -----------------------------------------------------------
 
@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"Empty", "", '.', std::nullopt},
                     NumberCase{"LeadingBlank", " 1", '.', std::nullopt},
                     NumberCase{"Word", "abc", '.', std::nullopt}),
-    [](const testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<NumberCase>& tested) { return std::string(tested.param.name); });
 
 struct RefusedCase {
   const char* name;
@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"BadFirstN", With(&SettingsTexts::startNumber, "x")},
                     RefusedCase{"BadLastN", With(&SettingsTexts::endNumber, "1e10")},
                     RefusedCase{"BadStep", With(&SettingsTexts::stepNumber, "")}),
-    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RefusedCase>& tested) { return std::string(tested.param.name); });
 
 struct CutCase {
   const char* name;
@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
                             std::string(253, 'd')},
                     CutCase{"Utf8CharacterBeforeCut", std::string(252, 'e') + "\xC3\xA9xyz",
                             std::string(252, 'e') + "\xC3\xA9"}),
-    [](const testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<CutCase>& tested) { return std::string(tested.param.name); });
 
 TEST(FillSettingsRecord, BytesAfterTerminatorKeepWhatRecordHeld) {
   SettingsRecord record = FilledWith('\0');

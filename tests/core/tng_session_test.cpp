@@ -113,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailingAllocationCase{"FirstArray", 20000, 160000},
         // 5 points: only DepthLevels (10001 doubles) reaches 80000 bytes.
         FailingAllocationCase{"DepthLevelsInTheMiddle", 5, 80000}),
-    [](const testing::TestParamInfo<FailingAllocationCase>& info) {
-      return std::string(info.param.name);
+    [](const testing::TestParamInfo<FailingAllocationCase>& tested) {
+      return std::string(tested.param.name);
     });
 
 TEST(GridBuffers, RowsForEveryPointPlusTwoOfEveryLevelPlusTwo) {

@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         AgreementCase{"Step10", Shape::Step, 10, kAllDepths, {}},
         AgreementCase{"Step101", Shape::Step, 101, kAllDepths, {}},
         AgreementCase{"Step500", Shape::Step, 500, {kDefaultDepths}, kLargeNStars}),
-    [](const testing::TestParamInfo<AgreementCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<AgreementCase>& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace quilmar

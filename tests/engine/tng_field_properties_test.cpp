@@ -93,7 +93,7 @@ TEST_P(BuriedLineMass, GnPeaksAboveTheMassNearItsDepth) {
 INSTANTIATE_TEST_SUITE_P(ModerateNStar, BuriedLineMass,
                          testing::Values(SourceCase{"N7", 7}, SourceCase{"N19", 19},
                                          SourceCase{"N31", 31}, SourceCase{"N46", 46}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---------------------------------------------------------------------------------------
 // The header describes the section as entered: ylo = -h2 even when the last level lies
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BlankSection,
                          testing::Values(BlankCase{"NoTerms", false, 0},
                                          BlankCase{"ZeroAnomaly", true, 9},
                                          BlankCase{"ZeroAnomalyAllTerms", true, 41}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---------------------------------------------------------------------------------------
 // The sine coefficients of one pure sine mode p of the profile: the discrete sine sums
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ModeCase{"Mode40Of101", 101, 40, 60},
                     // sigma(N*) = sin(pi)/pi: the last term is practically absent.
                     ModeCase{"ModeAtNStar", 64, 12, 12}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---------------------------------------------------------------------------------------
 // Each level is divided by the mean of its M values taken over M - 1, so the Gn of any
@@ -355,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(Factors, AnomalyUnits,
                          testing::Values(ScaleCase{"Milli", 1e-3}, ScaleCase{"Large", 7.3e5},
                                          ScaleCase{"Tiny", 1e-200}, ScaleCase{"Huge", 1e200},
                                          ScaleCase{"Negated", -1.0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---------------------------------------------------------------------------------------
 // Regression: sine sums kept from an earlier anomaly. The fast kernel keeps them between

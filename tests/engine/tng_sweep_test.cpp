@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kOverstep, true},
         RefusalCase{"AllPointsAtOneX", Profile::SameX, Texts("0", "100", "1", "19", "1"),
                     kOverstep, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---------------------------------------------------------------------------------------
 // A complete sweep: what it asks of the window, in order.
@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCase{"RoundingOfTheRepeatedForm", 0.1, "0", "0.8",
                   {-0.0, -0.1, -0.2, -0.30000000000000004, -0.4, -0.5, -0.6, -0.7,
                    -0.7999999999999999, -0.8999999999999999}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---------------------------------------------------------------------------------------
 // The N* a sweep visits and the results it keeps: one entry per N* after the leading 0.0.
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A stored last N* above the point count sweeps up to the point count, silently.
         RangeCase{"LastNLoweredToPointCount", 120, "1", "500", "7", 120, 18, 19, 120},
         RangeCase{"EveryN", 30, "3", "30", "1", 30, 28, 29, 30}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---------------------------------------------------------------------------------------
 // The N* shown at the end: three quarters of M rounded down to a multiple of the step,
@@ -308,7 +308,7 @@ TEST_P(ShownN, IsThreeQuartersOfThePointsDownToAStepMultiple) {
 INSTANTIATE_TEST_SUITE_P(Steps, ShownN,
                          testing::Values(ShownCase{"StepOne", "1", 75}, ShownCase{"StepFour", "4", 72},
                                          ShownCase{"StepAboveThreeQuarters", "80", 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---------------------------------------------------------------------------------------
 // Stop: the N* being computed is finished and recorded, then the sweep ends without the

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"DotInLinuxFolder", "/data/run.a/line", 12, "/data/run.a/line_0012.grd"},
         NameCase{"LongNameKeptWhole", std::string(1000, 'g') + ".grd", 3,
                  std::string(1000, 'g') + "_0003.grd"}),
-    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<NameCase>& tested) { return std::string(tested.param.name); });
 
 // A session that has just finished a sweep over a 3-point profile with 2 depth levels.
 class SaveCurrentGridTest : public testing::Test {

@@ -184,8 +184,8 @@ TEST_P(CutWrite, KeepsWhatThePathHeld) {
 INSTANTIATE_TEST_SUITE_P(Cases, CutWrite,
                          testing::Values(CutWriteCase{"NewFile", false},
                                          CutWriteCase{"OverEarlierGrid", true}),
-                         [](const testing::TestParamInfo<CutWriteCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<CutWriteCase>& tested) {
+                           return std::string(tested.param.name);
                          });
 
 // A symbolic link to a grid stays a link: the grid it names is replaced.
@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"HeaderOnly", HeaderBytes(3, 2), "needs 80"},
         RefusalCase{"Directory", "", "Cannot read", true},
         RefusalCase{"Missing", "", "Cannot open", false, true}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RefusalCase>& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace quilmar

@@ -167,8 +167,8 @@ TEST_P(PermissionRefused, GivesItsMessageAndKeepsWhatIsThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PermissionRefused, testing::ValuesIn(kPermissionCases),
-                         [](const testing::TestParamInfo<PermissionCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<PermissionCase>& tested) {
+                           return std::string(tested.param.name);
                          });
 
 // ---------------------------------------------------------------------------------------

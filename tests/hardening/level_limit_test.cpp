@@ -85,8 +85,8 @@ TEST_P(OverstepRefused, BeforeAllocatingTheGrid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OverstepRefused, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<OverstepCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<OverstepCase>& tested) {
+                           return std::string(tested.param.name);
                          });
 
 }  // namespace

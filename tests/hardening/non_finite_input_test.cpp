@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ExtremesCase{"AllBelowStartMaximum", {"-3e38", "-2e38"}, -3e38, -2e38},
                     ExtremesCase{"OnePointAtTheTop", {"1e308"}, 1e308, 1e308},
                     ExtremesCase{"BothEndsOfTheRange", {"1e308", "-1e308", "0"}, -1e308, 1e308}),
-    [](const testing::TestParamInfo<ExtremesCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ExtremesCase>& tested) { return std::string(tested.param.name); });
 
 // Regression: a depth next to the largest double was shown with 15 digits, which round
 // past the largest double, so the field no longer read it back and Exit failed to save.
@@ -189,8 +189,8 @@ TEST_P(NonFiniteProfile, RefusesOrGivesAFiniteSectionAndGrid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NonFiniteProfile, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<NonFiniteCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<NonFiniteCase>& tested) {
+                           return std::string(tested.param.name);
                          });
 
 }  // namespace

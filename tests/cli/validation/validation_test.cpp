@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SourceCase{"Cylinder200m", "cylinder_200m.txt", 200, 500},
                     SourceCase{"Sphere100m", "sphere_100m.txt", 100, 500},
                     SourceCase{"Sphere150m", "sphere_150m.txt", 150, 500}),
-    [](const testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SourceCase>& tested) { return std::string(tested.param.name); });
 
 // Known limit: a source at 50 m needs more terms than 101 points give. Gn max still rises
 // at N* = 100, so the rule finds no maximum; the largest Gn max of the sweep is that of
