@@ -87,8 +87,8 @@ class BothWays : public testing::TestWithParam<bool> {
   void TearDown() override { replacing_file_testing::UseNamedTemporaries(false); }
 };
 INSTANTIATE_TEST_SUITE_P(Ways, BothWays, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return info.param ? "NamedTemporary" : "Nameless";
+                         [](const testing::TestParamInfo<bool>& tested) {
+                           return tested.param ? "NamedTemporary" : "Nameless";
                          });
 
 TEST_P(BothWays, ReplacesWholeAndLeavesOnlyTheTarget) {
@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LinkCase{"AnotherUsersLinkInStickyFolderOnlyItsGroupWrites", 01775, true,
                              false, true},
                     LinkCase{"AnotherUsersLinkInPlainFolder", 0755, true, true, true}),
-    [](const testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LinkCase>& tested) { return std::string(tested.param.name); });
 
 // A link to a missing file makes the file where the link points; a chain of links is
 // followed to its end; a loop is refused.
