@@ -126,6 +126,8 @@ class Run {
         return kExitFileError;
       case ProfileLoadOutcome::TooManyPoints:
       case ProfileLoadOutcome::OutOfMemory:
+      case ProfileLoadOutcome::OutOfOrder:
+      case ProfileLoadOutcome::LineTooLong:
         return kExitFileError;  // the reader has shown its message
     }
     return kExitFileError;

@@ -69,10 +69,10 @@ SectionPeak LocateSectionPeak(const TngSession& session) {
   // In a flat section (the smallest N*) the place of the maximum is decided by rounding.
   if (!Below(session.SectionMin, session.SectionMax)) return found;
   const float stored = static_cast<float>(session.GnMax);
-  // A level above the surface and one below it can share |z|: the level wanted is the
-  // one that holds the stored maximum.
+  // Levels computed alike (one above the surface, one below at the same |z|) can hold
+  // equal values: the level wanted is the one at the depth of the stored maximum.
   for (int32_t k = 1; k <= levels; ++k) {
-    if (std::fabs(session.DepthLevels[k]) != session.GnMaxDepth) continue;
+    if (-session.DepthLevels[k] != session.GnMaxDepth) continue;
     // Nodes that differ only beyond float precision count as equal: the first is taken.
     SectionPeak peak;
     float best = 0;

@@ -88,6 +88,13 @@ std::optional<double> ParseDouble(std::string_view text, char decimalSeparator) 
   return value;
 }
 
+bool IsNumberBeyondRange(std::string_view text, char decimalSeparator) {
+  std::string canonical;
+  long long decimalExponent = 0;
+  if (!CanonicalDecimal(text, decimalSeparator, canonical, decimalExponent)) return false;
+  return decimalExponent >= 0 && !ParseDouble(text, decimalSeparator);
+}
+
 std::optional<int32_t> ParseInt32(std::string_view text) {
   if (!text.empty() && text.front() == '+') {
     text.remove_prefix(1);

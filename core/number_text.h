@@ -17,6 +17,10 @@ namespace quilmar {
 // too small to hold reads as zero.
 std::optional<double> ParseDouble(std::string_view text, char decimalSeparator);
 
+// True when the text is a decimal number as above whose value is too large for a double:
+// the one case of ParseDouble's nothing that is a number after all.
+bool IsNumberBeyondRange(std::string_view text, char decimalSeparator);
+
 // A whole number in 32-bit range: optional sign and decimal digits only.
 std::optional<int32_t> ParseInt32(std::string_view text);
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -58,6 +60,188 @@ void NormaliseLine(char* line, std::size_t length, char decimalSeparator) {
 
 bool IsFieldBreak(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 
+// Why a line gave no point, or that it gave one.
+enum class LineVerdict { Point, Blank, Comment, Text, MissingColumn, OutOfRange };
+
+// A chosen field: a number, text, or a number too large for a double.
+LineVerdict ConvertField(std::string_view field, char decimalMark, double& value) {
+  if (const std::optional<double> number = ParseDouble(field, decimalMark)) {
+    value = *number;
+    return LineVerdict::Point;
+  }
+  return IsNumberBeyondRange(field, decimalMark) ? LineVerdict::OutOfRange : LineVerdict::Text;
+}
+
+LineVerdict ConvertChosenFields(std::string_view xField, std::string_view cbaField,
+                                char decimalMark, double& x, double& cba) {
+  const LineVerdict xVerdict = ConvertField(xField, decimalMark, x);
+  const LineVerdict cbaVerdict = ConvertField(cbaField, decimalMark, cba);
+  if (xVerdict == LineVerdict::Text || cbaVerdict == LineVerdict::Text) return LineVerdict::Text;
+  if (xVerdict == LineVerdict::OutOfRange || cbaVerdict == LineVerdict::OutOfRange) {
+    return LineVerdict::OutOfRange;
+  }
+  return LineVerdict::Point;
+}
+
+LineVerdict SplitAndConvert(std::string_view line, int32_t xColumn, int32_t cbaColumn,
+                            char decimalSeparator, double& x, double& cba) {
+  // The line ends at a NUL, as the text it was read into does.
+  line = line.substr(0, line.find('\0'));
+  std::string_view xField;
+  std::string_view cbaField;
+  int64_t fieldCount = 0;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && IsFieldBreak(line[i])) ++i;
+    if (i == line.size()) break;
+    const std::size_t start = i;
+    while (i < line.size() && !IsFieldBreak(line[i])) ++i;
+    const std::string_view field = line.substr(start, i - start);
+    if (fieldCount == xColumn) xField = field;
+    if (fieldCount == cbaColumn) cbaField = field;
+    ++fieldCount;
+  }
+  if (fieldCount < 2) return LineVerdict::MissingColumn;
+  if (xColumn < 0 || cbaColumn < 0 || xColumn >= fieldCount || cbaColumn >= fieldCount) {
+    return LineVerdict::MissingColumn;
+  }
+  return ConvertChosenFields(xField, cbaField, decimalSeparator, x, cba);
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool AllBlank(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), [](char c) { return IsBlank(c) || c == '\b'; });
+}
+
+// The window's rule, step by step; `line` is the buffer as read, normalised in place.
+LineVerdict JudgeWhitespaceLine(std::string& line, const ProfileReadRequest& request, double& x,
+                                double& cba) {
+  // The line ends at its first NUL, like the C text it stands for.
+  line.resize(std::min(line.size(), line.find('\0')));
+  if (AllBlank(line)) return LineVerdict::Blank;
+  if (line[0] == '/') return LineVerdict::Comment;
+  NormaliseLine(line.data(), line.size(), request.decimalSeparator);
+  if (static_cast<unsigned char>(line[0]) < ' ') return LineVerdict::Text;
+  if (line.find('"') != std::string::npos) return LineVerdict::Text;
+  if (IsNonDataLine(line, request.decimalSeparator)) return LineVerdict::Text;
+  return SplitAndConvert(line, request.xColumn, request.cbaColumn, request.decimalSeparator, x,
+                         cba);
+}
+
+// A field of a delimited line: blanks around it dropped, and the quotes of a quoted
+// field, in which a doubled quote stands for one.
+std::string CleanField(std::string_view raw) {
+  while (!raw.empty() && IsBlank(raw.front())) raw.remove_prefix(1);
+  while (!raw.empty() && IsBlank(raw.back())) raw.remove_suffix(1);
+  std::string field;
+  if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"') {
+    raw = raw.substr(1, raw.size() - 2);
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      field.push_back(raw[i]);
+      if (raw[i] == '"' && i + 1 < raw.size() && raw[i + 1] == '"') ++i;
+    }
+    return field;
+  }
+  return std::string(raw);
+}
+
+// Splits a delimited line into its fields; a delimiter inside quotes belongs to the field.
+std::vector<std::string> DelimitedFields(std::string_view line, FieldDelimiter delimiter) {
+  std::vector<std::string> fields;
+  if (delimiter == FieldDelimiter::Space) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+      while (i < line.size() && IsBlank(line[i])) ++i;
+      if (i == line.size()) break;
+      const std::size_t start = i;
+      while (i < line.size() && !IsBlank(line[i])) ++i;
+      fields.push_back(CleanField(line.substr(start, i - start)));
+    }
+    return fields;
+  }
+  const char mark = delimiter == FieldDelimiter::Comma ? ',' : delimiter == FieldDelimiter::Semicolon ? ';' : '\t';
+  std::size_t start = 0;
+  bool quoted = false;
+  for (std::size_t i = 0; i <= line.size(); ++i) {
+    if (i < line.size() && line[i] == '"') quoted = !quoted;
+    if (i == line.size() || (line[i] == mark && !quoted)) {
+      fields.push_back(CleanField(line.substr(start, i - start)));
+      start = i + 1;
+    }
+  }
+  return fields;
+}
+
+LineVerdict JudgeDelimitedLine(std::string& line, const ProfileReadRequest& request, double& x,
+                               double& cba) {
+  line.resize(std::min(line.size(), line.find('\0')));
+  if (AllBlank(line)) return LineVerdict::Blank;
+  if (line[0] == '/') return LineVerdict::Comment;
+  const std::vector<std::string> fields = DelimitedFields(line, request.delimiter);
+  const auto count = static_cast<int64_t>(fields.size());
+  if (request.xColumn < 0 || request.cbaColumn < 0 || request.xColumn >= count ||
+      request.cbaColumn >= count) {
+    return LineVerdict::MissingColumn;
+  }
+  std::string xField = fields[static_cast<std::size_t>(request.xColumn)];
+  std::string cbaField = fields[static_cast<std::size_t>(request.cbaColumn)];
+  if (request.delimiter != FieldDelimiter::Comma) {
+    std::replace(xField.begin(), xField.end(), ',', '.');
+    std::replace(cbaField.begin(), cbaField.end(), ',', '.');
+  }
+  return ConvertChosenFields(xField, cbaField, '.', x, cba);
+}
+
+void CountSkipped(LineVerdict verdict, ProfileReadReport& report) {
+  switch (verdict) {
+    case LineVerdict::Point: break;
+    case LineVerdict::Blank: ++report.blankLines; break;
+    case LineVerdict::Comment: ++report.commentLines; break;
+    case LineVerdict::Text: ++report.textLines; break;
+    case LineVerdict::MissingColumn: ++report.missingColumnLines; break;
+    case LineVerdict::OutOfRange: ++report.outOfRangeLines; break;
+  }
+}
+
+void EmptyProfile(TngSession& session) {
+  session.ProfileX.assign(1, 0.0);
+  session.ProfileCba.assign(1, 0.0);
+  session.XMin = 1e38;
+  session.XMax = -1e38;
+  session.PointCount = 0;
+}
+
+// Rising or falling all the way, equal neighbours allowed. The index of the first point
+// that turns back against the direction set by the first unequal pair, or 0.
+std::size_t FirstPointOutOfOrder(const GrowableSequence& x) {
+  int direction = 0;
+  for (std::size_t i = 2; i < x.size(); ++i) {
+    const int step = x[i] > x[i - 1] ? 1 : x[i] < x[i - 1] ? -1 : 0;
+    if (step == 0) continue;
+    if (direction == 0) direction = step;
+    if (step != direction) return i;
+  }
+  return 0;
+}
+
+// A falling profile becomes a rising one, its points in reverse order.
+bool TurnRoundIfFalling(TngSession& session) {
+  const GrowableSequence& x = session.ProfileX;
+  if (x.size() < 3 || !(x.back() < x[1])) return false;
+  std::reverse(session.ProfileX.begin() + 1, session.ProfileX.end());
+  std::reverse(session.ProfileCba.begin() + 1, session.ProfileCba.end());
+  return true;
+}
+
+FileHandle OpenStandardInput() {
+  const int fd = ::dup(STDIN_FILENO);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) ::close(fd);
+  return FileHandle(file);
+}
+
 }  // namespace
 
 bool IsNonDataLine(std::string_view line, char decimalSeparator) {
@@ -78,43 +262,41 @@ bool IsNonDataLine(std::string_view line, char decimalSeparator) {
 
 bool ParseDataLine(std::string_view line, int32_t xColumn, int32_t cbaColumn,
                    char decimalSeparator, double& x, double& cba) {
-  // The line ends at a NUL, as the text it was read into does.
-  line = line.substr(0, line.find('\0'));
-  std::string_view xField;
-  std::string_view cbaField;
-  int64_t fieldCount = 0;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && IsFieldBreak(line[i])) ++i;
-    if (i == line.size()) break;
-    const std::size_t start = i;
-    while (i < line.size() && !IsFieldBreak(line[i])) ++i;
-    const std::string_view field = line.substr(start, i - start);
-    if (fieldCount == xColumn) xField = field;
-    if (fieldCount == cbaColumn) cbaField = field;
-    ++fieldCount;
-  }
-  if (fieldCount < 2) return false;
-  if (xColumn < 0 || cbaColumn < 0 || xColumn >= fieldCount || cbaColumn >= fieldCount) {
+  double xValue = 0.0;
+  double cbaValue = 0.0;
+  if (SplitAndConvert(line, xColumn, cbaColumn, decimalSeparator, xValue, cbaValue) !=
+      LineVerdict::Point) {
     return false;
   }
-  const std::optional<double> xValue = ParseDouble(xField, decimalSeparator);
-  const std::optional<double> cbaValue = ParseDouble(cbaField, decimalSeparator);
-  if (!xValue || !cbaValue) return false;
-  x = *xValue;
-  cba = *cbaValue;
+  x = xValue;
+  cba = cbaValue;
   return true;
 }
 
+std::string OutOfOrderMessage(int64_t line, double x, double previousX, char decimalSeparator) {
+  return "Error - distances out of order at line " + FormatInteger(line) + ": " +
+         FormatGeneral(x, decimalSeparator) + " after " + FormatGeneral(previousX, decimalSeparator);
+}
+
 ProfileLoadOutcome ReadProfile(TngSession& session, const ProfileReadRequest& request,
-                               MessageSink& messages) {
+                               MessageSink& messages, ProfileReadReport* report) {
+  ProfileReadReport counts;
+  // Whichever way the load ends, the caller gets the counts so far.
+  struct Deliver {
+    ProfileReadReport& counts;
+    ProfileReadReport* report;
+    ~Deliver() {
+      if (report != nullptr) *report = counts;
+    }
+  } deliver{counts, report};
+
   session.XColumnIndex = request.xColumn;
   session.CbaColumnIndex = request.cbaColumn;
-  if (request.path.empty()) return ProfileLoadOutcome::OpenFailed;
+  if (request.path.empty() && !request.standardInput) return ProfileLoadOutcome::OpenFailed;
   session.ProfilePath = request.path;
 
-  // Text mode is emulated by TextLineReader, so the file is opened as bytes.
-  FileHandle file = OpenRegularFile(request.path);
+  // Line ends are handled by TextLineReader, so the file is opened as bytes.
+  FileHandle file = request.standardInput ? OpenStandardInput() : OpenRegularFile(request.path);
   if (!file) return ProfileLoadOutcome::OpenFailed;
   TextLineReader reader(file.get());
   // A directory opens but cannot be read: that is a file that cannot be opened.
@@ -129,24 +311,26 @@ ProfileLoadOutcome ReadProfile(TngSession& session, const ProfileReadRequest& re
   session.ProfileCba.push_back(0.0);
   session.PointCount = 0;
 
-  char buffer[kLineBufferSize];
+  std::string line;
+  std::vector<int64_t> lineOfPoint;  // for the message on a profile out of order
   int64_t pointsRead = 0;
   for (;;) {
-    std::memset(buffer, 0, sizeof buffer);
-    const std::size_t stored = reader.ReadPiece(buffer);
-    if (stored == 0) break;  // end of file: the emptied buffer would be skipped anyway
-    // The line ends at its first NUL, like the C text it stands for.
-    const std::size_t length = std::min(stored, std::string_view(buffer, stored).find('\0'));
-    if (length == 0 || buffer[0] == '/') continue;
-    NormaliseLine(buffer, length, request.decimalSeparator);
-    const std::string_view line(buffer, length);
-    if (static_cast<unsigned char>(line[0]) < ' ') continue;
-    if (line.find('"') != std::string_view::npos) continue;
-    if (IsNonDataLine(line, request.decimalSeparator)) continue;
+    const LineRead read = reader.ReadLine(line);
+    if (read == LineRead::End) break;
+    ++counts.lines;
+    if (read == LineRead::TooLong) {
+      messages.ShowMessage("Error - line " + FormatInteger(reader.LineNumber()) +
+                           " is longer than " + FormatInteger(static_cast<int64_t>(kMaxLineLength)) + " characters");
+      EmptyProfile(session);
+      return ProfileLoadOutcome::LineTooLong;
+    }
     double x = 0.0;
     double cba = 0.0;
-    if (!ParseDataLine(line, request.xColumn, request.cbaColumn, request.decimalSeparator, x,
-                       cba)) {
+    const LineVerdict verdict = request.delimiter == FieldDelimiter::Whitespace
+                                    ? JudgeWhitespaceLine(line, request, x, cba)
+                                    : JudgeDelimitedLine(line, request, x, cba);
+    if (verdict != LineVerdict::Point) {
+      CountSkipped(verdict, counts);
       continue;
     }
     session.ProfileX.push_back(x);
@@ -154,7 +338,9 @@ ProfileLoadOutcome ReadProfile(TngSession& session, const ProfileReadRequest& re
     if (pointsRead == 0 || x < session.XMin) session.XMin = x;
     if (pointsRead == 0 || x > session.XMax) session.XMax = x;
     session.ProfileCba.push_back(cba);
+    lineOfPoint.push_back(reader.LineNumber());
     ++pointsRead;
+    counts.points = pointsRead;
     if (pointsRead > session.MaxPoints) {
       messages.ShowMessage("Error - Number of input point is greater then 10000");
       return ProfileLoadOutcome::TooManyPoints;
@@ -163,6 +349,17 @@ ProfileLoadOutcome ReadProfile(TngSession& session, const ProfileReadRequest& re
   file.reset();
 
   if (pointsRead == 0) return ProfileLoadOutcome::NoDataLine;
+  if (const std::size_t bad = FirstPointOutOfOrder(session.ProfileX); bad != 0) {
+    messages.ShowMessage(
+        OutOfOrderMessage(lineOfPoint[bad - 1], session.ProfileX[bad], session.ProfileX[bad - 1],
+                          request.decimalSeparator));
+    EmptyProfile(session);
+    return ProfileLoadOutcome::OutOfOrder;
+  }
+  for (std::size_t i = 2; i < session.ProfileX.size(); ++i) {
+    if (session.ProfileX[i] == session.ProfileX[i - 1]) ++counts.equalDistancePairs;
+  }
+  counts.reversed = TurnRoundIfFalling(session);
   session.PointCount = static_cast<int32_t>(pointsRead);
   if (!AllocProfileBuffers(session, messages)) return ProfileLoadOutcome::OutOfMemory;
   return ProfileLoadOutcome::Loaded;

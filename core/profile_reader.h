@@ -1,8 +1,10 @@
 // Reading a gravity profile file into the session.
 //
 // A delimited text file, one point per data line, the distance and the CBA each in a
-// column chosen by letter (index 0 = A). Lines that are not data are skipped silently.
-// Points are kept in file order; at most MaxPoints of them.
+// column chosen by letter (index 0 = A). Lines that are not data are skipped silently, and
+// counted. The distances must rise or fall all the way (equal neighbours allowed): a
+// falling profile is turned round so that everything downstream sees it west to east.
+// At most MaxPoints points.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +16,27 @@ namespace quilmar {
 class MessageSink;
 struct TngSession;
 
+// How the fields of a line are told apart.
+enum class FieldDelimiter {
+  // The window's rule: runs of spaces or tabs, '.' and ',' both decimal marks, and a line
+  // holding any character that no number row holds is no data line.
+  Whitespace,
+  // Spreadsheet exports: each delimiter ends a field (so empty cells keep the column
+  // letters), fields may be quoted, and the columns not chosen may hold any text. With
+  // commas the decimal mark is '.'; with the others '.' and ',' both are.
+  Comma,
+  Semicolon,
+  Tab,
+  Space,  // runs of spaces or tabs, for aligned columns
+};
+
 struct ProfileReadRequest {
   std::string path;
   int32_t xColumn = 0;    // item index of the distance column; -1 selects nothing
   int32_t cbaColumn = 1;  // item index of the CBA column
   char decimalSeparator = '.';  // the user's; both '.' and ',' are read as decimal marks
+  FieldDelimiter delimiter = FieldDelimiter::Whitespace;
+  bool standardInput = false;  // read standard input; `path` only names it
 };
 
 enum class ProfileLoadOutcome {
@@ -27,13 +45,32 @@ enum class ProfileLoadOutcome {
   NoDataLine,     // no message; the profile is emptied
   TooManyPoints,  // "Error - Number of input point is greater then 10000" was shown
   OutOfMemory,    // "Error - low free memory for data" was shown
+  OutOfOrder,     // the message naming the line was shown; the profile is emptied
+  LineTooLong,    // the message naming the line was shown; the profile is emptied
+};
+
+// What the reader did with the lines of the file, for the user to check.
+struct ProfileReadReport {
+  int64_t lines = 0;              // lines read
+  int64_t points = 0;             // points taken
+  int64_t blankLines = 0;         // empty or only blanks
+  int64_t commentLines = 0;       // beginning with '/'
+  int64_t textLines = 0;          // letters, quotes or other text where numbers belong
+  int64_t missingColumnLines = 0; // fewer fields than the chosen columns need
+  int64_t outOfRangeLines = 0;    // a chosen number beyond the range of a double
+  int64_t equalDistancePairs = 0; // neighbours at the same distance (repeated readings)
+  bool reversed = false;          // the distances fell and the points were turned round
 };
 
 // Reads the file into ProfileX, ProfileCba, XMin, XMax, PointCount, ProfilePath and the
 // column indices, clears ResultsReady once the file is open, and allocates the work
-// arrays. Shows through `messages` only the two messages named above.
+// arrays. Shows through `messages` only the messages named above. `report`, when given,
+// receives the counts of what was read and skipped.
 ProfileLoadOutcome ReadProfile(TngSession& session, const ProfileReadRequest& request,
-                               MessageSink& messages);
+                               MessageSink& messages, ProfileReadReport* report = nullptr);
+
+// "Error - distances out of order at line 7: 120 after 340"
+std::string OutOfOrderMessage(int64_t line, double x, double previousX, char decimalSeparator);
 
 // True when the line (after the upper-casing and separator swap of the reader) holds a
 // character that no number row may hold. The last character is not looked at.

@@ -1,4 +1,4 @@
-// Text-mode line pieces over a std::FILE.
+// Whole text lines over a std::FILE.
 #include "core/text_line_reader.h"
 
 namespace quilmar {
@@ -11,24 +11,43 @@ bool TextLineReader::Readable() {
 }
 
 int TextLineReader::Get() {
-  const int c = std::getc(file_);
-  if (c != '\r') return c;
-  const int next = std::getc(file_);
-  if (next == '\n') return '\n';
-  if (next != EOF) std::ungetc(next, file_);
-  return c;
+  if (lookahead_ != kNoByte) {
+    const int c = lookahead_;
+    lookahead_ = kNoByte;
+    return c;
+  }
+  if (pendingNext_ < pendingCount_) return pending_[pendingNext_++];
+  return std::getc(file_);
 }
 
-std::size_t TextLineReader::ReadPiece(char (&buffer)[kLineBufferSize]) {
-  std::size_t count = 0;
-  while (count < kLineBufferSize - 1) {
-    const int c = Get();
-    if (c == EOF) break;
-    buffer[count++] = static_cast<char>(c);
-    if (c == '\n') break;
+LineRead TextLineReader::ReadLine(std::string& line) {
+  if (!startLookedAt_) {
+    startLookedAt_ = true;
+    static constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+    for (int c; pendingCount_ < 3 && (c = std::getc(file_)) != EOF;) {
+      pending_[pendingCount_++] = static_cast<unsigned char>(c);
+      if (pending_[pendingCount_ - 1] != kByteOrderMark[pendingCount_ - 1]) break;
+    }
+    // The loop stops at the first byte that differs, so three bytes kept are the mark.
+    if (pendingCount_ == 3 && pending_[2] == kByteOrderMark[2]) pendingNext_ = 3;
   }
-  buffer[count] = '\0';
-  return count;
+  line.clear();
+  int c = Get();
+  if (c == EOF) return LineRead::End;
+  ++lineNumber_;
+  for (; c != EOF; c = Get()) {
+    if (c == '\n' || c == '\r') {
+      if (c == '\r') {
+        const int next = Get();
+        if (next != '\n') lookahead_ = next;
+      }
+      line.push_back('\n');
+      return LineRead::Line;
+    }
+    if (line.size() == kMaxLineLength) return LineRead::TooLong;
+    line.push_back(static_cast<char>(c));
+  }
+  return LineRead::Line;
 }
 
 }  // namespace quilmar

@@ -1,17 +1,25 @@
-// Reading a text file line by line in fixed pieces, as a text-mode stream does.
+// Reading a text file line by line, whole lines of any length.
 //
-// A carriage return right before a line feed is not seen ("\r\n" reads as "\n"); any
-// other byte, NUL included, is passed on. A line longer than the buffer is delivered in
-// pieces, the rest of it as the next line.
+// CR, LF and CRLF each end a line, so files from any system read alike; a UTF-8
+// byte-order mark at the very start of the file is dropped. Any other byte, NUL included,
+// is passed on.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace quilmar {
 
-// The profile reader's line buffer: at most 253 characters and the terminating NUL.
-inline constexpr std::size_t kLineBufferSize = 254;
+// Longer lines are no profile data: they are refused rather than held in memory.
+inline constexpr std::size_t kMaxLineLength = 1 << 20;
+
+enum class LineRead {
+  Line,     // a line was read
+  End,      // end of the file (or a read error): nothing was read
+  TooLong,  // the line holds more than kMaxLineLength characters before its end
+};
 
 class TextLineReader {
  public:
@@ -21,14 +29,25 @@ class TextLineReader {
   // fails on its first read. Consumes nothing.
   bool Readable();
 
-  // Fills `buffer` with the next piece of at most kLineBufferSize - 1 characters, ending
-  // after the line feed when it fits, and NUL-terminates it. Returns the number of
-  // characters stored; 0 only at the end of the file or on a read error.
-  std::size_t ReadPiece(char (&buffer)[kLineBufferSize]);
+  // Reads the next line into `line`. Its end, whichever it was, becomes one '\n'; the last
+  // line of a file that has no line end gets none.
+  LineRead ReadLine(std::string& line);
+
+  // The number of the line last read, counted from 1.
+  int64_t LineNumber() const { return lineNumber_; }
 
  private:
   int Get();
   std::FILE* file_;
+  int64_t lineNumber_ = 0;
+  // Bytes taken while looking for the byte-order mark, to be read again (a pipe cannot
+  // seek back).
+  unsigned char pending_[3] = {};
+  int pendingCount_ = 0;
+  bool startLookedAt_ = false;
+  int pendingNext_ = 0;
+  int lookahead_ = kNoByte;  // the byte read after a lone CR
+  static constexpr int kNoByte = -2;
 };
 
 }  // namespace quilmar

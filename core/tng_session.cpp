@@ -37,8 +37,12 @@ void FillSectionHeader(TngSession& session) {
   header.ny = static_cast<int16_t>(session.DepthLevelCount);
   header.xlo = session.XMin;
   header.xhi = session.XMax;
-  header.ylo = session.BottomZ;
-  header.yhi = session.TopZ;
+  // The rows are the levels themselves: the deepest can lie up to one step below h2, and
+  // readers place every row by these two limits.
+  const bool levelsBuilt = session.DepthLevelCount >= 1 &&
+                           session.DepthLevels.size() > static_cast<std::size_t>(session.DepthLevelCount);
+  header.ylo = levelsBuilt ? session.DepthLevels[session.DepthLevelCount] : session.BottomZ;
+  header.yhi = levelsBuilt ? session.DepthLevels[1] : session.TopZ;
   header.zlo = session.SectionMin;
   header.zhi = session.SectionMax;
 }

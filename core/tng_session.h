@@ -86,7 +86,7 @@ struct TngSession {
   int32_t XColumnIndex = 0;    // counted from 0 (letter A)
   int32_t CbaColumnIndex = 0;  // counted from 0
   double GnMax = 0;
-  double GnMaxDepth = 0;  // metres, positive
+  double GnMaxDepth = 0;  // -z of the level of GnMax, metres: negative above the surface
   SurferGridHeader GridHeader{};
   double XMin = 0;
   double XMax = 0;
@@ -120,8 +120,8 @@ bool AllocGridBuffers(TngSession& session, MessageSink& messages);
 void FreeGridBuffers(TngSession& session);
 
 // GridHeader's counts, x and y limits and value range from the session's current section
-// (nx = PointCount, ny = DepthLevelCount, x XMin..XMax, y BottomZ..TopZ, z SectionMin..
-// SectionMax); the identifier is left as it is.
+// (nx = PointCount, ny = DepthLevelCount, x XMin..XMax, y from the deepest level to the
+// first, z SectionMin..SectionMax); the identifier is left as it is.
 void FillSectionHeader(TngSession& session);
 
 // The start values the main window's constructor sets (sizes of the image panel).

@@ -352,7 +352,7 @@ bool ComputeTngFieldWith(TngSession& session, int32_t nStar, const TngKernelOpti
     const TngLevelExtremes& e = cache.levelExtremes[k - 1];
     if (e.largest > session.GnMax) {
       session.GnMax = e.largest;
-      session.GnMaxDepth = std::fabs(session.DepthLevels[k]);
+      session.GnMaxDepth = -session.DepthLevels[k];
     }
     if (e.smallest < session.SectionMin) session.SectionMin = e.smallest;
     if (e.largest > session.SectionMax) session.SectionMax = e.largest;

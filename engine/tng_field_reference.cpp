@@ -59,7 +59,7 @@ bool ComputeTngFieldReferenceWith(TngSession& session, int32_t nStar,
       gnRow[j] = g;
       if (g > session.GnMax) {
         session.GnMax = g;
-        session.GnMaxDepth = depth;
+        session.GnMaxDepth = -session.DepthLevels[k];
       }
       if (g < session.SectionMin) session.SectionMin = g;
       if (g > session.SectionMax) session.SectionMax = g;

@@ -139,14 +139,19 @@ bool RunTngSweep(TngSession& session, const SweepFieldTexts& fields, char decima
 
   session.PointSpacing = (session.XMax - session.XMin) / (m - 1);
   session.DepthStep = session.PointSpacing;
+  constexpr char kDepthRangeTooSmall[] =
+      "Depth difference must be greater average distance between profile points";
   if (!(std::fabs(session.BottomZ - session.TopZ) > session.DepthStep)) {
-    return Refuse(host, "Depth difference must be greater average distance between profile points");
+    return Refuse(host, kDepthRangeTooSmall);
   }
   RemoveLinearTrend(session);
   session.ProfileLength = session.XMax - session.XMin;
   if (!BuildDepthLevels(session)) {
     return Refuse(host, "Overstep max. number of depth levels (10000)");
   }
+  // A start below the end (h1 = 10, h2 = -60 passes the magnitude check) gives one level:
+  // no section, and a grid whose rows have no spacing.
+  if (session.DepthLevelCount < 2) return Refuse(host, kDepthRangeTooSmall);
   if (!AllocGridBuffers(session, host)) {
     FreeProfileBuffers(session);
     return false;

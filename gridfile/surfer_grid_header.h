@@ -16,8 +16,8 @@ struct SurferGridHeader {
   int16_t ny;      // rows: depth levels
   double xlo;      // x of the first column, metres
   double xhi;      // x of the last column, metres
-  double ylo;      // y of the first row (the deepest): -h2 as entered, metres
-  double yhi;      // y of the last row: -h1 as entered, metres
+  double ylo;      // y of the first row: z of the deepest level, metres
+  double yhi;      // y of the last row: z of the first level (-h1), metres
   double zlo;      // smallest non-blank value
   double zhi;      // largest non-blank value
 };

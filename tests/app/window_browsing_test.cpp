@@ -225,8 +225,8 @@ class WindowBrowsingTest : public QObject {
     QCOMPARE(std::memcmp(&grid.header, &session.GridHeader, sizeof grid.header), 0);
     QCOMPARE(int{grid.header.nx}, kPoints);
     QCOMPARE(int{grid.header.ny}, session.DepthLevelCount);
-    QCOMPARE(grid.header.ylo, session.BottomZ);
-    QCOMPARE(grid.header.yhi, session.TopZ);
+    QCOMPARE(grid.header.ylo, session.DepthLevels[session.DepthLevelCount]);
+    QCOMPARE(grid.header.yhi, session.DepthLevels[1]);
     for (int r = 0; r < grid.header.ny; ++r) {
       for (int c = 0; c < grid.header.nx; ++c) {
         const float stored = grid.values[static_cast<std::size_t>(r) * grid.header.nx + c];

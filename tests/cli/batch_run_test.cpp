@@ -124,12 +124,13 @@ TEST(BatchRun, DefaultsAreTheWindowsAfterLoad) {
   EXPECT_EQ(rows.front().nStar, 1);
   EXPECT_EQ(rows.back().nStar, 249);
   // The grid is named after the profile, for N* = floor(0.75 * 250 / 2) * 2 = 186, and
-  // h2 = 0.2 * 2490 m with levels 10 m apart gives 0..-500 m.
+  // h2 = 0.2 * 2490 m with levels 10 m apart gives 0..-500 m, the deepest level below
+  // -h2 = -498 m.
   SurferGrid grid;
   std::string error;
   ASSERT_TRUE(ReadSurferGrid(scratch.File("line_0186.grd"), grid, error)) << error;
   EXPECT_EQ(grid.header.ny, 51);
-  EXPECT_EQ(grid.header.ylo, -498);
+  EXPECT_EQ(grid.header.ylo, -500);
   EXPECT_EQ(FilesIn(scratch, ".grd"), std::set<std::string>{"line_0186.grd"});
 }
 

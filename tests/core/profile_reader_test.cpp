@@ -17,6 +17,7 @@
 #include "tests/support/allocation_failure.h"
 #include "core/message_sink.h"
 #include "core/number_text.h"
+#include "core/text_line_reader.h"
 #include "core/tng_session.h"
 #include "tests/support/scratch_dir.h"
 
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"PointDecimalsWithCommaSeparator", "100.5 2.25\n", 0, 1, ',', {{100.5, 2.25}}},
         ReadCase{"ColumnsAandC", "1 2 3\n1 2\n", 0, 2, '.', {{1, 3}}},
         ReadCase{"SingleNumberSkippedEvenForAandA", "5\n1 2\n", 0, 0, '.', {{1, 1}}},
-        ReadCase{"Exponent", "1e3 5\n2E-1 -4\n", 0, 1, '.', {{1000, 5}, {0.2, -4}}},
+        ReadCase{"Exponent", "2E-1 -4\n1e3 5\n", 0, 1, '.', {{0.2, -4}, {1000, 5}}},
         ReadCase{"Signs", "-5 +3\n", 0, 1, '.', {{-5, 3}}},
         ReadCase{"ClockTimeInAnUnreadColumn", "10:30 5 7\n", 1, 2, '.', {{5, 7}}},
         ReadCase{"ClockTimeInAReadColumn", "10:30 5 7\n", 0, 1, '.', {}},
@@ -133,11 +134,20 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"LastLineWithoutLineFeedLettersAandB", "12 34x", 0, 1, '.', {}},
         ReadCase{"LastLineWithoutLineFeedLettersAandA", "12 34x", 0, 0, '.', {{12, 12}}},
         ReadCase{"CrLfLineEnds", "X CBA\r\n1 2\r\n3 4\r\n5 6", 0, 1, '.', {{1, 2}, {3, 4}, {5, 6}}},
-        // Only a CR right before an LF is dropped; a lone CR ends the data-line test and
-        // separates fields.
-        ReadCase{"LoneCarriageReturn", "1 2\r3 4\n", 0, 3, '.', {{1, 4}}},
-        ReadCase{"DecreasingAndUnevenX", "300 1\n100 2\n250 3\n", 0, 1, '.',
-                 {{300, 1}, {100, 2}, {250, 3}}},
+        // CR, LF and CRLF each end a line, also mixed in one file.
+        ReadCase{"CarriageReturnLineEnds", "X CBA\r1 2\r3 4\r5 6", 0, 1, '.',
+                 {{1, 2}, {3, 4}, {5, 6}}},
+        ReadCase{"MixedLineEnds", "1 2\r3 4\n5 6\r\n\r\n7 8\n", 0, 1, '.',
+                 {{1, 2}, {3, 4}, {5, 6}, {7, 8}}},
+        ReadCase{"LoneCarriageReturnIsNoFieldBreak", "1 2\r3 4\n", 0, 3, '.', {}},
+        // A byte-order mark before the first line is no part of it; anywhere else, or cut
+        // short, its bytes are text like any other above 127.
+        ReadCase{"ByteOrderMark", "\xEF\xBB\xBF" "1 2\n3 4\n", 0, 1, '.', {{1, 2}, {3, 4}}},
+        ReadCase{"ByteOrderMarkBeforeHeader", "\xEF\xBB\xBFX CBA\r\n1 2\r\n", 0, 1, '.', {{1, 2}}},
+        ReadCase{"ByteOrderMarkCutShort", "\xEF\xBB" "1 2\n3 4\n", 0, 1, '.', {{3, 4}}},
+        ReadCase{"ByteOrderMarkOnALaterLine", "1 2\n\xEF\xBB\xBF" "3 4\n", 0, 1, '.', {{1, 2}}},
+        ReadCase{"UnevenRisingX", "100 1\n150 2\n400 3\n", 0, 1, '.',
+                 {{100, 1}, {150, 2}, {400, 3}}},
         ReadCase{"ColumnBeyondTheFields", "1 2\n3 4\n", 0, 25, '.', {}},
         ReadCase{"DistanceColumnNotSelected", "1 2\n3 4\n", -1, 1, '.', {}},
         ReadCase{"CbaColumnNotSelected", "1 2\n3 4\n", 0, -1, '.', {}},
@@ -154,12 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
                    return bytes;
                  }(),
                  0, 1, '.', {}},
-        // 300 characters: a piece of 253 and one of 47, each a line of its own.
+        // A long line is one line, whatever its length: its fourth field is 40.
         ReadCase{"LineOf300Characters", "10 20" + std::string(248, ' ') + "30 40" +
                                             std::string(41, ' ') + "\n",
-                 0, 1, '.', {{10, 20}, {30, 40}}},
-        // The 253-character cut falls inside a number and splits it.
-        ReadCase{"CutInsideANumber", kSpaces250 + "1 234 5\n", 0, 1, '.', {{1, 2}, {34, 5}}},
+                 0, 3, '.', {{10, 40}}},
+        ReadCase{"NumberAcrossTheOldBufferEnd", kSpaces250 + "1 234 5\n", 0, 1, '.', {{1, 234}}},
         // 253 characters and the line feed: the line feed alone comes as the next line.
         ReadCase{"LineFeedBeyondTheBuffer", "7 8" + kSpaces250 + "\n9 10\n", 0, 1, '.',
                  {{7, 8}, {9, 10}}}),
@@ -466,6 +475,187 @@ TEST(ReadProfileMeasured, MessyLayoutGivesTheSamePoints) {
     }
   }
 }
+
+// ---------------------------------------------------------------------------------------
+// The order of the distances: rising or falling all the way, or refused.
+
+struct OrderCase {
+  const char* name;
+  std::string content;
+  Points expected;      // as loaded; empty when refused
+  const char* message;  // the refusal, or nullptr
+  bool reversed;
+  int64_t equalPairs;
+};
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
+class ProfileOrder : public testing::TestWithParam<OrderCase> {};
+
+TEST_P(ProfileOrder, FallingIsTurnedRoundAndShuffledIsRefusedByLine) {
+  const OrderCase& c = GetParam();
+  ScratchDir dir;
+  auto session = FreshSession();
+  TngSession& s = *session;
+  ProfileReadReport report;
+  RecordingMessageSink messages;
+  const ProfileLoadOutcome outcome =
+      ReadProfile(s, {dir.Write("profile.txt", c.content)}, messages, &report);
+  if (c.message != nullptr) {
+    EXPECT_EQ(outcome, ProfileLoadOutcome::OutOfOrder);
+    ASSERT_EQ(messages.entries.size(), 1u);
+    EXPECT_EQ(messages.entries[0].text, c.message);
+    // The profile is not taken.
+    EXPECT_EQ(s.PointCount, 0);
+    EXPECT_EQ(s.ProfileX.size(), 1u);
+    EXPECT_EQ(s.ProfileCba.size(), 1u);
+    return;
+  }
+  ASSERT_EQ(outcome, ProfileLoadOutcome::Loaded);
+  EXPECT_TRUE(messages.entries.empty());
+  EXPECT_EQ(PointsOf(s), c.expected);
+  EXPECT_EQ(report.reversed, c.reversed);
+  EXPECT_EQ(report.equalDistancePairs, c.equalPairs);
+  EXPECT_EQ(s.XMin, c.expected.front().first);
+  EXPECT_EQ(s.XMax, c.expected.back().first);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileOrder,
+    testing::Values(
+        OrderCase{"Rising", "0 1\n10 2\n20 3\n", {{0, 1}, {10, 2}, {20, 3}}, nullptr, false, 0},
+        OrderCase{"Falling", "X CBA\n30 1\n20 2\n10 3\n", {{10, 3}, {20, 2}, {30, 1}}, nullptr,
+                  true, 0},
+        // Repeated readings at one station stay, in turned-round order.
+        OrderCase{"FallingWithRepeatedReadings", "30 1\n20 2\n20 5\n10 3\n",
+                  {{10, 3}, {20, 5}, {20, 2}, {30, 1}}, nullptr, true, 1},
+        OrderCase{"EqualFirstThenFalling", "5 1\n5 2\n3 3\n", {{3, 3}, {5, 2}, {5, 1}}, nullptr,
+                  true, 1},
+        OrderCase{"AllAtOneDistance", "5 1\n5 2\n5 3\n", {{5, 1}, {5, 2}, {5, 3}}, nullptr, false,
+                  2},
+        // The line named is the file's, header and blank lines counted.
+        OrderCase{"StationsShuffled", "X CBA\n\n0 1\n10 2\n5 3\n20 4\n", {},
+                  "Error - distances out of order at line 5: 5 after 10", false, 0},
+        OrderCase{"SecondLineAppended", "0 1\n10 2\n20.5 3\n0 4\n10 5\n", {},
+                  "Error - distances out of order at line 4: 0 after 20.5", false, 0},
+        OrderCase{"FallingThenRising", "30 1\n20 2\n20 2\n25 3\n", {},
+                  "Error - distances out of order at line 4: 25 after 20", false, 0}),
+    [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
+TEST(ProfileOrder, MessageUsesTheUsersDecimalSeparator) {
+  ScratchDir dir;
+  auto session = FreshSession();
+  RecordingMessageSink messages;
+  EXPECT_EQ(ReadProfile(*session, {dir.Write("p.txt", "0 1\n10,5 2\n2,5 3\n"), 0, 1, ','},
+                        messages),
+            ProfileLoadOutcome::OutOfOrder);
+  ASSERT_EQ(messages.entries.size(), 1u);
+  EXPECT_EQ(messages.entries[0].text, "Error - distances out of order at line 3: 2,5 after 10,5");
+}
+
+// ---------------------------------------------------------------------------------------
+// What the reader says it did.
+
+TEST(ProfileReadReport, CountsEverySkippedLineByItsReason) {
+  ScratchDir dir;
+  auto session = FreshSession();
+  ProfileReadReport report;
+  RecordingMessageSink messages;
+  const std::string content =
+      "/ survey line 7\n"       // comment
+      "X CBA\n"                 // text
+      "\n   \n\t\n"             // three blank
+      "0 1\n"
+      "10 2 3\n"                // extra fields are fine
+      "5\n"                     // a column missing
+      "20 1e999\n"              // beyond the range of a double
+      "1e400 5\n"               // the same in the distance
+      "30 \"x\"\n"              // text
+      "30 1e-999\n";            // too small to hold reads as zero: a point
+  ASSERT_EQ(ReadProfile(*session, {dir.Write("p.txt", content)}, messages, &report),
+            ProfileLoadOutcome::Loaded);
+  EXPECT_EQ(report.lines, 12);
+  EXPECT_EQ(report.points, 3);
+  EXPECT_EQ(report.commentLines, 1);
+  EXPECT_EQ(report.textLines, 2);
+  EXPECT_EQ(report.blankLines, 3);
+  EXPECT_EQ(report.missingColumnLines, 1);
+  EXPECT_EQ(report.outOfRangeLines, 2);
+  EXPECT_EQ(PointsOf(*session), (Points{{0, 1}, {10, 2}, {30, 0}}));
+}
+
+TEST(ProfileReadReport, OverlongLineIsRefusedByNumberNotSplit) {
+  ScratchDir dir;
+  auto session = FreshSession();
+  RecordingMessageSink messages;
+  const std::string content = "0 1\n" + std::string(kMaxLineLength, ' ') + "5 6\n7 8\n";
+  EXPECT_EQ(ReadProfile(*session, {dir.Write("p.txt", content)}, messages),
+            ProfileLoadOutcome::LineTooLong);
+  ASSERT_EQ(messages.entries.size(), 1u);
+  EXPECT_EQ(messages.entries[0].text, "Error - line 2 is longer than 1048576 characters");
+  EXPECT_EQ(session->PointCount, 0);
+  EXPECT_EQ(session->ProfileX.size(), 1u);
+  // Exactly at the limit the line is still read.
+  const std::string longest = "0 1\n" + std::string(kMaxLineLength - 4, ' ') + "5 6\n";
+  EXPECT_EQ(ReadProfile(*session, {dir.Write("q.txt", longest)}, messages),
+            ProfileLoadOutcome::Loaded);
+  EXPECT_EQ(PointsOf(*session), (Points{{0, 1}, {5, 6}}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Spreadsheet exports, read with a chosen delimiter.
+
+struct DelimitedCase {
+  const char* name;
+  FieldDelimiter delimiter;
+  std::string content;
+  int32_t xColumn;
+  int32_t cbaColumn;
+  Points expected;
+};
+void PrintTo(const DelimitedCase& c, std::ostream* os) { *os << c.name; }
+
+class DelimitedProfile : public testing::TestWithParam<DelimitedCase> {};
+
+TEST_P(DelimitedProfile, ReadsTheChosenColumnsWhateverTheOthersHold) {
+  const DelimitedCase& c = GetParam();
+  ScratchDir dir;
+  auto session = FreshSession();
+  RecordingMessageSink messages;
+  ProfileReadRequest request{dir.Write("p.csv", c.content), c.xColumn, c.cbaColumn, ','};
+  request.delimiter = c.delimiter;
+  const ProfileLoadOutcome outcome = ReadProfile(*session, request, messages);
+  EXPECT_EQ(PointsOf(*session), c.expected);
+  EXPECT_EQ(outcome, c.expected.empty() ? ProfileLoadOutcome::NoDataLine
+                                        : ProfileLoadOutcome::Loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DelimitedProfile,
+    testing::Values(
+        DelimitedCase{"PlainCsv", FieldDelimiter::Comma, "x,cba\n0,1.5\n10,-2\n", 0, 1,
+                      {{0, 1.5}, {10, -2}}},
+        DelimitedCase{"StationNameInColumnA", FieldDelimiter::Comma,
+                      "station,distance,cba\r\nGEY-01,0,-18.87\r\n\"Mt. Konocti, east\",10.7,-18.4\r\n",
+                      1, 2, {{0, -18.87}, {10.7, -18.4}}},
+        DelimitedCase{"BlanksAndQuotedNumbers", FieldDelimiter::Comma, " 0 , \"1\" \n10,2\n", 0,
+                      1, {{0, 1}, {10, 2}}},
+        // Empty cells keep the column letters where they are.
+        DelimitedCase{"EmptyCells", FieldDelimiter::Comma, "a,,0,1\n,,10,2\n", 2, 3,
+                      {{0, 1}, {10, 2}}},
+        DelimitedCase{"CommaIsNoDecimalMarkInCsv", FieldDelimiter::Comma, "0,1,5\n", 0, 1,
+                      {{0, 1}}},
+        DelimitedCase{"SemicolonWithDecimalCommas", FieldDelimiter::Semicolon,
+                      "x;cba\n0;1,5\n10,25;-2\n", 0, 1, {{0, 1.5}, {10.25, -2}}},
+        DelimitedCase{"TabWithEmptyCell", FieldDelimiter::Tab, "name\tx\tcba\n\t0\t1\nB\t10\t2\n",
+                      1, 2, {{0, 1}, {10, 2}}},
+        DelimitedCase{"AlignedSpaces", FieldDelimiter::Space, "ST1    0.0   1\nST2   10.0   2\n",
+                      1, 2, {{0, 1}, {10, 2}}},
+        DelimitedCase{"CommentsAndBlankLinesSkipped", FieldDelimiter::Comma,
+                      "/ exported\n\n0,1\n ,\n10,2\n", 0, 1, {{0, 1}, {10, 2}}},
+        DelimitedCase{"ChosenColumnHoldsText", FieldDelimiter::Comma, "0,n/a\n10,2\n", 0, 1,
+                      {{10, 2}}},
+        DelimitedCase{"ColumnBeyondTheFields", FieldDelimiter::Comma, "0,1\n", 0, 2, {}}),
+    [](const testing::TestParamInfo<DelimitedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quilmar

@@ -96,10 +96,34 @@ INSTANTIATE_TEST_SUITE_P(ModerateNStar, BuriedLineMass,
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---------------------------------------------------------------------------------------
-// The header describes the section as entered: ylo = -h2 even when the last level lies
-// below it, and the identifier is not the kernel's to write.
+// Levels above the surface are continued like those at the same depth below it, and the
+// shallower of two equal maxima wins: with the section starting 590 m above the surface,
+// the maximum lies at a level above it, and its depth is negative there.
 
-TEST(SectionHeader, DeclaresTheEnteredDepthRangeAndLeavesTheIdentifier) {
+TEST(GnMaxDepth, IsMinusZNegativeAboveTheSurface) {
+  for (Kernel kernel : {Kernel::Fast, Kernel::Reference}) {
+    TngSession session;
+    LoadLineMass(session, 201, 0.4, 0.1);  // 2000 m, the mass 200 m deep
+    PrepareSection(session, -590.0, 600.0);
+    ASSERT_FALSE(HasFatalFailure());
+    const KernelOutcome o = RunKernel(session, kernel, 31);
+    SCOPED_TRACE(KernelName(kernel));
+    EXPECT_LT(o.gnMaxDepth, 0.0);
+    // It is one of the levels, read as -z.
+    bool atALevel = false;
+    for (int32_t k = 1; k <= session.DepthLevelCount; ++k) {
+      atALevel = atALevel || -session.DepthLevels[k] == o.gnMaxDepth;
+    }
+    EXPECT_TRUE(atALevel) << o.gnMaxDepth;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The header's y range is that of the levels, so that readers place every row at its
+// level: ylo is the deepest level even when it lies below -h2. The identifier is not the
+// kernel's to write.
+
+TEST(SectionHeader, DeclaresTheLevelsItHoldsAndLeavesTheIdentifier) {
   for (Kernel kernel : {Kernel::Fast, Kernel::Reference}) {
     TngSession session;
     LoadLineMass(session, 11, 0.5, 0.2);  // spacing 10: levels 0, -10, -20, -30 for h2 = 25
@@ -113,7 +137,7 @@ TEST(SectionHeader, DeclaresTheEnteredDepthRangeAndLeavesTheIdentifier) {
     EXPECT_EQ(o.header.ny, 4);
     EXPECT_EQ(o.header.xlo, 0.0);
     EXPECT_EQ(o.header.xhi, 100.0);
-    EXPECT_EQ(o.header.ylo, -25.0);
+    EXPECT_EQ(o.header.ylo, -30.0);
     EXPECT_EQ(o.header.yhi, -0.0);
     EXPECT_EQ(o.header.zlo, o.sectionMin);
     EXPECT_EQ(o.header.zhi, o.sectionMax);

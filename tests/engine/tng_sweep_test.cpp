@@ -146,7 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"TooManyLevels", Profile::Body, Texts("0", "100001", "1", "99", "1"),
                     kOverstep, true},
         RefusalCase{"AllPointsAtOneX", Profile::SameX, Texts("0", "100", "1", "19", "1"),
-                    kOverstep, true}),
+                    kOverstep, true},
+        // |h1| < |h2|, but TopZ = -10 already lies below BottomZ = 50: a single level,
+        // no section to draw or save.
+        RefusalCase{"StartBelowTheEndGivesOneLevel", Profile::Body,
+                    Texts("10", "-50", "1", "99", "1"), kDepthDifference, true}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---------------------------------------------------------------------------------------
@@ -218,8 +222,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LevelCase{"PastTheEnd", 10.0, "0", "25", {-0.0, -10, -20, -30}},
         LevelCase{"OnTheEnd", 10.0, "0", "20", {-0.0, -10, -20}},
-        // |h1| < |h2|, and TopZ = -10 already lies below BottomZ = 50: one level.
-        LevelCase{"EndAboveTheSurface", 10.0, "10", "-50", {-10}},
         LevelCase{"StartAboveTheSurface", 10.0, "-15", "20", {15, 5, -5, -15, -25}},
         // Repeated subtraction drifts: the ninth level is -0.7999999999999999, still above
         // -0.8, so a tenth is added (TopZ - 8 * 0.1 would have ended at nine).

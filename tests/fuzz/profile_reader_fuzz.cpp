@@ -37,6 +37,10 @@ void CheckLoadedProfile(const quilmar::TngSession& s) {
     high = std::fmax(high, s.ProfileX[i]);
   }
   QUILMAR_FUZZ_CHECK(s.XMin == low && s.XMax == high);
+  // A loaded profile runs west to east: a falling one was turned round.
+  for (std::size_t i = 2; i < s.ProfileX.size(); ++i) {
+    QUILMAR_FUZZ_CHECK(s.ProfileX[i - 1] <= s.ProfileX[i]);
+  }
   const std::size_t perPoint = static_cast<std::size_t>(s.PointCount) + 2;
   QUILMAR_FUZZ_CHECK(s.ProfileValues.size() == perPoint && s.GradientRow.size() == perPoint);
   QUILMAR_FUZZ_CHECK(s.DepthLevels.size() == static_cast<std::size_t>(quilmar::kMaxPoints) + 1);
@@ -87,6 +91,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     case quilmar::ProfileLoadOutcome::TooManyPoints:
       QUILMAR_FUZZ_CHECK(messages.entries.size() == 1);
       QUILMAR_FUZZ_CHECK(session->PointCount == 0);
+      break;
+    case quilmar::ProfileLoadOutcome::OutOfOrder:
+    case quilmar::ProfileLoadOutcome::LineTooLong:
+      QUILMAR_FUZZ_CHECK(messages.entries.size() == 1);
+      QUILMAR_FUZZ_CHECK(session->PointCount == 0 && session->ProfileX.size() == 1);
       break;
     case quilmar::ProfileLoadOutcome::OpenFailed:
     case quilmar::ProfileLoadOutcome::OutOfMemory:

@@ -78,10 +78,10 @@ TEST_P(ProfileExtremes, AreThoseOfThePoints) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileExtremes,
-    testing::Values(ExtremesCase{"AllAboveStartMinimum", {"3e38", "2e38", "5e38"}, 2e38, 5e38},
+    testing::Values(ExtremesCase{"AllAboveStartMinimum", {"2e38", "3e38", "5e38"}, 2e38, 5e38},
                     ExtremesCase{"AllBelowStartMaximum", {"-3e38", "-2e38"}, -3e38, -2e38},
                     ExtremesCase{"OnePointAtTheTop", {"1e308"}, 1e308, 1e308},
-                    ExtremesCase{"BothEndsOfTheRange", {"1e308", "-1e308", "0"}, -1e308, 1e308}),
+                    ExtremesCase{"BothEndsOfTheRange", {"-1e308", "0", "1e308"}, -1e308, 1e308}),
     [](const testing::TestParamInfo<ExtremesCase>& tested) { return std::string(tested.param.name); });
 
 // Regression: a depth next to the largest double was shown with 15 digits, which round
@@ -125,17 +125,18 @@ const NonFiniteCase kCases[] = {
      {"0", "100", "1", "39", "1"}, nullptr},
     // A profile 1e308 m long has finite spacing and levels, but below about 5.7e307 m
     // the depth times pi overflows: those levels are blank, the ones above hold values.
-    {"LengthNearTheTopOfTheRange", Points{{"0", "1"}, {"5e307", "3"}, {"1e308", "2"}, {"7e307", "0"}},
+    {"LengthNearTheTopOfTheRange", Points{{"0", "1"}, {"5e307", "3"}, {"7e307", "0"}, {"1e308", "2"}},
      {"0", "1.5e308", "1", "3", "1"}, nullptr},
     // XMax - XMin is infinite, and so is the spacing no depth range can exceed.
-    {"LengthOverflows", Points{{"-1e308", "1"}, {"1e308", "3"}, {"0", "2"}},
+    {"LengthOverflows", Points{{"-1e308", "1"}, {"0", "2"}, {"1e308", "3"}},
      {"0", "100", "1", "3", "1"}, "Depth difference must be greater average distance between profile points"},
     // No length: the spacing is 0, so the levels never reach the end depth.
     {"AllXEqual", SameX(20, "5"), {"0", "100", "1", "19", "1"},
      "Overstep max. number of depth levels (10000)"},
-    // No length, and a start depth already below the end depth gives one level: nothing
-    // stops the sweep, and the series over a profile of no length has no value.
-    {"AllXEqualOneLevel", SameX(20, "5"), {"10", "-50", "1", "19", "1"}, nullptr, true},
+    // No length, and a start depth already below the end depth gives one level: no
+    // section, so the sweep refuses it.
+    {"AllXEqualOneLevel", SameX(20, "5"), {"10", "-50", "1", "19", "1"},
+     "Depth difference must be greater average distance between profile points"},
 };
 
 class NonFiniteProfile : public testing::TestWithParam<NonFiniteCase> {};

@@ -1,0 +1,108 @@
+// Sorting, averaging and linear interpolation of a profile onto an even axis.
+#include "core/profile_resampling.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "core/message_sink.h"
+#include "core/number_text.h"
+
+namespace quilmar {
+
+namespace {
+
+// One value per distance: the mean of the stations there.
+ProfilePoints SortedStations(const ProfilePoints& stations) {
+  const std::size_t count = std::min(stations.x.size(), stations.cba.size());
+  std::vector<std::size_t> order(count);
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return stations.x[a] < stations.x[b]; });
+  ProfilePoints merged;
+  for (std::size_t i = 0; i < count;) {
+    const double x = stations.x[order[i]];
+    double sum = 0.0;
+    std::size_t same = 0;
+    for (; i < count && stations.x[order[i]] == x; ++i, ++same) sum += stations.cba[order[i]];
+    merged.x.push_back(x);
+    merged.cba.push_back(sum / static_cast<double>(same));
+  }
+  return merged;
+}
+
+}  // namespace
+
+ResampleOutcome ResamplePoints(const ProfilePoints& stations, double step, ProfilePoints& out) {
+  if (!(step > 0.0) || !std::isfinite(step)) return ResampleOutcome::StepNotPositive;
+  const ProfilePoints merged = SortedStations(stations);
+  if (merged.x.size() < 2) return ResampleOutcome::TooFewDistances;
+  const double first = merged.x.front();
+  const double last = merged.x.back();
+  const double intervals = std::floor((last - first) / step + 1e-9);
+  if (!(intervals + 1 <= kMaxPoints)) return ResampleOutcome::TooManyPoints;
+
+  const auto count = static_cast<std::size_t>(intervals) + 1;
+  out.x.resize(count);
+  out.cba.resize(count);
+  std::size_t segment = 0;  // merged.x[segment] <= x < merged.x[segment + 1]
+  for (std::size_t k = 0; k < count; ++k) {
+    const double x = first + static_cast<double>(k) * step;
+    while (segment + 2 < merged.x.size() && merged.x[segment + 1] <= x) ++segment;
+    const double x0 = merged.x[segment];
+    const double x1 = merged.x[segment + 1];
+    // The last point may fall a rounding beyond the last station: it takes that value.
+    const double t = std::clamp((x - x0) / (x1 - x0), 0.0, 1.0);
+    out.x[k] = x;
+    out.cba[k] = merged.cba[segment] + t * (merged.cba[segment + 1] - merged.cba[segment]);
+  }
+  return ResampleOutcome::Resampled;
+}
+
+double SmallestStepThatFits(double length) {
+  const double step = length / (kMaxPoints - 1);
+  if (!(step > 0.0) || !std::isfinite(step)) return step;
+  const double scale = std::pow(10.0, 5 - std::floor(std::log10(step)));
+  return std::ceil(step * scale) / scale;
+}
+
+bool ResampleLoadedProfile(TngSession& session, double step, MessageSink& messages,
+                           ResampleSummary* summary) {
+  const int32_t before = session.PointCount;
+  ProfilePoints stations;
+  if (before >= 1 && session.ProfileX.size() > static_cast<std::size_t>(before)) {
+    stations.x.assign(session.ProfileX.begin() + 1, session.ProfileX.begin() + 1 + before);
+    stations.cba.assign(session.ProfileCba.begin() + 1, session.ProfileCba.begin() + 1 + before);
+  }
+  ProfilePoints resampled;
+  switch (ResamplePoints(stations, step, resampled)) {
+    case ResampleOutcome::Resampled:
+      break;
+    case ResampleOutcome::StepNotPositive:
+      messages.ShowMessage("Error - the resampling step must be a positive number of metres");
+      return false;
+    case ResampleOutcome::TooFewDistances:
+      messages.ShowMessage("Error - resampling needs at least two different distances");
+      return false;
+    case ResampleOutcome::TooManyPoints: {
+      const double length = session.XMax - session.XMin;
+      messages.ShowMessage("Error - resampling at " + FormatGeneral(step, '.') +
+                           " m gives more than 10000 points: the smallest step that fits is " +
+                           FormatGeneral(SmallestStepThatFits(length), '.') + " m");
+      return false;
+    }
+  }
+
+  session.ResultsReady = false;
+  session.ProfileX.assign(1, 0.0);
+  session.ProfileCba.assign(1, 0.0);
+  session.ProfileX.insert(session.ProfileX.end(), resampled.x.begin(), resampled.x.end());
+  session.ProfileCba.insert(session.ProfileCba.end(), resampled.cba.begin(), resampled.cba.end());
+  session.XMin = resampled.x.front();
+  session.XMax = resampled.x.back();
+  session.PointCount = static_cast<int32_t>(resampled.x.size());
+  if (summary != nullptr) *summary = {step, before, session.PointCount};
+  return AllocProfileBuffers(session, messages);
+}
+
+}  // namespace quilmar
