@@ -539,7 +539,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Error - distances out of order at line 4: 0 after 20.5", false, 0},
         OrderCase{"FallingThenRising", "30 1\n20 2\n20 2\n25 3\n", {},
                   "Error - distances out of order at line 4: 25 after 20", false, 0}),
-    [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<OrderCase>& tested) { return std::string(tested.param.name); });
 
 TEST(ProfileOrder, MessageUsesTheUsersDecimalSeparator) {
   ScratchDir dir;
@@ -655,7 +655,7 @@ INSTANTIATE_TEST_SUITE_P(
         DelimitedCase{"ChosenColumnHoldsText", FieldDelimiter::Comma, "0,n/a\n10,2\n", 0, 1,
                       {{10, 2}}},
         DelimitedCase{"ColumnBeyondTheFields", FieldDelimiter::Comma, "0,1\n", 0, 2, {}}),
-    [](const testing::TestParamInfo<DelimitedCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DelimitedCase>& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace quilmar

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResampleCase{"RoundingOfTheLastStep", {{0, 0.3}, {0, 3}}, 0.1,
                      {{0, 0.1, 0.2, 0.30000000000000004}, {0, 1, 2, 3}}},
         ResampleCase{"StepLongerThanTheProfile", {{0, 5}, {1, 2}}, 8, {{0}, {1}}}),
-    [](const testing::TestParamInfo<ResampleCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ResampleCase>& tested) { return std::string(tested.param.name); });
 
 TEST(Resample, RefusesWhatGivesNoEvenProfile) {
   const ProfilePoints line{{0, 10, 20}, {1, 2, 3}};

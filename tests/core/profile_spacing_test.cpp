@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpacingCase{"ShiftOfExactlyHalfAGap", {0, 15, 20}, 10, 5, 15, 0, 5, 2, false},
         SpacingCase{"OnePoint", {5}, 0, 0, 0, 0, 0, 0, false},
         SpacingCase{"AllAtOneDistance", {5, 5, 5}, 0, 0, 0, 2, 0, 0, false}),
-    [](const testing::TestParamInfo<SpacingCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SpacingCase>& tested) { return std::string(tested.param.name); });
 
 // The measured profiles: the largest shift the issue of uneven stations is about.
 TEST(Spacing, MeasuredProfilesAreUneven) {
