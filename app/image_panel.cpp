@@ -1,9 +1,11 @@
-// The image panel: paints its canvas one to one and passes on the pointer in pixels.
+// The image panel: paints its picture at the screen's resolution and passes on the
+// pointer in pixels.
 #include "app/image_panel.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
+#include <utility>
 
 #include "display/qt_canvas_image.h"
 
@@ -16,9 +18,41 @@ ImagePanel::ImagePanel(int width, int height, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void ImagePanel::Show(Drawing drawing) {
+  drawing(canvas_);
+  base_ = std::move(drawing);
+  overlay_ = nullptr;
+  device_.reset();
+  update();
+}
+
+void ImagePanel::Overlay(Drawing drawing) {
+  drawing(canvas_);
+  overlay_ = std::move(drawing);
+  device_.reset();
+  update();
+}
+
+const Canvas& ImagePanel::DevicePicture(double scale) {
+  if (!device_ || deviceRatio_ != scale) {
+    deviceRatio_ = scale;
+    device_.emplace(canvas_.Width(), canvas_.Height(), &text_, scale);
+    if (base_) base_(*device_);
+    if (overlay_) overlay_(*device_);
+  }
+  return *device_;
+}
+
 void ImagePanel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.drawImage(0, 0, CanvasToImage(canvas_));
+  const double ratio = devicePixelRatioF();
+  if (!(ratio > 1.0)) {
+    painter.drawImage(0, 0, CanvasToImage(canvas_));
+    return;
+  }
+  QImage image = CanvasToImage(DevicePicture(ratio));
+  image.setDevicePixelRatio(ratio);
+  painter.drawImage(0, 0, image);
 }
 
 namespace {

@@ -91,9 +91,10 @@ void TfrmMain::OnStopClicked() {
 }
 
 void TfrmMain::BlankPanels() {
+  const int width = session_.ImageWidth;
+  const int height = session_.ImageHeight;
   for (ImagePanel* panel : {profileChart_, gnMaxChart_, sectionImage_, depthChart_}) {
-    BlankPanel(panel->Picture(), session_.ImageWidth, session_.ImageHeight);
-    panel->Refresh();
+    panel->Show([width, height](Canvas& canvas) { BlankPanel(canvas, width, height); });
   }
 }
 
@@ -122,19 +123,18 @@ void TfrmMain::AdvanceProgress() { progressBar_->setValue(progressBar_->value() 
 
 void TfrmMain::PumpEvents() { platform_.ProcessEventsOnce(); }
 
+// The drawings take copies of the sequences: a panel draws its chart again when it moves
+// to a screen of another scale.
 void TfrmMain::DrawProfileChart(const GrowableSequence& x, const GrowableSequence& y) {
-  quilmar::DrawProfileChart(profileChart_->Picture(), session_, x, y);
-  profileChart_->Refresh();
+  profileChart_->Show([this, x, y](Canvas& canvas) { quilmar::DrawProfileChart(canvas, session_, x, y); });
 }
 
 void TfrmMain::DrawGnMaxChart(const GrowableSequence& x, const GrowableSequence& y) {
-  quilmar::DrawGnMaxChart(gnMaxChart_->Picture(), session_, x, y);
-  gnMaxChart_->Refresh();
+  gnMaxChart_->Show([this, x, y](Canvas& canvas) { quilmar::DrawGnMaxChart(canvas, session_, x, y); });
 }
 
 void TfrmMain::DrawDepthChart(const GrowableSequence& x, const GrowableSequence& y) {
-  quilmar::DrawDepthChart(depthChart_->Picture(), session_, x, y);
-  depthChart_->Refresh();
+  depthChart_->Show([this, x, y](Canvas& canvas) { quilmar::DrawDepthChart(canvas, session_, x, y); });
 }
 
 void TfrmMain::ShowSection() {
@@ -144,8 +144,7 @@ void TfrmMain::ShowSection() {
 
 void TfrmMain::PaintSection() {
   RenderGridImage(session_);
-  PaintGridImage(session_, sectionImage_->Picture());
-  sectionImage_->Refresh();
+  sectionImage_->Overlay([this](Canvas& canvas) { PaintGridImage(session_, canvas); });
 }
 
 }  // namespace quilmar

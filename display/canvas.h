@@ -6,6 +6,11 @@
 // rasterised here, pixel-exact; a pen wider than one pixel thickens outlines inward and
 // lines about their centre. Text goes through a TextRenderer (Qt in practice), so this
 // header needs no Qt. The same canvas serves the window, the batch tool and tests.
+//
+// A canvas may have more device pixels than picture pixels (a screen scaled to 150 % has
+// 1.5 per pixel): callers still draw in picture pixels, and each shape is rasterised at
+// the device resolution, so lines, marks and text come out at their device size instead
+// of being enlarged. At scale 1 both are the same pixels.
 #pragma once
 
 #include <cstdint>
@@ -47,11 +52,18 @@ class TextRenderer {
 class Canvas {
  public:
   // A white picture with a black pen of one pixel and a white brush. `text` may be null:
-  // text is then measured as zero wide and not drawn.
-  Canvas(int width, int height, const TextRenderer* text = nullptr);
+  // text is then measured as zero wide and not drawn. `scale`: device pixels per picture
+  // pixel, taken within 1..8.
+  Canvas(int width, int height, const TextRenderer* text = nullptr, double scale = 1.0);
 
+  // The picture's size in picture pixels, in which all drawing is given.
   int Width() const { return width_; }
   int Height() const { return height_; }
+  double Scale() const { return scale_; }
+  int DeviceWidth() const { return deviceWidth_; }
+  int DeviceHeight() const { return deviceHeight_; }
+  // The device pixel where picture coordinate v begins: round(v * Scale()).
+  int ToDevice(int v) const;
 
   void SetPenColour(Colour colour) { penColour_ = colour; }
   void SetPenWidth(int width) { penWidth_ = width < 1 ? 1 : width; }
@@ -68,15 +80,25 @@ class Canvas {
   void TextOut(int x, int y, std::string_view text);
   int TextWidth(std::string_view text) const;
 
-  Colour Pixel(int x, int y) const;          // white outside the picture
-  void SetPixel(int x, int y, Colour colour);  // ignored outside the picture
+  // In picture pixels: the colour where the pixel begins; setting fills all its device
+  // pixels. White outside the picture; setting outside it is ignored.
+  Colour Pixel(int x, int y) const;
+  void SetPixel(int x, int y, Colour colour);
+  // One device pixel, for renderers that draw at the device resolution.
+  Colour DevicePixel(int x, int y) const;
+  void SetDevicePixel(int x, int y, Colour colour);
 
-  // Row-major, Width() * Height() pixels, 0x00BBGGRR.
+  // Row-major, DeviceWidth() * DeviceHeight() pixels, 0x00BBGGRR.
   const std::vector<Colour>& Pixels() const { return pixels_; }
 
  private:
+  int DevicePenWidth() const;
+
   int width_;
   int height_;
+  double scale_;
+  int deviceWidth_;
+  int deviceHeight_;
   std::vector<Colour> pixels_;
   const TextRenderer* text_;
   Colour penColour_ = kBlack;

@@ -7,11 +7,12 @@ namespace quilmar {
 
 QImage CanvasToImage(const Canvas& canvas, int scale) {
   scale = std::max(scale, 1);
-  QImage image(canvas.Width() * scale, canvas.Height() * scale, QImage::Format_RGB32);
+  QImage image(canvas.DeviceWidth() * scale, canvas.DeviceHeight() * scale,
+               QImage::Format_RGB32);
   for (int y = 0; y < image.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < image.width(); ++x) {
-      const Colour c = canvas.Pixel(x / scale, y / scale);
+      const Colour c = canvas.DevicePixel(x / scale, y / scale);
       line[x] = qRgb(RedOf(c), GreenOf(c), BlueOf(c));
     }
   }

@@ -7,7 +7,7 @@
 
 namespace quilmar {
 
-// The canvas's pixels, each as a square of `scale` x `scale` pixels (scale below 1
+// The canvas's device pixels, each as a square of `scale` x `scale` pixels (scale below 1
 // counts as 1), in QImage::Format_RGB32.
 QImage CanvasToImage(const Canvas& canvas, int scale = 1);
 

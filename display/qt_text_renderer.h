@@ -2,8 +2,10 @@
 //
 // A font's point size is taken at 96 pixels per inch (8 points are 11 pixels), whatever
 // the screen, so labels sit where the chart geometry expects them. A missing font name
-// gets Qt's substitute. Glyphs are drawn without antialiasing, so the canvas only ever
-// holds the text colour and the background colour. Needs a QGuiApplication.
+// gets Qt's substitute. Widths are those of that size, also on a canvas with more device
+// pixels, where the text is drawn at the device size. At scale 1 glyphs are drawn
+// without antialiasing, so the canvas only holds the text colour and the background
+// colour. Needs a QGuiApplication.
 #pragma once
 
 #include <QFont>
@@ -27,10 +29,12 @@ class QtTextRenderer : public TextRenderer {
   struct Prepared {
     std::string name;
     int pointSize;
+    int pixelSize;
+    bool smooth;  // antialiased, on a scaled canvas
     QFont font;
     QFontMetrics metrics;
   };
-  const Prepared& PreparedFor(const CanvasFont& font) const;
+  const Prepared& PreparedFor(const CanvasFont& font, double scale) const;
 
   mutable std::optional<Prepared> prepared_;  // the last font asked for
 };
