@@ -7,8 +7,9 @@
 // from the libraries. Its parts live in one file each: main_window_layout.cpp (controls
 // and start state), main_window_files.cpp (pickers, load, save), main_window_sweep.cpp
 // (Calc, Stop and what the sweep asks of the window), main_window_browsing.cpp (the
-// navigator, chart clicks, the probe), main_window_settings.cpp (settings file, Exit)
-// and main_window_fields.cpp (the checks on leaving a field).
+// navigator, chart clicks, the probe), main_window_settings.cpp (settings file, Exit),
+// main_window_fields.cpp (the checks on leaving a field) and main_window_screen.cpp
+// (the place on the screen, and a scroll area where the screen is too small).
 #pragma once
 
 #include <QWidget>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "app/platform.h"
+#include "app/window_fit.h"
 #include "core/tng_session.h"
 #include "engine/tng_sweep.h"
 #include "display/browsing.h"
@@ -25,6 +27,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QScrollArea;
 class QPushButton;
 
 namespace quilmar {
@@ -51,9 +54,14 @@ class TfrmMain : public QWidget, private SweepHost {
   void BuildControls();
   void ConnectHandlers();
   void SetStartState();
-  void CentreOnScreen();
   // A label's text; the label takes the width of its text.
   void SetCaption(QLabel* label, const std::string& text);
+
+  // main_window_screen.cpp
+  // Centred on the screen; on a screen too small for the layout, sized to the screen
+  // with the controls in a scroll area.
+  void PlaceOnScreen();
+  void ShowInScrollArea(const WindowPlacement& placement);
 
   // main_window_files.cpp
   void OnPickProfileClicked();
@@ -131,6 +139,8 @@ class TfrmMain : public QWidget, private SweepHost {
   // The focus is being put back on a refused field: the control that took it meanwhile
   // was never really entered and is not checked.
   bool refocusing_ = false;
+  // Holds the controls on a screen too small for the layout; null elsewhere.
+  QScrollArea* screenScroller_ = nullptr;
 
   // The controls that the handlers use; docs/controls.md maps them to their object names.
   // Labels that only show a fixed caption are not kept.

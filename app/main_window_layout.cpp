@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <algorithm>
 
 #include "app/column_letter_box.h"
@@ -98,7 +97,7 @@ TfrmMain::TfrmMain(Platform& platform, QWidget* parent)
   SetStartState();
   ConnectHandlers();
   WatchFieldExits();
-  CentreOnScreen();
+  PlaceOnScreen();
   Guarded([this] { ReadSettings(); });
 }
 
@@ -247,14 +246,6 @@ void TfrmMain::ConnectHandlers() {
           [this](int x, int y) { Guarded([&] { OnDepthChartReleased(x, y); }); });
   connect(sectionImage_, &ImagePanel::MouseMoved, this,
           [this](int x, int y) { Guarded([&] { OnSectionImageMouseMove(x, y); }); });
-}
-
-void TfrmMain::CentreOnScreen() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  QRect frame = frameGeometry();
-  frame.moveCenter(screen->availableGeometry().center());
-  move(frame.topLeft());
 }
 
 void TfrmMain::SetCaption(QLabel* label, const std::string& text) {

@@ -1,8 +1,15 @@
 // The window on a screen scaled to 200 %: the panels are drawn at the device resolution
-// (not their pictures enlarged) while their pictures stay those of 100 %.
+// (not their pictures enlarged) while their pictures stay those of 100 %; the window,
+// taller than the screen, fits it and scrolls to every control. Plus the rule that
+// places the window on screens of every kind.
 #include <QApplication>
 #include <QPixmap>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+
+#include "app/window_fit.h"
 
 #include "display/charts.h"
 #include "display/grid_image.h"
@@ -71,9 +78,100 @@ class WindowScaledTest : public QObject {
     QVERIFY(fixture.Panel("img_uba")->Picture().Pixels() == section.Pixels());
     QCOMPARE(OnScreen(fixture.Panel("img_uba")).size(), QSize(600, 400));
   }
+
+  void TheWindowFitsTheScreenAndScrollsToEveryControl() {
+    WindowFixture fixture;
+    const std::string profile = WriteSmoothProfile(fixture.PathOf("line.txt"), 40);
+    quilmar::TfrmMain& window = fixture.Open();
+    fixture.LoadAndCalc(profile, "1", "39", "1");
+    fixture.platform.messages.clear();
+
+    const QRect available = window.screen()->availableGeometry();
+    QVERIFY2(available.height() < 753, "the test needs a screen shorter than the layout");
+    auto* scroller = window.findChild<QScrollArea*>();
+    QVERIFY(scroller != nullptr);
+    QVERIFY(available.contains(window.geometry()));
+    QVERIFY(window.height() + quilmar::kWindowDecorations.height() <= available.height());
+    QCOMPARE(window.maximumSize(), QSize(651, 753) + QSize(scroller->verticalScrollBar()->width(), 0));
+
+    // Tab goes along the same order as on a large screen, and each control it reaches is
+    // scrolled into view.
+    fixture.Edit("txt_data")->setFocus(Qt::TabFocusReason);
+    QStringList visited;
+    for (int i = 0; i < 17; ++i) {
+      QWidget* focus = QApplication::focusWidget();
+      QVERIFY(focus != nullptr);
+      if (focus->objectName().isEmpty() && focus->parentWidget() != nullptr) {
+        focus = focus->parentWidget();  // a letter box's edit stands for its box
+      }
+      visited << focus->objectName();
+      const QRect shown(focus->mapTo(scroller->viewport(), QPoint(0, 0)), focus->size());
+      QVERIFY2(scroller->viewport()->rect().contains(shown), qPrintable(focus->objectName()));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(visited, QStringList({"txt_data", "btn_data", "cmb_uba", "cmb_point", "btn_load",
+                                   "txt_grid", "btn_out", "txt_start", "txt_end", "txt_sin1",
+                                   "txt_sin2", "txt_step", "btn_calc", "btn_exit", "txt_uba",
+                                   "btn_save", "txt_data"}));
+    QCOMPARE(fixture.platform.messages.size(), std::size_t{0});
+
+    // The panels and readouts below the screen's edge are reached by scrolling.
+    for (const char* name : {"img_depth", "lbl_xyz", "Label1"}) {
+      auto* control = window.findChild<QWidget*>(QString::fromLatin1(name));
+      scroller->ensureWidgetVisible(control, 0, 0);
+      const QRect shown(control->mapTo(scroller->viewport(), QPoint(0, 0)), control->size());
+      QVERIFY2(scroller->viewport()->rect().contains(shown), name);
+    }
+    // Stop still takes Exit's place while a sweep runs.
+    QCOMPARE(fixture.Button("btn_stop")->geometry(), fixture.Button("btn_exit")->geometry());
+    QVERIFY(!fixture.Button("btn_stop")->isVisible());
+  }
+
+  void PlacesTheWindowOnScreensOfEveryKind_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<bool>("scrolls");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QSize>("largest");
+    QTest::addColumn<QPoint>("frameTopLeft");  // only where it scrolls
+    const QSize layout(651, 753);
+    QTest::newRow("1920 x 1080 at 100 %")
+        << QRect(0, 0, 1920, 1040) << false << layout << layout << QPoint();
+    QTest::newRow("at 125 %") << QRect(0, 0, 1536, 832) << false << layout << layout << QPoint();
+    QTest::newRow("just enough room")
+        << QRect(0, 0, 659, 797) << false << layout << layout << QPoint();
+    QTest::newRow("at 150 %: taller than the screen")
+        << QRect(0, 0, 1280, 690) << true << QSize(667, 646) << QSize(667, 753) << QPoint(302, 0);
+    QTest::newRow("at 200 %, a top panel")
+        << QRect(0, 27, 960, 513) << true << QSize(667, 469) << QSize(667, 753) << QPoint(142, 27);
+    QTest::newRow("1366 x 768 laptop at 100 %")
+        << QRect(0, 0, 1366, 740) << true << QSize(667, 696) << QSize(667, 753) << QPoint(345, 0);
+    QTest::newRow("narrow: the horizontal bar takes height too")
+        << QRect(100, 0, 500, 1000) << true << QSize(492, 769) << QSize(651, 769)
+        << QPoint(100, 93);
+    QTest::newRow("small in both directions")
+        << QRect(0, 0, 400, 400) << true << QSize(392, 356) << QSize(667, 769) << QPoint(0, 0);
+  }
+
+  void PlacesTheWindowOnScreensOfEveryKind() {
+    QFETCH(QRect, available);
+    QFETCH(bool, scrolls);
+    QFETCH(QSize, client);
+    QFETCH(QSize, largest);
+    QFETCH(QPoint, frameTopLeft);
+    const quilmar::WindowPlacement placement =
+        quilmar::PlaceWindow(QSize(651, 753), available, QSize(8, 44), 16);
+    QCOMPARE(placement.scrolls, scrolls);
+    QCOMPARE(placement.clientSize, client);
+    QCOMPARE(placement.largestClientSize, largest);
+    if (!scrolls) return;
+    QCOMPARE(placement.frameTopLeft, frameTopLeft);
+    // The whole frame, title bar included, lies on the screen.
+    QVERIFY(available.contains(QRect(placement.frameTopLeft, placement.clientSize + QSize(8, 44))));
+  }
 };
 
 int main(int argc, char* argv[]) {
+  // 200 % of the tests' 1920 x 1080 screen: 960 x 540 for windows.
   qputenv("QT_SCALE_FACTOR", "2");
   QApplication application(argc, argv);
   WindowScaledTest test;

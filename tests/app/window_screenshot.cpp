@@ -1,6 +1,7 @@
 // Takes a picture of the window as a user sees it after loading a profile and running a
-// sweep: window-screenshot PROFILE OUTPUT.png [N1 N2 STEP]. The pointer is put over the
-// image and a click made on the Gn max chart, so both readouts show a value.
+// sweep: window-screenshot [--screen] PROFILE OUTPUT.png [N1 N2 STEP]. The pointer is put
+// over the image and a click made on the Gn max chart, so both readouts show a value.
+// With --screen the picture is of the whole screen, to show where the window sits.
 //
 // Messages go to the standard error instead of boxes; the settings file is looked for
 // in an empty temporary folder, so none is read or written.
@@ -10,7 +11,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScreen>
 #include <cstdio>
+#include <cstring>
 
 #include "app/main_window.h"
 #include "scripted_platform.h"
@@ -31,8 +34,13 @@ Control* Find(QWidget& window, const char* name) {
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  const bool wholeScreen = argc > 1 && std::strcmp(argv[1], "--screen") == 0;
+  if (wholeScreen) {
+    --argc;
+    ++argv;
+  }
   if (argc != 3 && argc != 6) {
-    std::fprintf(stderr, "usage: window-screenshot PROFILE OUTPUT.png [N1 N2 STEP]\n");
+    std::fprintf(stderr, "usage: window-screenshot [--screen] PROFILE OUTPUT.png [N1 N2 STEP]\n");
     return 2;
   }
   QTemporaryDir folder;
@@ -62,7 +70,9 @@ int main(int argc, char* argv[]) {
   QTest::mouseMove(image, QPoint(150, 180));
   QTest::mouseClick(Find<QWidget>(window, "img_gn"), Qt::LeftButton, {}, QPoint(165, 100));
   QTest::qWait(50);
-  if (!window.grab().save(QString::fromLocal8Bit(argv[2]))) {
+  const QPixmap picture =
+      wholeScreen ? QGuiApplication::primaryScreen()->grabWindow(0) : window.grab();
+  if (!picture.save(QString::fromLocal8Bit(argv[2]))) {
     std::fprintf(stderr, "cannot write %s\n", argv[2]);
     return 1;
   }
