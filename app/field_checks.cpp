@@ -5,24 +5,22 @@
 #include <cmath>
 #include <limits>
 
+#include "core/messages.h"
 #include "core/number_text.h"
 
 namespace quilmar {
 
 namespace {
 
-constexpr const char* kRequiredText = "Parameter is required";
-constexpr const char* kNotANumberSuffix = " Is not a number";
-
 FieldCheckResult NotANumber(std::string_view text) {
   FieldCheckResult result;
-  result.errorText = std::string(text) + kNotANumberSuffix;
+  result.errorText = msg::NotANumber(text);
   return result;
 }
 
 FieldCheckResult Required() {
   FieldCheckResult result;
-  result.errorText = kRequiredText;
+  result.errorText = std::string(msg::kParameterRequired);
   return result;
 }
 
@@ -41,15 +39,14 @@ FieldCheckResult CheckDoubleNumber(std::string_view text, char decimalSeparator)
   return {};
 }
 
-FieldCheckResult CheckIntNumber(std::string_view componentName, std::string_view text,
-                                int32_t pointCount, std::string_view firstNText,
-                                std::string_view lastNText) {
+FieldCheckResult CheckIntNumber(WholeNumberField field, std::string_view text, int32_t pointCount,
+                                std::string_view firstNText, std::string_view lastNText) {
   if (text.empty()) return Required();
   const std::optional<int32_t> value = ParseInt32(text);
   if (!value) return NotANumber(text);
 
-  const bool isFirstN = componentName == "txt_sin1";
-  const bool isLastN = componentName == "txt_sin2";
+  const bool isFirstN = field == WholeNumberField::FirstN;
+  const bool isLastN = field == WholeNumberField::LastN;
   if (!isFirstN && !isLastN) return {};
 
   // A stored point count may be any 32-bit value, so the rules work in 64 bits.
@@ -62,7 +59,7 @@ FieldCheckResult CheckIntNumber(std::string_view componentName, std::string_view
   if (current != *value) result.fieldText = FormatInteger(current);
 
   // The step follows the two fields as they read after the rewrite; when one of them
-  // holds no 32-bit whole number there is no step to derive, and txt_step stays as typed.
+  // holds no 32-bit whole number there is no step to derive, and the step stays as typed.
   std::optional<int32_t> currentN;
   if (current >= std::numeric_limits<int32_t>::min() &&
       current <= std::numeric_limits<int32_t>::max()) {

@@ -19,9 +19,9 @@
 #include "app/platform.h"
 #include "app/window_fit.h"
 #include "core/tng_session.h"
-#include "engine/tng_sweep.h"
 #include "display/browsing.h"
 #include "display/panel_size.h"
+#include "engine/tng_sweep.h"
 
 class QComboBox;
 class QLabel;
@@ -81,16 +81,15 @@ class TfrmMain : public QWidget, private SweepHost {
   void ShowMessage(std::string_view text) override;
   BoxAnswer ShowCaptionedBox(std::string_view text, std::string_view caption,
                              BoxButtons buttons) override;
-  void SetNavigatorRange(int32_t minimum, int32_t maximum, int32_t increment,
-                         int32_t position) override;
-  void SetNavigatorPosition(int32_t n) override;
-  void BlankPanels() override;
-  void ResetProgress(int32_t maximum, int32_t step) override;
+  void ShowSweptRange(int32_t firstN, int32_t lastN, int32_t step, int32_t shownN) override;
+  void ShowCurrentN(int32_t n) override;
+  void ClearPictures() override;
+  void StartProgress(int32_t stepCount, int32_t nStep) override;
   void AdvanceProgress() override;
-  void PumpEvents() override;
-  void DrawProfileChart(const GrowableSequence& x, const GrowableSequence& y) override;
-  void DrawGnMaxChart(const GrowableSequence& x, const GrowableSequence& y) override;
-  void DrawDepthChart(const GrowableSequence& x, const GrowableSequence& y) override;
+  void HandlePendingEvents() override;
+  void ShowProfile(const GrowableSequence& x, const GrowableSequence& cba) override;
+  void ShowGnMaxByN(const GrowableSequence& n, const GrowableSequence& gnMax) override;
+  void ShowDepthByN(const GrowableSequence& n, const GrowableSequence& z) override;
   void ShowSection() override;
 
   // main_window_browsing.cpp

@@ -6,9 +6,10 @@
 #include "app/main_window.h"
 #include "app/qt_text.h"
 #include "app/updown_arrows.h"
+#include "core/messages.h"
 #include "core/number_text.h"
-#include "engine/tng_field.h"
 #include "display/browsing.h"
+#include "engine/tng_field.h"
 
 namespace quilmar {
 
@@ -24,7 +25,7 @@ void TfrmMain::OnSectionNEntered() {
   const std::string text = ToUtf8(sectionNEdit_->text());
   const std::optional<int32_t> typed = ParseInt32(text);
   if (!typed) {
-    platform_.ShowCaptionedBox(text + " Is not a number", "Error", BoxButtons::Ok);
+    platform_.ShowCaptionedBox(msg::NotANumber(text), msg::kErrorCaption, BoxButtons::Ok);
     sectionNEdit_->setFocus();
     return;
   }
@@ -32,7 +33,7 @@ void TfrmMain::OnSectionNEntered() {
   const StepRuleResult stepped = ApplyStepRule(*typed, session_.NStep);
   if (stepped.corrected) {
     sectionNEdit_->setText(QString::number(stepped.n));
-    platform_.ShowMessage("N was corrected for step");
+    platform_.ShowMessage(msg::kNCorrectedForStep);
   }
   if (const auto refusal = SweepRangeRefusal(session_, stepped.n)) {
     platform_.ShowMessage(*refusal);

@@ -10,6 +10,7 @@
 #include "app/field_checks.h"
 #include "app/main_window.h"
 #include "app/qt_text.h"
+#include "core/messages.h"
 
 namespace quilmar {
 
@@ -83,9 +84,12 @@ void TfrmMain::CheckDoubleNumber(QLineEdit* field) {
 }
 
 void TfrmMain::CheckIntNumber(QLineEdit* field) {
-  const FieldCheckResult result = quilmar::CheckIntNumber(
-      ToUtf8(field->objectName()), ToUtf8(field->text()), session_.PointCount,
-      ToUtf8(firstNEdit_->text()), ToUtf8(lastNEdit_->text()));
+  const WholeNumberField which = field == firstNEdit_  ? WholeNumberField::FirstN
+                                 : field == lastNEdit_ ? WholeNumberField::LastN
+                                                       : WholeNumberField::Other;
+  const FieldCheckResult result =
+      quilmar::CheckIntNumber(which, ToUtf8(field->text()), session_.PointCount,
+                              ToUtf8(firstNEdit_->text()), ToUtf8(lastNEdit_->text()));
   if (result.errorText) {
     RefuseField(field, *result.errorText);
     return;
@@ -97,7 +101,7 @@ void TfrmMain::CheckIntNumber(QLineEdit* field) {
 void TfrmMain::RefuseField(QLineEdit* field, const std::string& text) {
   // A press on another control took the focus; it is still to be delivered.
   const bool leftByMouse = QApplication::mouseButtons() != Qt::NoButton;
-  platform_.ShowCaptionedBox(text, "Error", BoxButtons::Ok);
+  platform_.ShowCaptionedBox(text, msg::kErrorCaption, BoxButtons::Ok);
   refocusing_ = true;
   field->setFocus(Qt::OtherFocusReason);
   refocusing_ = false;

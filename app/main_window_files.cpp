@@ -8,6 +8,8 @@
 
 #include "app/main_window.h"
 #include "app/qt_text.h"
+#include "app/window_texts.h"
+#include "core/messages.h"
 #include "core/path_names.h"
 #include "core/profile_reader.h"
 #include "gridfile/grid_saving.h"
@@ -33,11 +35,11 @@ void TfrmMain::OnLoadClicked() {
   // The running sweep works on the loaded profile and its arrays.
   if (sweepRunning_) return;
   if (profilePathEdit_->text().isEmpty()) {
-    platform_.ShowMessage("Input file name is required field.");
+    platform_.ShowMessage(msg::kInputFileRequired);
     profilePathEdit_->setFocus();
     return;
   }
-  BlankPanels();
+  ClearPictures();
   session_.SuppressNavigatorEvents = true;
   sectionNEdit_->setText(QStringLiteral("1"));
   LoadProfile(false);
@@ -50,22 +52,22 @@ bool TfrmMain::LoadProfile(bool KeepSettings) {
   request.xColumn = distanceColumnBox_->currentIndex();
   request.cbaColumn = cbaColumnBox_->currentIndex();
   request.decimalSeparator = DecimalSeparator();
-  const ProfileLoadOutcome outcome = ReadProfile(session_, request, platform_);
+  const ProfileLoadKind outcome = ReadProfile(session_, request, platform_).kind;
 
   // A file that was read to its end resets the progress and the two readouts.
-  if (outcome == ProfileLoadOutcome::Loaded || outcome == ProfileLoadOutcome::NoDataLine ||
-      outcome == ProfileLoadOutcome::OutOfMemory) {
+  if (outcome == ProfileLoadKind::Loaded || outcome == ProfileLoadKind::NoDataLine ||
+      outcome == ProfileLoadKind::OutOfMemory) {
     progressBar_->setValue(0);
     SetCaption(probeLabel_, "X= Z= V=");
     SetCaption(chartReadingLabel_, "N=");
   }
-  if (outcome != ProfileLoadOutcome::Loaded) return false;
+  if (outcome != ProfileLoadKind::Loaded) return false;
 
   calcButton_->setEnabled(true);
   if (KeepSettings) return true;
   const ProfileDefaults defaults = DefaultsForProfile(session_, DecimalSeparator());
   endDepthEdit_->setText(FromUtf8(defaults.endDepthText));
-  SetCaption(lastNLabel_, defaults.label6Caption);
+  SetCaption(lastNLabel_, LastNCaption(session_.PointCount));
   lastNEdit_->setText(FromUtf8(defaults.lastNText));
   nStepEdit_->setText(FromUtf8(defaults.stepText));
   return true;

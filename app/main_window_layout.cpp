@@ -16,6 +16,7 @@
 #include "app/main_window.h"
 #include "app/qt_text.h"
 #include "app/updown_arrows.h"
+#include "app/window_texts.h"
 
 namespace quilmar {
 
@@ -150,8 +151,7 @@ void TfrmMain::BuildControls() {
 
   MakeLabel(this, "Label5", 19, 171, 152, 13, "Start number of Fourier coeff. N*");
   firstNEdit_ = MakeEdit(this, "txt_sin1", 194, 169, 39, 21, "1", "Default first N* is 1.");
-  lastNLabel_ =
-      MakeLabel(this, "Label6", 239, 171, 201, 13, "End number of Fourier coeff. N*(max 9999)");
+  lastNLabel_ = MakeLabel(this, "Label6", 239, 171, 201, 13, LastNCaption(kMaxPoints).c_str());
   lastNEdit_ = MakeEdit(this, "txt_sin2", 446, 168, 57, 21, "99",
                         "Default last N* is number point on profile minus one.");
   MakeLabel(this, "Label7", 516, 171, 22, 13, "Step");
@@ -207,7 +207,7 @@ void TfrmMain::BuildControls() {
 void TfrmMain::SetStartState() {
   SetSessionStartValues(session_, sectionImage_->Picture().Width(),
                         sectionImage_->Picture().Height());
-  BlankPanels();
+  ClearPictures();
   distanceColumnBox_->setCurrentIndex(0);
   cbaColumnBox_->setCurrentIndex(1);
   startDepthEdit_->setText(QStringLiteral("0"));

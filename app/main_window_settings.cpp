@@ -8,30 +8,27 @@
 
 #include "app/main_window.h"
 #include "app/qt_text.h"
-#include "core/settings_file.h"
 #include "app/updown_arrows.h"
+#include "app/window_texts.h"
+#include "core/messages.h"
 #include "core/number_text.h"
 #include "core/profile_reader.h"
+#include "core/settings_file.h"
 
 namespace quilmar {
-
-namespace {
-
-constexpr std::string_view kReadFailedText = "Error by read config file - use default values";
-
-}  // namespace
 
 void TfrmMain::ReadSettings() {
   const std::string path = SettingsPathForExecutable(platform_.ExecutablePath());
   SettingsRecord& record = session_.Settings;
   try {
-    switch (ReadSettingsFile(path, record)) {
-      case SettingsReadOutcome::NoFile:
+    const SettingsReadOutcome read = ReadSettingsFile(path, record);
+    switch (read.kind) {
+      case SettingsReadKind::NoFile:
         break;
-      case SettingsReadOutcome::Failed:
-        platform_.ShowMessage(kReadFailedText);
+      case SettingsReadKind::Failed:
+        platform_.ShowMessage(read.message);
         break;
-      case SettingsReadOutcome::Read: {
+      case SettingsReadKind::Read: {
         const char separator = DecimalSeparator();
         profilePathEdit_->setText(FromPathBytes(SettingsText(record.InputFile)));
         gridNameEdit_->setText(FromPathBytes(SettingsText(record.GridName)));
@@ -43,7 +40,7 @@ void TfrmMain::ReadSettings() {
         lastNEdit_->setText(QString::number(record.EndNumber));
         nStepEdit_->setText(QString::number(record.StepNumber));
         session_.PointCount = record.PointCount;
-        SetCaption(lastNLabel_, Label6Caption(record.PointCount));
+        SetCaption(lastNLabel_, LastNCaption(record.PointCount));
         saveGridButton_->setEnabled(false);
         session_.ResultsReady = false;
         session_.SuppressNavigatorEvents = true;
@@ -55,9 +52,9 @@ void TfrmMain::ReadSettings() {
     }
   } catch (const std::exception&) {
     session_.SuppressNavigatorEvents = false;
-    platform_.ShowMessage(kReadFailedText);
+    platform_.ShowMessage(msg::kReadSettingsFailed);
   }
-  BlankPanels();
+  ClearPictures();
 }
 
 void TfrmMain::SaveSettings() {
@@ -75,8 +72,9 @@ void TfrmMain::SaveSettings() {
   texts.pointCount = session_.PointCount;
   // The record is complete before anything is opened, and the file is replaced whole.
   if (!FillSettingsRecord(texts, DecimalSeparator(), session_.Settings) ||
-      !WriteSettingsFile(path, session_.Settings)) {
-    platform_.ShowCaptionedBox("Error by save config file", "Eror", BoxButtons::Ok);
+      WriteSettingsFile(path, session_.Settings).kind != SettingsWriteKind::Written) {
+    platform_.ShowCaptionedBox(msg::kSaveSettingsFailed, msg::kSaveSettingsFailedCaption,
+                               BoxButtons::Ok);
   }
 }
 

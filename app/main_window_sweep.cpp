@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "app/qt_text.h"
 #include "app/updown_arrows.h"
+#include "core/messages.h"
 #include "display/charts.h"
 #include "display/grid_image.h"
 
@@ -35,7 +36,7 @@ void TfrmMain::OnCalcClicked() {
   // button again) would start a second sweep inside the first.
   if (sweepRunning_) return;
   if (gridNameEdit_->text().isEmpty()) {
-    platform_.ShowMessage("Output grid file name is required field.");
+    platform_.ShowMessage(msg::kGridNameRequired);
     gridNameEdit_->setFocus();
     return;
   }
@@ -80,8 +81,8 @@ void TfrmMain::OnCalcClicked() {
 }
 
 void TfrmMain::OnStopClicked() {
-  if (platform_.ShowCaptionedBox("Cancel calculation?", "Warning", BoxButtons::YesNo) !=
-      BoxAnswer::Yes) {
+  if (platform_.ShowCaptionedBox(msg::kCancelCalculation, msg::kWarningCaption,
+                                 BoxButtons::YesNo) != BoxAnswer::Yes) {
     return;
   }
   session_.StopRequested = true;
@@ -90,7 +91,7 @@ void TfrmMain::OnStopClicked() {
   stopButton_->hide();
 }
 
-void TfrmMain::BlankPanels() {
+void TfrmMain::ClearPictures() {
   const int width = session_.ImageWidth;
   const int height = session_.ImageHeight;
   for (ImagePanel* panel : {profileChart_, gnMaxChart_, sectionImage_, depthChart_}) {
@@ -105,35 +106,34 @@ BoxAnswer TfrmMain::ShowCaptionedBox(std::string_view text, std::string_view cap
   return platform_.ShowCaptionedBox(text, caption, buttons);
 }
 
-void TfrmMain::SetNavigatorRange(int32_t minimum, int32_t maximum, int32_t increment,
-                                 int32_t position) {
-  sectionNArrows_->SetRange(minimum, maximum);
-  sectionNArrows_->SetIncrement(increment);
-  sectionNArrows_->SetPosition(position);  // and its bound edit
+void TfrmMain::ShowSweptRange(int32_t firstN, int32_t lastN, int32_t step, int32_t shownN) {
+  sectionNArrows_->SetRange(firstN, lastN);
+  sectionNArrows_->SetIncrement(step);
+  sectionNArrows_->SetPosition(shownN);  // and its bound edit
 }
 
-void TfrmMain::SetNavigatorPosition(int32_t n) { sectionNArrows_->SetPosition(n); }
+void TfrmMain::ShowCurrentN(int32_t n) { sectionNArrows_->SetPosition(n); }
 
-void TfrmMain::ResetProgress(int32_t maximum, int32_t) {
-  progressBar_->setRange(0, maximum);
+void TfrmMain::StartProgress(int32_t stepCount, int32_t) {
+  progressBar_->setRange(0, stepCount);
   progressBar_->setValue(0);
 }
 
 void TfrmMain::AdvanceProgress() { progressBar_->setValue(progressBar_->value() + 1); }
 
-void TfrmMain::PumpEvents() { platform_.ProcessEventsOnce(); }
+void TfrmMain::HandlePendingEvents() { platform_.ProcessEventsOnce(); }
 
 // The drawings take copies of the sequences: a panel draws its chart again when it moves
 // to a screen of another scale.
-void TfrmMain::DrawProfileChart(const GrowableSequence& x, const GrowableSequence& y) {
+void TfrmMain::ShowProfile(const GrowableSequence& x, const GrowableSequence& y) {
   profileChart_->Show([this, x, y](Canvas& canvas) { quilmar::DrawProfileChart(canvas, session_, x, y); });
 }
 
-void TfrmMain::DrawGnMaxChart(const GrowableSequence& x, const GrowableSequence& y) {
+void TfrmMain::ShowGnMaxByN(const GrowableSequence& x, const GrowableSequence& y) {
   gnMaxChart_->Show([this, x, y](Canvas& canvas) { quilmar::DrawGnMaxChart(canvas, session_, x, y); });
 }
 
-void TfrmMain::DrawDepthChart(const GrowableSequence& x, const GrowableSequence& y) {
+void TfrmMain::ShowDepthByN(const GrowableSequence& x, const GrowableSequence& y) {
   depthChart_->Show([this, x, y](Canvas& canvas) { quilmar::DrawDepthChart(canvas, session_, x, y); });
 }
 

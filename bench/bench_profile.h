@@ -12,23 +12,13 @@
 
 namespace quilmar::bench {
 
-// A sweep host with no window: it ignores every call.
+// A sweep host with no window: it ignores every call but the messages.
 class SilentSweepHost : public SweepHost {
  public:
   void ShowMessage(std::string_view text) override;
   BoxAnswer ShowCaptionedBox(std::string_view, std::string_view, BoxButtons) override {
     return BoxAnswer::No;
   }
-  void SetNavigatorRange(int32_t, int32_t, int32_t, int32_t) override {}
-  void SetNavigatorPosition(int32_t) override {}
-  void BlankPanels() override {}
-  void ResetProgress(int32_t, int32_t) override {}
-  void AdvanceProgress() override {}
-  void PumpEvents() override {}
-  void DrawProfileChart(const GrowableSequence&, const GrowableSequence&) override {}
-  void DrawGnMaxChart(const GrowableSequence&, const GrowableSequence&) override {}
-  void DrawDepthChart(const GrowableSequence&, const GrowableSequence&) override {}
-  void ShowSection() override {}
 };
 
 // M points 10 m apart: two buried line masses, a regional trend and a little noise.

@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
   bench::LoadBenchProfile(session, points);
   bench::SilentSweepHost host;
   const auto start = std::chrono::steady_clock::now();
-  const bool finished = RunTngSweep(session, bench::DefaultSweepFields(session), '.', host);
+  const bool finished = RunTngSweep(session, bench::DefaultSweepFields(session), '.', host).kind ==
+                        SweepKind::Completed;
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

@@ -37,7 +37,8 @@ void FastSweep(benchmark::State& state) {
   const SweepFieldTexts fields = DefaultSweepFields(session);
   SilentSweepHost host;
   for (auto _ : state) {
-    if (!RunTngSweep(session, fields, '.', host)) state.SkipWithError("sweep failed");
+    if (RunTngSweep(session, fields, '.', host).kind != SweepKind::Completed)
+      state.SkipWithError("sweep failed");
     benchmark::DoNotOptimize(session.GnMaxByN.data());
   }
   state.counters["points"] = m;
@@ -51,7 +52,9 @@ void ReferenceSweep(benchmark::State& state) {
   TngSession session;
   LoadBenchProfile(session, m);
   SilentSweepHost host;
-  if (!RunTngSweep(session, DefaultSweepFields(session), '.', host)) std::abort();
+  if (RunTngSweep(session, DefaultSweepFields(session), '.', host).kind != SweepKind::Completed) {
+    std::abort();
+  }
 
   const std::vector<int32_t> all = DefaultSweepNStars(m);
   std::vector<int32_t> subset = all;

@@ -16,10 +16,7 @@ BatchSweepHost::BatchSweepHost(TngSession& session, std::ostream& messages,
   }
 }
 
-void BatchSweepHost::ShowMessage(std::string_view text) {
-  lastMessage_ = std::string(text);
-  messages_ << lastMessage_ << '\n' << std::flush;
-}
+void BatchSweepHost::ShowMessage(std::string_view text) { messages_ << text << '\n' << std::flush; }
 
 BoxAnswer BatchSweepHost::ShowCaptionedBox(std::string_view text, std::string_view caption,
                                            BoxButtons buttons) {
@@ -27,14 +24,14 @@ BoxAnswer BatchSweepHost::ShowCaptionedBox(std::string_view text, std::string_vi
   return buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::No;
 }
 
-void BatchSweepHost::BlankPanels() {
+void BatchSweepHost::ClearPictures() {
   for (Canvas* panel : {profile_.get(), gnMax_.get(), depth_.get()}) {
     if (panel) BlankPanel(*panel, session_.ImageWidth, session_.ImageHeight);
   }
 }
 
-void BatchSweepHost::ResetProgress(int32_t maximum, int32_t) {
-  if (progress_) progress_->Start(maximum);
+void BatchSweepHost::StartProgress(int32_t stepCount, int32_t) {
+  if (progress_) progress_->Start(stepCount);
 }
 
 void BatchSweepHost::AdvanceProgress() {
@@ -45,19 +42,19 @@ void BatchSweepHost::AdvanceProgress() {
   if (progress_) progress_->Advance();
 }
 
-void BatchSweepHost::PumpEvents() {
+void BatchSweepHost::HandlePendingEvents() {
   if (progress_) progress_->Draw();
 }
 
-void BatchSweepHost::DrawProfileChart(const GrowableSequence& x, const GrowableSequence& y) {
+void BatchSweepHost::ShowProfile(const GrowableSequence& x, const GrowableSequence& y) {
   if (profile_) quilmar::DrawProfileChart(*profile_, session_, x, y);
 }
 
-void BatchSweepHost::DrawGnMaxChart(const GrowableSequence& x, const GrowableSequence& y) {
+void BatchSweepHost::ShowGnMaxByN(const GrowableSequence& x, const GrowableSequence& y) {
   if (gnMax_) quilmar::DrawGnMaxChart(*gnMax_, session_, x, y);
 }
 
-void BatchSweepHost::DrawDepthChart(const GrowableSequence& x, const GrowableSequence& y) {
+void BatchSweepHost::ShowDepthByN(const GrowableSequence& x, const GrowableSequence& y) {
   if (depth_) quilmar::DrawDepthChart(*depth_, session_, x, y);
 }
 

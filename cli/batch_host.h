@@ -12,9 +12,9 @@
 
 #include "cli/progress_line.h"
 #include "cli/sweep_summary.h"
-#include "engine/tng_sweep.h"
 #include "display/canvas.h"
 #include "display/panel_size.h"
+#include "engine/tng_sweep.h"
 
 namespace quilmar {
 
@@ -29,19 +29,15 @@ class BatchSweepHost : public SweepHost {
   BoxAnswer ShowCaptionedBox(std::string_view text, std::string_view caption,
                              BoxButtons buttons) override;
 
-  void SetNavigatorRange(int32_t, int32_t, int32_t, int32_t) override {}
-  void SetNavigatorPosition(int32_t) override {}
-  void BlankPanels() override;
-  void ResetProgress(int32_t maximum, int32_t step) override;
+  void ClearPictures() override;
+  void StartProgress(int32_t stepCount, int32_t nStep) override;
   void AdvanceProgress() override;
-  void PumpEvents() override;
-  void DrawProfileChart(const GrowableSequence& x, const GrowableSequence& y) override;
-  void DrawGnMaxChart(const GrowableSequence& x, const GrowableSequence& y) override;
-  void DrawDepthChart(const GrowableSequence& x, const GrowableSequence& y) override;
-  void ShowSection() override {}  // the batch tool draws the sections it saves itself
+  void HandlePendingEvents() override;
+  void ShowProfile(const GrowableSequence& x, const GrowableSequence& cba) override;
+  void ShowGnMaxByN(const GrowableSequence& n, const GrowableSequence& gnMax) override;
+  void ShowDepthByN(const GrowableSequence& n, const GrowableSequence& z) override;
+  // The section on show is not drawn: the batch tool draws the sections it saves itself.
 
-  // The last message shown, empty when there was none.
-  const std::string& LastMessage() const { return lastMessage_; }
   // The peak of every section noted so far, by N*.
   SectionPeaks& Peaks() { return peaks_; }
   // The chart panels; null without drawCharts.
@@ -53,7 +49,6 @@ class BatchSweepHost : public SweepHost {
   TngSession& session_;
   std::ostream& messages_;
   ProgressBar* progress_;
-  std::string lastMessage_;
   SectionPeaks peaks_;
   std::unique_ptr<Canvas> profile_;
   std::unique_ptr<Canvas> gnMax_;

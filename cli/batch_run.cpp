@@ -14,14 +14,15 @@
 #include "cli/batch_host.h"
 #include "cli/sweep_summary.h"
 #include "cli/sweep_table.h"
+#include "core/messages.h"
 #include "core/number_text.h"
 #include "core/path_names.h"
 #include "core/profile_reader.h"
 #include "core/replacing_file.h"
-#include "engine/tng_field.h"
 #include "core/tng_session.h"
-#include "engine/tng_sweep.h"
 #include "display/grid_image.h"
+#include "engine/tng_field.h"
+#include "engine/tng_sweep.h"
 #include "gridfile/grid_saving.h"
 
 namespace quilmar {
@@ -29,8 +30,6 @@ namespace quilmar {
 namespace {
 
 constexpr char kProgram[] = "quilmar-tng-batch: ";
-constexpr char kGridNameRequired[] = "Output grid file name is required field.";
-constexpr char kLowMemoryForGrids[] = "Error - low free memory for grids";
 
 // Writes the whole text to `path` so that an existing file is replaced only by a
 // complete one (a link keeps pointing at the new table, a device is written in place).
@@ -85,7 +84,7 @@ class Run {
     const std::string gridName =
         options_.gridName.value_or(ReplaceExtension(options_.profilePath, ".grd"));
     if (gridName.empty()) {
-      host_.ShowMessage(kGridNameRequired);
+      host_.ShowMessage(msg::kGridNameRequired);
       return kExitRefused;
     }
     if (const int status = Sweep(); status != kExitSuccess) return status;
@@ -105,29 +104,23 @@ class Run {
   int Load() {
     const ProfileReadRequest request{options_.profilePath, options_.xColumn, options_.cbaColumn,
                                      '.'};
-    switch (ReadProfile(*session_, request, host_)) {
-      case ProfileLoadOutcome::Loaded:
+    const ProfileLoadOutcome loaded = ReadProfile(*session_, request, host_);
+    switch (loaded.kind) {
+      case ProfileLoadKind::Loaded:
         return kExitSuccess;
-      case ProfileLoadOutcome::OpenFailed: {
-        std::string reason = "cannot be opened";
-        if (std::FILE* probe = std::fopen(options_.profilePath.c_str(), "r")) {
-          std::fclose(probe);
-        } else {
-          reason = std::strerror(errno);
-        }
+      case ProfileLoadKind::OpenFailed:
         output_.err << kProgram << "cannot open the profile " << options_.profilePath << ": "
-                    << reason << '\n';
+                    << loaded.reason.text << '\n';
         return kExitFileError;
-      }
-      case ProfileLoadOutcome::NoDataLine:
+      case ProfileLoadKind::NoDataLine:
         output_.err << kProgram << "no data line in " << options_.profilePath
                     << " (distance in column " << ColumnLetter(options_.xColumn)
                     << ", CBA in column " << ColumnLetter(options_.cbaColumn) << ")\n";
         return kExitFileError;
-      case ProfileLoadOutcome::TooManyPoints:
-      case ProfileLoadOutcome::OutOfMemory:
-      case ProfileLoadOutcome::OutOfOrder:
-      case ProfileLoadOutcome::LineTooLong:
+      case ProfileLoadKind::TooManyPoints:
+      case ProfileLoadKind::OutOfMemory:
+      case ProfileLoadKind::OutOfOrder:
+      case ProfileLoadKind::LineTooLong:
         return kExitFileError;  // the reader has shown its message
     }
     return kExitFileError;
@@ -141,12 +134,13 @@ class Run {
                                  options_.lastN.value_or(defaults.lastNText),
                                  options_.step.value_or(defaults.stepText)};
     const auto start = std::chrono::steady_clock::now();
-    const bool completed = RunTngSweep(*session_, fields, '.', host_);
+    const SweepOutcome swept = RunTngSweep(*session_, fields, '.', host_);
     sweepSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     progress_.Finish();
-    if (completed) return kExitSuccess;
-    if (host_.LastMessage().empty()) output_.err << kProgram << "the sweep did not complete\n";
-    return host_.LastMessage() == kLowMemoryForGrids ? kExitFileError : kExitRefused;
+    if (swept.kind == SweepKind::Completed) return kExitSuccess;
+    if (swept.kind == SweepKind::OutOfMemory) return kExitFileError;  // its message is shown
+    if (swept.message.empty()) output_.err << kProgram << "the sweep did not complete\n";
+    return kExitRefused;
   }
 
   int CheckSaveRange() {
@@ -214,7 +208,13 @@ class Run {
       }
       session.NCurrent = n;
       host_.Peaks().try_emplace(n, LocateSectionPeak(session));
-      if (!SaveCurrentGrid(session, gridName, host_)) return kExitFileError;
+      const GridSaveOutcome saved = SaveCurrentGrid(session, gridName, host_);
+      if (saved.kind != GridSaveKind::Saved) {
+        if (saved.reason.Known()) {
+          output_.err << kProgram << saved.fileName << ": " << saved.reason.text << '\n';
+        }
+        return kExitFileError;
+      }
       if (options_.pngFolder) {
         Canvas panel(kPanelWidth, kPanelHeight, output_.text);
         BlankPanel(panel, session.ImageWidth, session.ImageHeight);

@@ -4,9 +4,7 @@
 // Texts are shown as they are: never used as a format.
 #pragma once
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace quilmar {
 
@@ -21,23 +19,6 @@ class MessageSink {
   // A box with a caption of its own and chosen buttons, no icon; returns the answer.
   virtual BoxAnswer ShowCaptionedBox(std::string_view text, std::string_view caption,
                                      BoxButtons buttons) = 0;
-};
-
-// Keeps every message; captioned boxes get a scripted answer (Yes by default).
-class RecordingMessageSink : public MessageSink {
- public:
-  struct Entry {
-    std::string text;
-    std::string caption;  // empty for the plain box
-  };
-  void ShowMessage(std::string_view text) override { entries.push_back({std::string(text), {}}); }
-  BoxAnswer ShowCaptionedBox(std::string_view text, std::string_view caption,
-                             BoxButtons buttons) override {
-    entries.push_back({std::string(text), std::string(caption)});
-    return buttons == BoxButtons::Ok ? BoxAnswer::Ok : answer;
-  }
-  BoxAnswer answer = BoxAnswer::Yes;
-  std::vector<Entry> entries;
 };
 
 }  // namespace quilmar

@@ -2,6 +2,7 @@
 #include "core/profile_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include "core/message_sink.h"
+#include "core/messages.h"
 #include "core/number_text.h"
 #include "core/text_line_reader.h"
 #include "core/tng_session.h"
@@ -28,18 +30,37 @@ struct FileCloser {
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 // Opens only a regular file: a FIFO would block the open and a device such as /dev/zero
-// would never end, so both count as files that cannot be opened.
-FileHandle OpenRegularFile(const std::string& path) {
+// would never end, so both count as files that cannot be opened. On failure `reason`
+// says why.
+FileHandle OpenRegularFile(const std::string& path, SystemReason& reason) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    reason = SystemReason::FromErrno(errno, msg::kCannotBeRead);
+    return nullptr;
+  }
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(fd, &info) != 0) {
+    reason = SystemReason::FromErrno(errno, msg::kCannotBeRead);
+    ::close(fd);
+    return nullptr;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    reason = S_ISDIR(info.st_mode) ? SystemReason::FromErrno(EISDIR, {})
+                                   : SystemReason{0, std::string(msg::kNotARegularFile)};
     ::close(fd);
     return nullptr;
   }
   std::FILE* file = ::fdopen(fd, "rb");
-  if (file == nullptr) ::close(fd);
+  if (file == nullptr) {
+    reason = SystemReason::FromErrno(errno, msg::kCannotBeRead);
+    ::close(fd);
+  }
   return FileHandle(file);
+}
+
+ProfileLoadOutcome Shown(ProfileLoadKind kind, std::string_view text, MessageSink& sink) {
+  sink.ShowMessage(text);
+  return {kind, std::string(text), {}};
 }
 
 // Upper case (ASCII only, as the C locale does), the decimal mark turned into the
@@ -234,11 +255,17 @@ bool TurnRoundIfFalling(TngSession& session) {
   return true;
 }
 
-FileHandle OpenStandardInput() {
+FileHandle OpenStandardInput(SystemReason& reason) {
   const int fd = ::dup(STDIN_FILENO);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    reason = SystemReason::FromErrno(errno, msg::kCannotBeRead);
+    return nullptr;
+  }
   std::FILE* file = ::fdopen(fd, "rb");
-  if (file == nullptr) ::close(fd);
+  if (file == nullptr) {
+    reason = SystemReason::FromErrno(errno, msg::kCannotBeRead);
+    ::close(fd);
+  }
   return FileHandle(file);
 }
 
@@ -292,15 +319,22 @@ ProfileLoadOutcome ReadProfile(TngSession& session, const ProfileReadRequest& re
 
   session.XColumnIndex = request.xColumn;
   session.CbaColumnIndex = request.cbaColumn;
-  if (request.path.empty() && !request.standardInput) return ProfileLoadOutcome::OpenFailed;
+  if (request.path.empty() && !request.standardInput) {
+    return {ProfileLoadKind::OpenFailed, {}, SystemReason::FromErrno(ENOENT, {})};
+  }
   session.ProfilePath = request.path;
 
   // Line ends are handled by TextLineReader, so the file is opened as bytes.
-  FileHandle file = request.standardInput ? OpenStandardInput() : OpenRegularFile(request.path);
-  if (!file) return ProfileLoadOutcome::OpenFailed;
+  SystemReason reason;
+  FileHandle file =
+      request.standardInput ? OpenStandardInput(reason) : OpenRegularFile(request.path, reason);
+  if (!file) return {ProfileLoadKind::OpenFailed, {}, reason};
+  errno = 0;
   TextLineReader reader(file.get());
-  // A directory opens but cannot be read: that is a file that cannot be opened.
-  if (!reader.Readable()) return ProfileLoadOutcome::OpenFailed;
+  // A file that opens but cannot be read counts as one that cannot be opened.
+  if (!reader.Readable()) {
+    return {ProfileLoadKind::OpenFailed, {}, SystemReason::FromErrno(errno, msg::kCannotBeRead)};
+  }
 
   session.ResultsReady = false;
   session.ProfileX.clear();
@@ -319,10 +353,11 @@ ProfileLoadOutcome ReadProfile(TngSession& session, const ProfileReadRequest& re
     if (read == LineRead::End) break;
     ++counts.lines;
     if (read == LineRead::TooLong) {
-      messages.ShowMessage("Error - line " + FormatInteger(reader.LineNumber()) +
-                           " is longer than " + FormatInteger(static_cast<int64_t>(kMaxLineLength)) + " characters");
+      const std::string text = "Error - line " + FormatInteger(reader.LineNumber()) +
+                               " is longer than " +
+                               FormatInteger(static_cast<int64_t>(kMaxLineLength)) + " characters";
       EmptyProfile(session);
-      return ProfileLoadOutcome::LineTooLong;
+      return Shown(ProfileLoadKind::LineTooLong, text, messages);
     }
     double x = 0.0;
     double cba = 0.0;
@@ -342,32 +377,28 @@ ProfileLoadOutcome ReadProfile(TngSession& session, const ProfileReadRequest& re
     ++pointsRead;
     counts.points = pointsRead;
     if (pointsRead > session.MaxPoints) {
-      messages.ShowMessage("Error - Number of input point is greater then 10000");
-      return ProfileLoadOutcome::TooManyPoints;
+      return Shown(ProfileLoadKind::TooManyPoints, msg::kTooManyPoints, messages);
     }
   }
   file.reset();
 
-  if (pointsRead == 0) return ProfileLoadOutcome::NoDataLine;
+  if (pointsRead == 0) return {ProfileLoadKind::NoDataLine, {}, {}};
   if (const std::size_t bad = FirstPointOutOfOrder(session.ProfileX); bad != 0) {
-    messages.ShowMessage(
+    const std::string text =
         OutOfOrderMessage(lineOfPoint[bad - 1], session.ProfileX[bad], session.ProfileX[bad - 1],
-                          request.decimalSeparator));
+                          request.decimalSeparator);
     EmptyProfile(session);
-    return ProfileLoadOutcome::OutOfOrder;
+    return Shown(ProfileLoadKind::OutOfOrder, text, messages);
   }
   for (std::size_t i = 2; i < session.ProfileX.size(); ++i) {
     if (session.ProfileX[i] == session.ProfileX[i - 1]) ++counts.equalDistancePairs;
   }
   counts.reversed = TurnRoundIfFalling(session);
   session.PointCount = static_cast<int32_t>(pointsRead);
-  if (!AllocProfileBuffers(session, messages)) return ProfileLoadOutcome::OutOfMemory;
-  return ProfileLoadOutcome::Loaded;
-}
-
-std::string Label6Caption(int32_t pointCount) {
-  return "End number of Fourier coeff. N*(max " +
-         FormatInteger(static_cast<int64_t>(pointCount) - 1) + ")";
+  if (!AllocProfileBuffers(session, messages)) {
+    return {ProfileLoadKind::OutOfMemory, std::string(msg::kLowMemoryForData), {}};
+  }
+  return {ProfileLoadKind::Loaded, {}, {}};
 }
 
 ProfileDefaults DefaultsForProfile(const TngSession& session, char decimalSeparator) {
@@ -377,7 +408,6 @@ ProfileDefaults DefaultsForProfile(const TngSession& session, char decimalSepara
   defaults.lastNText = FormatInteger(m - 1);
   const int64_t step = (m + 49) / 100;
   defaults.stepText = FormatInteger(step < 1 ? 1 : step);
-  defaults.label6Caption = Label6Caption(session.PointCount);
   return defaults;
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/outcome.h"
+
 namespace quilmar {
 
 class MessageSink;
@@ -39,15 +41,16 @@ struct ProfileReadRequest {
   bool standardInput = false;  // read standard input; `path` only names it
 };
 
-enum class ProfileLoadOutcome {
+enum class ProfileLoadKind {
   Loaded,         // at least one point, work arrays allocated
-  OpenFailed,     // no message; the earlier profile stays
+  OpenFailed,     // no message; the earlier profile stays; the reason says why
   NoDataLine,     // no message; the profile is emptied
-  TooManyPoints,  // "Error - Number of input point is greater then 10000" was shown
-  OutOfMemory,    // "Error - low free memory for data" was shown
+  TooManyPoints,  // msg::kTooManyPoints was shown
+  OutOfMemory,    // msg::kLowMemoryForData was shown
   OutOfOrder,     // the message naming the line was shown; the profile is emptied
   LineTooLong,    // the message naming the line was shown; the profile is emptied
 };
+using ProfileLoadOutcome = Outcome<ProfileLoadKind>;
 
 // What the reader did with the lines of the file, for the user to check.
 struct ProfileReadReport {
@@ -65,7 +68,8 @@ struct ProfileReadReport {
 // Reads the file into ProfileX, ProfileCba, XMin, XMax, PointCount, ProfilePath and the
 // column indices, clears ResultsReady once the file is open, and allocates the work
 // arrays. Shows through `messages` only the messages named above. `report`, when given,
-// receives the counts of what was read and skipped.
+// receives the counts of what was read and skipped. Only a regular file is read: a FIFO
+// or a device is refused at once, without waiting on it.
 ProfileLoadOutcome ReadProfile(TngSession& session, const ProfileReadRequest& request,
                                MessageSink& messages, ProfileReadReport* report = nullptr);
 
@@ -86,11 +90,7 @@ struct ProfileDefaults {
   std::string endDepthText;  // 0.2 * (XMax - XMin), general format
   std::string lastNText;     // M - 1
   std::string stepText;      // floor((M + 49) / 100), at least 1
-  std::string label6Caption; // "End number of Fourier coeff. N*(max " + (M - 1) + ")"
 };
 ProfileDefaults DefaultsForProfile(const TngSession& session, char decimalSeparator);
-
-// "End number of Fourier coeff. N*(max " + (pointCount - 1) + ")"
-std::string Label6Caption(int32_t pointCount);
 
 }  // namespace quilmar

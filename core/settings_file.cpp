@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <utility>
 
+#include "core/messages.h"
 #include "core/number_text.h"
 #include "core/path_names.h"
 #include "core/replacing_file.h"
@@ -72,22 +74,34 @@ std::string SettingsPathForExecutable(std::string_view executablePath) {
 
 SettingsReadOutcome ReadSettingsFile(const std::string& path, SettingsRecord& record) {
   std::memset(&record, 0, kRecordBytes);
+  const auto failed = [](SystemReason reason) {
+    return SettingsReadOutcome{SettingsReadKind::Failed, std::string(msg::kReadSettingsFailed),
+                               std::move(reason)};
+  };
   // Non-blocking so that a FIFO at the path cannot hang the start; a regular file
   // ignores the flag.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    return (errno == ENOENT || errno == ENOTDIR) ? SettingsReadOutcome::NoFile
-                                                 : SettingsReadOutcome::Failed;
+    if (errno == ENOENT || errno == ENOTDIR) return {SettingsReadKind::NoFile, {}, {}};
+    return failed(SystemReason::FromErrno(errno, msg::kCannotBeRead));
   }
   struct stat info {};
   char buffer[kRecordBytes] = {};
   std::size_t got = 0;
-  const bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                  ReadUpTo(fd, buffer, kRecordBytes, got);
+  errno = 0;
+  SystemReason reason;
+  if (::fstat(fd, &info) != 0) {
+    reason = SystemReason::FromErrno(errno, msg::kCannotBeRead);
+  } else if (!S_ISREG(info.st_mode)) {
+    reason = S_ISDIR(info.st_mode) ? SystemReason::FromErrno(EISDIR, {})
+                                   : SystemReason{0, std::string(msg::kNotARegularFile)};
+  } else if (!ReadUpTo(fd, buffer, kRecordBytes, got)) {
+    reason = SystemReason::FromErrno(errno, msg::kCannotBeRead);
+  }
   ::close(fd);
-  if (!ok) return SettingsReadOutcome::Failed;
+  if (reason.Known()) return failed(std::move(reason));
   std::memcpy(&record, buffer, got);
-  return SettingsReadOutcome::Read;
+  return {SettingsReadKind::Read, {}, {}};
 }
 
 std::string SettingsText(const char (&field)[kSettingsTextBytes]) {
@@ -118,12 +132,15 @@ bool FillSettingsRecord(const SettingsTexts& texts, char decimalSeparator,
   return true;
 }
 
-bool WriteSettingsFile(const std::string& path, const SettingsRecord& record) {
+SettingsWriteOutcome WriteSettingsFile(const std::string& path, const SettingsRecord& record) {
   // The record goes to a temporary file that replaces the old one only when complete.
   ReplacingFile file;
-  if (!file.Open(path)) return false;
-  const bool written = std::fwrite(&record, kRecordBytes, 1, file.Stream()) == 1;
-  return written && file.Commit();
+  errno = 0;
+  const bool written =
+      file.Open(path) && std::fwrite(&record, kRecordBytes, 1, file.Stream()) == 1 && file.Commit();
+  if (written) return {SettingsWriteKind::Written, {}, {}};
+  return {SettingsWriteKind::Failed, std::string(msg::kSaveSettingsFailed),
+          SystemReason::FromErrno(errno, msg::kCannotBeWritten)};
 }
 
 }  // namespace quilmar

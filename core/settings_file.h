@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/outcome.h"
 #include "core/settings_record.h"
 
 namespace quilmar {
@@ -15,29 +16,31 @@ namespace quilmar {
 // name has none, as on Linux: quilmar-tng -> quilmar-tng.cfg).
 std::string SettingsPathForExecutable(std::string_view executablePath);
 
-enum class SettingsReadOutcome {
+enum class SettingsReadKind {
   NoFile,  // nothing at the path: no message, defaults stay
   Read,    // the record holds the file's first 550 bytes; the rest of it is zero
-  Failed,  // exists but cannot be read (a directory, no permission):
-           // "Error by read config file - use default values"
+  Failed,  // exists but cannot be read (a directory, a FIFO, no permission); the
+           // message to show is msg::kReadSettingsFailed
 };
-// Zeroes the record first. A short file is no error.
+using SettingsReadOutcome = Outcome<SettingsReadKind>;
+// Zeroes the record first. A short file is no error. Shows nothing: the outcome carries
+// the message for the caller to show.
 SettingsReadOutcome ReadSettingsFile(const std::string& path, SettingsRecord& record);
 
 // A text field of the record up to its first zero byte, never beyond its 255 bytes.
 std::string SettingsText(const char (&field)[kSettingsTextBytes]);
 
-// What the window's controls hold when Exit saves them.
+// What the window's fields hold when Exit saves them.
 struct SettingsTexts {
-  std::string inputFile;  // txt_data
-  std::string gridName;   // txt_grid
-  int32_t pointColumn = 0;
-  int32_t cbaColumn = 1;
-  std::string startDepth;   // txt_start
-  std::string endDepth;     // txt_end
-  std::string startNumber;  // txt_sin1
-  std::string endNumber;    // txt_sin2
-  std::string stepNumber;   // txt_step
+  std::string inputFile;  // the profile's path
+  std::string gridName;
+  int32_t pointColumn = 0;  // item index of the distance column
+  int32_t cbaColumn = 1;    // item index of the CBA column
+  std::string startDepth;   // h1
+  std::string endDepth;     // h2
+  std::string startNumber;  // N1
+  std::string endNumber;    // N2
+  std::string stepNumber;   // step of N*
   int32_t pointCount = 0;   // TngSession.PointCount
 };
 
@@ -48,9 +51,14 @@ struct SettingsTexts {
 bool FillSettingsRecord(const SettingsTexts& texts, char decimalSeparator,
                         SettingsRecord& record);
 
+enum class SettingsWriteKind {
+  Written,
+  Failed,  // nothing changed at the path; the message to show is msg::kSaveSettingsFailed
+           // (caption msg::kSaveSettingsFailedCaption)
+};
+using SettingsWriteOutcome = Outcome<SettingsWriteKind>;
 // Writes the 550 bytes to a temporary file beside the target and renames it over the
-// old one, so a failure never leaves a truncated settings file. False on any failure
-// (the caller shows "Error by save config file", caption "Eror").
-bool WriteSettingsFile(const std::string& path, const SettingsRecord& record);
+// old one, so a failure never leaves a truncated settings file. Shows nothing.
+SettingsWriteOutcome WriteSettingsFile(const std::string& path, const SettingsRecord& record);
 
 }  // namespace quilmar

@@ -15,10 +15,10 @@ inline constexpr std::size_t kSettingsTextBytes = 255;  // 254 characters and a 
 
 #pragma pack(push, 1)
 struct SettingsRecord {
-  char InputFile[kSettingsTextBytes];  // text of txt_data, zero-terminated
-  char GridName[kSettingsTextBytes];   // text of txt_grid, zero-terminated
-  int32_t PointColumn;                 // item index of cmb_point (-1: nothing)
-  int32_t CbaColumn;                   // item index of cmb_uba
+  char InputFile[kSettingsTextBytes];  // the profile's path, zero-terminated
+  char GridName[kSettingsTextBytes];   // the grid name, zero-terminated
+  int32_t PointColumn;                 // item index of the distance column (-1: nothing)
+  int32_t CbaColumn;                   // item index of the CBA column
   double StartDepth;                   // h1 as typed, metres
   double EndDepth;                     // h2 as typed, metres
   int32_t StartNumber;                 // first N*

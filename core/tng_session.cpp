@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/message_sink.h"
+#include "core/messages.h"
 #include "engine/tng_engine_cache.h"
 
 namespace quilmar {
@@ -70,7 +71,7 @@ bool AllocProfileBuffers(TngSession& session, MessageSink& messages) {
     }
   } catch (const std::bad_alloc&) {
     FreeProfileBuffers(session);
-    messages.ShowMessage("Error - low free memory for data");
+    messages.ShowMessage(msg::kLowMemoryForData);
     return false;
   }
   session.ProfileBuffersAllocated = true;
@@ -96,7 +97,7 @@ bool AllocGridBuffers(TngSession& session, MessageSink& messages) {
     }
   } catch (const std::bad_alloc&) {
     FreeGridBuffers(session);
-    messages.ShowMessage("Error - low free memory for grids");
+    messages.ShowMessage(msg::kLowMemoryForGrids);
     return false;
   }
   session.GridBuffersAllocated = true;

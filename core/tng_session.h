@@ -92,7 +92,7 @@ struct TngSession {
   double XMax = 0;
   double SectionMin = 0;
   double SectionMax = 0;
-  double PixelSize = 0;  // metres of section per pixel of img_uba
+  double PixelSize = 0;  // metres of section per pixel of the section image
   double RasterMean = 0;
   double RasterDeviation = 0;
   // Pixel column c, row r (row 0 at the bottom) at entry r + c * ImageHeight.
@@ -110,12 +110,12 @@ struct TngSession {
 };
 
 // The seven per-point work arrays for the current PointCount. Frees the old ones first.
-// On failure shows "Error - low free memory for data" and returns false.
+// On failure shows msg::kLowMemoryForData and returns false.
 bool AllocProfileBuffers(TngSession& session, MessageSink& messages);
 void FreeProfileBuffers(TngSession& session);
 
 // GridRows for the current PointCount and DepthLevelCount. Frees the old table first.
-// On failure shows "Error - low free memory for grids" and returns false.
+// On failure shows msg::kLowMemoryForGrids and returns false.
 bool AllocGridBuffers(TngSession& session, MessageSink& messages);
 void FreeGridBuffers(TngSession& session);
 

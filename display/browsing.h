@@ -11,7 +11,7 @@ namespace quilmar {
 
 struct StepRuleResult {
   int32_t n;
-  bool corrected;  // "N was corrected for step" is to be shown
+  bool corrected;  // msg::kNCorrectedForStep is to be shown
 };
 // A remainder of n / step above 0 (the remainder has the sign of n) brings n down to
 // step * (n / step), then to 1 at least. A step below 1 leaves n as it is.
@@ -28,13 +28,13 @@ int32_t NavigatorNextPosition(int32_t position, bool up, int32_t minimum, int32_
                               int32_t step);
 
 enum class ResultChart { GnMax, Depth };
-// The text of Label1 for a click at panel pixel (X, Y) on a chart, read back through the
+// The chart reading for a click at panel pixel (X, Y) on a chart, read back through the
 // chart's geometry and scales: "N = " N "    GnMax = " value (or "    Depth for GnMax = "),
 // N kept within NFirst..NLast. Empty when the chart has no point.
 std::string ChartClickText(const TngSession& session, ResultChart chart, int X, int Y,
                            int panelWidth, int panelHeight, char decimalSeparator);
 
-// The text of lbl_xyz for the pointer at (X, Y) over the image: "X=" ⌊x⌋ "     Z=" ⌊z⌋
+// The probe's text for the pointer at (X, Y) over the image: "X=" ⌊x⌋ "     Z=" ⌊z⌋
 // "     V=" value, x and z in metres; nothing when the pointer is above the picture
 // (more than RasterRows rows above the panel's bottom edge).
 std::optional<std::string> ProbeText(const TngSession& session, int X, int Y,

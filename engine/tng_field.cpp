@@ -24,11 +24,11 @@
 #include <numbers>
 #include <thread>
 
+#include "core/tng_session.h"
 #include "engine/tng_engine_cache.h"
 #include "engine/tng_engine_workers.h"
 #include "engine/tng_field.h"
 #include "engine/tng_field_internal.h"
-#include "core/tng_session.h"
 
 namespace quilmar {
 

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/tng_session.h"
 #include "engine/tng_field.h"
 #include "engine/tng_field_internal.h"
-#include "core/tng_session.h"
 
 namespace quilmar {
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/messages.h"
 #include "core/number_text.h"
 #include "engine/tng_field.h"
 
@@ -13,15 +14,13 @@ namespace quilmar {
 
 namespace {
 
-bool Refuse(SweepHost& host, std::string_view text) {
+SweepOutcome Refuse(SweepHost& host, SweepKind kind, std::string_view text) {
   host.ShowMessage(text);
-  return false;
+  return {kind, std::string(text), {}};
 }
 
-std::string NotANumber(std::string_view text) {
-  std::string message(text);
-  message += " Is not a number";
-  return message;
+SweepOutcome RefuseNotANumber(SweepHost& host, std::string_view typed) {
+  return Refuse(host, SweepKind::NotANumber, msg::NotANumber(typed));
 }
 
 // The per-profile arrays exist and fit the current profile (a failed load or a failed
@@ -91,70 +90,86 @@ int32_t DefaultShownN(int32_t pointCount, int32_t step) {
   return static_cast<int32_t>(std::floor(0.75 * pointCount / step)) * step;
 }
 
-bool RunTngSweep(TngSession& session, const SweepFieldTexts& fields, char decimalSeparator,
-                 SweepHost& host) {
+bool IsRefusal(SweepKind kind) {
+  switch (kind) {
+    case SweepKind::Completed:
+    case SweepKind::OutOfMemory:
+    case SweepKind::Stopped:
+    case SweepKind::SectionFailed:
+      return false;
+    default:
+      return true;
+  }
+}
+
+SweepOutcome RunTngSweep(TngSession& session, const SweepFieldTexts& fields, char decimalSeparator,
+                         SweepHost& host) {
   const StopRequestScope stopRequest(session);
   session.ResultsReady = false;
 
   const std::optional<double> startDepth = ParseDouble(fields.startDepth, decimalSeparator);
-  if (!startDepth) return Refuse(host, NotANumber(fields.startDepth));
+  if (!startDepth) return RefuseNotANumber(host, fields.startDepth);
   session.TopZ = -*startDepth;
   const std::optional<double> endDepth = ParseDouble(fields.endDepth, decimalSeparator);
-  if (!endDepth) return Refuse(host, NotANumber(fields.endDepth));
+  if (!endDepth) return RefuseNotANumber(host, fields.endDepth);
   session.BottomZ = -*endDepth;
   if (!(std::fabs(session.TopZ) < std::fabs(session.BottomZ))) {
-    return Refuse(host, "End depth must be greater than start depth");
+    return Refuse(host, SweepKind::EndDepthNotDeeper, msg::kEndDepthNotDeeper);
   }
 
   const std::optional<int32_t> firstN = ParseInt32(fields.firstN);
-  if (!firstN) return Refuse(host, NotANumber(fields.firstN));
+  if (!firstN) return RefuseNotANumber(host, fields.firstN);
   session.NFirst = *firstN;
-  if (session.NFirst < 1) return Refuse(host, "Start number must be >= than 1");
+  if (session.NFirst < 1) {
+    return Refuse(host, SweepKind::FirstNTooSmall, msg::kStartNumberTooSmall);
+  }
 
   const std::optional<int32_t> lastN = ParseInt32(fields.lastN);
-  if (!lastN) return Refuse(host, NotANumber(fields.lastN));
+  if (!lastN) return RefuseNotANumber(host, fields.lastN);
   session.NLast = std::min(*lastN, session.PointCount);
   if (!(session.NFirst < session.NLast)) {
-    return Refuse(host, "End number must be greater than start number");
+    return Refuse(host, SweepKind::LastNNotAboveFirst, msg::kEndNumberNotGreater);
   }
 
   const std::optional<int32_t> step = ParseInt32(fields.step);
-  if (!step) return Refuse(host, NotANumber(fields.step));
+  if (!step) return RefuseNotANumber(host, fields.step);
   session.NStep = *step;
   if (session.NLast - session.NFirst < session.NStep) {
-    return Refuse(host, "Step number must be less than end number minus start number");
+    return Refuse(host, SweepKind::StepTooLarge, msg::kStepTooLarge);
   }
-  if (session.NStep < 1) return Refuse(host, "Step number must be >= than 1");
-  if (!ProfileArraysReady(session)) return Refuse(host, "Load data first");
+  if (session.NStep < 1) return Refuse(host, SweepKind::StepTooSmall, msg::kStepTooSmall);
+  if (!ProfileArraysReady(session)) {
+    return Refuse(host, SweepKind::NoProfile, msg::kLoadDataFirst);
+  }
   const int32_t m = session.PointCount;
 
   session.SuppressNavigatorEvents = true;
-  host.SetNavigatorRange(session.NFirst, session.NLast, session.NStep, session.NFirst);
+  host.ShowSweptRange(session.NFirst, session.NLast, session.NStep, session.NFirst);
   session.SuppressNavigatorEvents = false;
-  host.BlankPanels();
-  host.ResetProgress((session.NLast - session.NFirst) / session.NStep + 1, session.NStep);
-  host.PumpEvents();
+  host.ClearPictures();
+  host.StartProgress((session.NLast - session.NFirst) / session.NStep + 1, session.NStep);
+  host.HandlePendingEvents();
   ResetResults(session);
-  host.DrawProfileChart(session.ProfileX, session.ProfileCba);
+  host.ShowProfile(session.ProfileX, session.ProfileCba);
 
   session.PointSpacing = (session.XMax - session.XMin) / (m - 1);
   session.DepthStep = session.PointSpacing;
-  constexpr char kDepthRangeTooSmall[] =
-      "Depth difference must be greater average distance between profile points";
   if (!(std::fabs(session.BottomZ - session.TopZ) > session.DepthStep)) {
-    return Refuse(host, kDepthRangeTooSmall);
+    return Refuse(host, SweepKind::DepthRangeTooSmall, msg::kDepthRangeTooSmall);
   }
   RemoveLinearTrend(session);
   session.ProfileLength = session.XMax - session.XMin;
   if (!BuildDepthLevels(session)) {
-    return Refuse(host, "Overstep max. number of depth levels (10000)");
+    return Refuse(host, SweepKind::TooManyLevels, msg::kTooManyLevels);
   }
   // A start below the end (h1 = 10, h2 = -60 passes the magnitude check) gives one level:
   // no section, and a grid whose rows have no spacing.
-  if (session.DepthLevelCount < 2) return Refuse(host, kDepthRangeTooSmall);
+  if (session.DepthLevelCount < 2) {
+    return Refuse(host, SweepKind::DepthRangeTooSmall, msg::kDepthRangeTooSmall);
+  }
   if (!AllocGridBuffers(session, host)) {
     FreeProfileBuffers(session);
-    return false;
+    return {SweepKind::OutOfMemory, std::string(msg::kLowMemoryForGrids), {}};
   }
 
   // 64-bit so that the last step cannot wrap around.
@@ -164,21 +179,21 @@ bool RunTngSweep(TngSession& session, const SweepFieldTexts& fields, char decima
     session.SweptN.push_back(static_cast<double>(n));
     session.DepthOfGnMaxByN.push_back(-session.GnMaxDepth);
     host.AdvanceProgress();
-    host.PumpEvents();
-    if (session.StopRequested) return false;
+    host.HandlePendingEvents();
+    if (session.StopRequested) return {SweepKind::Stopped, {}, {}};
   }
 
   session.ResultsReady = true;
   session.SuppressNavigatorEvents = true;
   session.NCurrent = DefaultShownN(m, session.NStep);
-  host.SetNavigatorPosition(session.NCurrent);
+  host.ShowCurrentN(session.NCurrent);
   session.SuppressNavigatorEvents = false;
-  host.DrawGnMaxChart(session.SweptN, session.GnMaxByN);
-  host.DrawDepthChart(session.SweptN, session.DepthOfGnMaxByN);
-  if (!ComputeTngField(session, session.NCurrent)) return false;
+  host.ShowGnMaxByN(session.SweptN, session.GnMaxByN);
+  host.ShowDepthByN(session.SweptN, session.DepthOfGnMaxByN);
+  if (!ComputeTngField(session, session.NCurrent)) return {SweepKind::SectionFailed, {}, {}};
   host.ShowSection();
-  host.PumpEvents();
-  return true;
+  host.HandlePendingEvents();
+  return {SweepKind::Completed, {}, {}};
 }
 
 }  // namespace quilmar

@@ -1,8 +1,8 @@
 // The sweep over N*: checks the parameters, prepares the computation, runs the field
 // for every N* from N1 to N2 by the step and records Gn max and its depth per N*.
 //
-// It reaches the window only through SweepHost, so tests and the batch tool drive it
-// without one.
+// It reaches its front end only through SweepHost, so tests and the batch tool drive it
+// without a window.
 #pragma once
 
 #include <cstdint>
@@ -10,32 +10,40 @@
 #include <string_view>
 
 #include "core/message_sink.h"
+#include "core/outcome.h"
 #include "core/tng_session.h"
 
 namespace quilmar {
 
-// What the sweep asks of the window. Every call happens on the caller's thread.
+// What the sweep tells its front end as it goes (a window, the batch tool, a test).
+// Every call happens on the caller's thread. Messages must go somewhere, so a host says
+// where; every other call does nothing unless the host wants it.
 class SweepHost : public MessageSink {
  public:
-  // ud_uba gets min, max (16-bit), increment and position; txt_uba the position's text.
-  // The sweep sets SuppressNavigatorEvents around the call.
-  virtual void SetNavigatorRange(int32_t minimum, int32_t maximum, int32_t increment,
-                                 int32_t position) = 0;
-  // txt_uba shows n and ud_uba moves to n (16-bit), SuppressNavigatorEvents set around it.
-  virtual void SetNavigatorPosition(int32_t n) = 0;
-  // Blank img_m, img_gn, img_uba and img_depth, in this order.
-  virtual void BlankPanels() = 0;
-  // Progress bar: Min 0, Position 0, the given Step and Max.
-  virtual void ResetProgress(int32_t maximum, int32_t step) = 0;
-  virtual void AdvanceProgress() = 0;  // Position + 1
-  // Let the window handle its queued events once (Stop may set StopRequested).
-  virtual void PumpEvents() = 0;
-  // The three charts, each given copies of its two sequences (entry 0 a placeholder).
-  virtual void DrawProfileChart(const GrowableSequence& x, const GrowableSequence& y) = 0;
-  virtual void DrawGnMaxChart(const GrowableSequence& x, const GrowableSequence& y) = 0;
-  virtual void DrawDepthChart(const GrowableSequence& x, const GrowableSequence& y) = 0;
-  // RenderGridImage then PaintGridImage of the session's current section.
-  virtual void ShowSection() = 0;
+  // The sweep will visit firstN..lastN by step, and its section browser starts at
+  // shownN. SuppressNavigatorEvents is set around the call.
+  virtual void ShowSweptRange(int32_t /*firstN*/, int32_t /*lastN*/, int32_t /*step*/,
+                              int32_t /*shownN*/) {}
+  // The sweep is over and the section of n is the one on show (SuppressNavigatorEvents
+  // set around it).
+  virtual void ShowCurrentN(int32_t /*n*/) {}
+  // The results of an earlier sweep are gone: blank the profile chart, the Gn max chart,
+  // the section image and the depth chart, in this order.
+  virtual void ClearPictures() {}
+  // The sweep has `stepCount` N* to compute, `nStep` apart.
+  virtual void StartProgress(int32_t /*stepCount*/, int32_t /*nStep*/) {}
+  // One more N* is computed and recorded.
+  virtual void AdvanceProgress() {}
+  // A pause between two N* (and once before the first and after the last) in which the
+  // front end may serve its user; a Stop sets StopRequested.
+  virtual void HandlePendingEvents() {}
+  // The profile, and the results against N*, each as two sequences with entry 0 a
+  // placeholder.
+  virtual void ShowProfile(const GrowableSequence& /*x*/, const GrowableSequence& /*cba*/) {}
+  virtual void ShowGnMaxByN(const GrowableSequence& /*n*/, const GrowableSequence& /*gnMax*/) {}
+  virtual void ShowDepthByN(const GrowableSequence& /*n*/, const GrowableSequence& /*z*/) {}
+  // The section of NCurrent is computed: render and show it.
+  virtual void ShowSection() {}
 };
 
 // The five parameter fields as the user typed them.
@@ -47,10 +55,32 @@ struct SweepFieldTexts {
   std::string step;        // step of N*
 };
 
-// Runs the whole sweep. True when it ran to its end (ResultsReady is then set); false
-// after a refused parameter (its message shown), a failure or a stop.
-bool RunTngSweep(TngSession& session, const SweepFieldTexts& fields, char decimalSeparator,
-                 SweepHost& host);
+enum class SweepKind {
+  Completed,  // ResultsReady is set
+  // Refusals of the parameters or of the loaded profile; the message was shown.
+  NotANumber,          // one of the five texts is no number
+  EndDepthNotDeeper,   // |h1| >= |h2|
+  FirstNTooSmall,      // N1 < 1
+  LastNNotAboveFirst,  // min(N2, PointCount) <= N1
+  StepTooLarge,        // N2 - N1 < step
+  StepTooSmall,        // step < 1
+  NoProfile,           // no profile loaded with its work arrays
+  DepthRangeTooSmall,  // |h2 - h1| not above the point spacing
+  TooManyLevels,       // more than MaxPoints depth levels
+  // The grid rows could not be allocated (message shown; the work arrays are freed).
+  OutOfMemory,
+  Stopped,        // StopRequested ended it after an N*
+  SectionFailed,  // the section of the N* to show could not be computed
+};
+using SweepOutcome = Outcome<SweepKind>;
+
+// True for the kinds that refuse what the user gave.
+bool IsRefusal(SweepKind kind);
+
+// Runs the whole sweep. Completed when it ran to its end (ResultsReady is then set);
+// otherwise the kind says why it did not, with the message it showed.
+SweepOutcome RunTngSweep(TngSession& session, const SweepFieldTexts& fields, char decimalSeparator,
+                         SweepHost& host);
 
 // floor(0.75 * M / step) * step: the N* shown when a sweep ends (0 for a step below 1).
 int32_t DefaultShownN(int32_t pointCount, int32_t step);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/message_sink.h"
+#include "core/messages.h"
 #include "core/path_names.h"
 #include "core/tng_session.h"
 #include "gridfile/surfer_grid.h"
@@ -17,31 +18,41 @@ std::string GridFileNameForN(std::string_view gridNameText, int32_t nStar) {
   return RemoveExtension(gridNameText) + "_" + number + ".grd";
 }
 
-bool SaveCurrentGrid(TngSession& session, std::string_view gridNameText, MessageSink& messages) {
-  if (!session.ResultsReady) return false;
+GridSaveOutcome SaveCurrentGrid(TngSession& session, std::string_view gridNameText,
+                                MessageSink& messages) {
+  GridSaveOutcome outcome;
+  outcome.kind = GridSaveKind::NoResults;
+  if (!session.ResultsReady) return outcome;
 
   std::memcpy(session.GridHeader.id, "DSBB", sizeof session.GridHeader.id);
   FillSectionHeader(session);
   const SurferGridHeader& header = session.GridHeader;
 
-  const std::string name = GridFileNameForN(gridNameText, session.NCurrent);
+  outcome.fileName = GridFileNameForN(gridNameText, session.NCurrent);
   // GridRows is [point][level entry]; a file row gathers one level entry of every point.
   const int32_t nx = header.nx;
   const auto fileRow = [&session, nx](int32_t r, float* row) {
     for (int32_t c = 0; c < nx; ++c) row[c] = session.GridRows[static_cast<std::size_t>(c)][r];
   };
-  switch (WriteSurferGrid(name, header, fileRow)) {
-    case GridWriteResult::Written:
-      messages.ShowMessage("Grid " + name + " saved OK");
-      return true;
-    case GridWriteResult::OpenFailed:
-      messages.ShowMessage("Error by opening %s file: " + name);
-      return false;
-    case GridWriteResult::RowWriteFailed:
-      messages.ShowMessage("Error by writing to file: " + name);
-      return false;
+  const GridWriteOutcome written = WriteSurferGrid(outcome.fileName, header, fileRow);
+  outcome.reason = written.reason;
+  switch (written.kind) {
+    case GridWriteKind::Written:
+      outcome.kind = GridSaveKind::Saved;
+      outcome.message = std::string(msg::kGridSavedPrefix) + outcome.fileName +
+                        std::string(msg::kGridSavedSuffix);
+      break;
+    case GridWriteKind::OpenFailed:
+      outcome.kind = GridSaveKind::OpenFailed;
+      outcome.message = std::string(msg::kGridOpenFailedPrefix) + outcome.fileName;
+      break;
+    case GridWriteKind::RowWriteFailed:
+      outcome.kind = GridSaveKind::WriteFailed;
+      outcome.message = std::string(msg::kGridWriteFailedPrefix) + outcome.fileName;
+      break;
   }
-  return false;
+  messages.ShowMessage(outcome.message);
+  return outcome;
 }
 
 }  // namespace quilmar

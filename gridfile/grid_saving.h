@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/outcome.h"
+
 namespace quilmar {
 
 class MessageSink;
@@ -13,9 +15,20 @@ struct TngSession;
 // The grid-name text without its extension, "_", N* in at least four digits, ".grd".
 std::string GridFileNameForN(std::string_view gridNameText, int32_t nStar);
 
+enum class GridSaveKind {
+  Saved,        // "Grid NAME saved OK" was shown
+  NoResults,    // nothing done, nothing shown: no finished sweep
+  OpenFailed,   // "Error by opening %s file: NAME" was shown
+  WriteFailed,  // "Error by writing to file: NAME" was shown
+};
+struct GridSaveOutcome : Outcome<GridSaveKind> {
+  std::string fileName;  // the grid's name with its N*; empty for NoResults
+};
+
 // Completes GridHeader from the session, writes the section of NCurrent (the transpose
 // of GridRows: file row r gathers entry r of every point) and reports the outcome in a
-// plain message. Does nothing while ResultsReady is false. Returns true when written.
-bool SaveCurrentGrid(TngSession& session, std::string_view gridNameText, MessageSink& messages);
+// plain message. Does nothing while ResultsReady is false.
+GridSaveOutcome SaveCurrentGrid(TngSession& session, std::string_view gridNameText,
+                                MessageSink& messages);
 
 }  // namespace quilmar

@@ -8,6 +8,7 @@
 #include <new>
 #include <utility>
 
+#include "core/messages.h"
 #include "core/replacing_file.h"
 
 namespace quilmar {
@@ -25,12 +26,15 @@ std::string Reason(int error) { return error != 0 ? std::strerror(error) : "unkn
 
 }  // namespace
 
-GridWriteResult WriteSurferGrid(const std::string& path, const SurferGridHeader& header,
-                                const GridRowSource& rows) {
+GridWriteOutcome WriteSurferGrid(const std::string& path, const SurferGridHeader& header,
+                                 const GridRowSource& rows) {
   // The grid goes to a temporary file that replaces the old one only when complete, so
   // a failed save never destroys a grid saved before under the same name.
   ReplacingFile file;
-  if (!file.Open(path)) return GridWriteResult::OpenFailed;
+  errno = 0;
+  if (!file.Open(path)) {
+    return {GridWriteKind::OpenFailed, {}, SystemReason::FromErrno(errno, msg::kCannotBeWritten)};
+  }
 
   // Every write is checked, the closing one too: stdio buffers, so a full disk may show
   // only when the last bytes go out, and a file cut short is not a saved grid.
@@ -39,12 +43,14 @@ GridWriteResult WriteSurferGrid(const std::string& path, const SurferGridHeader&
     const std::size_t nx = static_cast<std::size_t>(header.nx);
     std::unique_ptr<float[]> row(new (std::nothrow) float[nx]);
     stored = row != nullptr;
+    if (!stored) errno = ENOMEM;
     for (int32_t r = 0; stored && r < header.ny; ++r) {
       rows(r, row.get());
       stored = std::fwrite(row.get(), sizeof(float), nx, file.Stream()) == nx;
     }
   }
-  return stored && file.Commit() ? GridWriteResult::Written : GridWriteResult::RowWriteFailed;
+  if (stored && file.Commit()) return {GridWriteKind::Written, {}, {}};
+  return {GridWriteKind::RowWriteFailed, {}, SystemReason::FromErrno(errno, msg::kCannotBeWritten)};
 }
 
 bool ReadSurferGrid(const std::string& path, SurferGrid& grid, std::string& error) {

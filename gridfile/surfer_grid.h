@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "core/outcome.h"
 #include "gridfile/surfer_grid_header.h"
 
 namespace quilmar {
 
-enum class GridWriteResult { Written, OpenFailed, RowWriteFailed };
+enum class GridWriteKind { Written, OpenFailed, RowWriteFailed };
+// No message (the caller reports); the reason says why a write failed.
+using GridWriteOutcome = Outcome<GridWriteKind>;
 
 // Fills `row` (header.nx floats) with file row r.
 using GridRowSource = std::function<void(int32_t r, float* row)>;
@@ -22,8 +25,8 @@ using GridRowSource = std::function<void(int32_t r, float* row)>;
 // Writes the header and ny rows, replacing any file at the path without asking. One row
 // buffer of nx floats, reused. Shows nothing; the caller reports. The file appears only
 // complete: after a failed write the path holds what it held before.
-GridWriteResult WriteSurferGrid(const std::string& path, const SurferGridHeader& header,
-                                const GridRowSource& rows);
+GridWriteOutcome WriteSurferGrid(const std::string& path, const SurferGridHeader& header,
+                                 const GridRowSource& rows);
 
 struct SurferGrid {
   SurferGridHeader header{};

@@ -92,8 +92,8 @@ class WindowSettingsTest : public QObject {
     fixture.Button("btn_exit")->click();
     QCOMPARE(ReadBytes(fixture.SettingsPath()).size(), kRecordBytes);
     SettingsRecord record{};
-    QCOMPARE(quilmar::ReadSettingsFile(fixture.SettingsPath(), record),
-             quilmar::SettingsReadOutcome::Read);
+    QCOMPARE(quilmar::ReadSettingsFile(fixture.SettingsPath(), record).kind,
+             quilmar::SettingsReadKind::Read);
     QCOMPARE(record.EndNumber, 99);
     QCOMPARE(record.CbaColumn, 1);
     QCOMPARE(record.PointCount, 0);
@@ -218,8 +218,8 @@ class WindowSettingsTest : public QObject {
     fixture.Edit("txt_data")->setText(longPath);
     fixture.Button("btn_exit")->click();
     SettingsRecord record{};
-    QCOMPARE(quilmar::ReadSettingsFile(fixture.SettingsPath(), record),
-             quilmar::SettingsReadOutcome::Read);
+    QCOMPARE(quilmar::ReadSettingsFile(fixture.SettingsPath(), record).kind,
+             quilmar::SettingsReadKind::Read);
     QCOMPARE(quilmar::SettingsText(record.InputFile), longPath.left(254).toStdString());
     QCOMPARE(quilmar::SettingsText(record.GridName), std::string());
   }

@@ -57,11 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct IntFieldCase {
   const char* name;
-  const char* component;
+  WholeNumberField field;
   const char* text;
   int32_t pointCount;
-  const char* firstNText;  // txt_sin1 as the window holds it
-  const char* lastNText;   // txt_sin2 as the window holds it
+  const char* firstNText;  // the first-N* field as the window holds it
+  const char* lastNText;   // the last-N* field as the window holds it
   std::optional<std::string> errorText;
   std::optional<std::string> fieldText;
   std::optional<std::string> stepText;
@@ -71,7 +71,7 @@ class CheckIntNumberTable : public testing::TestWithParam<IntFieldCase> {};
 
 TEST_P(CheckIntNumberTable, AppliesRangeRulesAndDefaultStep) {
   const IntFieldCase& c = GetParam();
-  ExpectResult(CheckIntNumber(c.component, c.text, c.pointCount, c.firstNText, c.lastNText),
+  ExpectResult(CheckIntNumber(c.field, c.text, c.pointCount, c.firstNText, c.lastNText),
                c.errorText, c.fieldText, c.stepText);
 }
 
@@ -79,74 +79,86 @@ constexpr auto kNone = std::nullopt;
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, CheckIntNumberTable,
-    testing::Values(
-        IntFieldCase{"Empty", "txt_sin1", "", 200, "", "99", "Parameter is required", kNone,
-                     kNone},
-        IntFieldCase{"Fraction", "txt_sin1", "2.5", 200, "2.5", "99", "2.5 Is not a number",
-                     kNone, kNone},
-        IntFieldCase{"Exponent", "txt_sin2", "1e2", 200, "1", "1e2", "1e2 Is not a number",
-                     kNone, kNone},
-        IntFieldCase{"Blanks", "txt_step", "  ", 200, "1", "99", "   Is not a number", kNone,
-                     kNone},
-        IntFieldCase{"LeadingBlank", "txt_sin1", " 1", 200, " 1", "99", " 1 Is not a number",
-                     kNone, kNone},
-        IntFieldCase{"BeyondInt32", "txt_step", "2147483648", 200, "1", "99",
-                     "2147483648 Is not a number", kNone, kNone},
-        IntFieldCase{"NavigatorLetter", "txt_uba", "x", 200, "1", "99", "x Is not a number",
-                     kNone, kNone}),
-    [](const testing::TestParamInfo<IntFieldCase>& tested) { return std::string(tested.param.name); });
+    testing::Values(IntFieldCase{"Empty", WholeNumberField::FirstN, "", 200, "", "99",
+                                 "Parameter is required", kNone, kNone},
+                    IntFieldCase{"Fraction", WholeNumberField::FirstN, "2.5", 200, "2.5", "99",
+                                 "2.5 Is not a number", kNone, kNone},
+                    IntFieldCase{"Exponent", WholeNumberField::LastN, "1e2", 200, "1", "1e2",
+                                 "1e2 Is not a number", kNone, kNone},
+                    IntFieldCase{"Blanks", WholeNumberField::Other, "  ", 200, "1", "99",
+                                 "   Is not a number", kNone, kNone},
+                    IntFieldCase{"LeadingBlank", WholeNumberField::FirstN, " 1", 200, " 1", "99",
+                                 " 1 Is not a number", kNone, kNone},
+                    IntFieldCase{"BeyondInt32", WholeNumberField::Other, "2147483648", 200, "1",
+                                 "99", "2147483648 Is not a number", kNone, kNone},
+                    IntFieldCase{"NavigatorLetter", WholeNumberField::Other, "x", 200, "1", "99",
+                                 "x Is not a number", kNone, kNone}),
+    [](const testing::TestParamInfo<IntFieldCase>& tested) {
+      return std::string(tested.param.name);
+    });
 
 INSTANTIATE_TEST_SUITE_P(
     FirstN, CheckIntNumberTable,
-    testing::Values(
-        IntFieldCase{"ZeroRaisedToOne", "txt_sin1", "0", 200, "0", "99", kNone, "1", "1"},
-        IntFieldCase{"NegativeRaisedToOne", "txt_sin1", "-5", 200, "-5", "99", kNone, "1", "1"},
-        // With -100 itself the step would be 3; it must come from the raised value.
-        IntFieldCase{"StepUsesRaisedValue", "txt_sin1", "-100", 1000, "-100", "152", kNone, "1",
-                     "2"},
-        // The step replaces what the user typed even when nothing changed.
-        IntFieldCase{"UnchangedStillResetsStep", "txt_sin1", "1", 200, "1", "99", kNone, kNone,
-                     "1"},
-        IntFieldCase{"OnlyCurrentFieldTextCounts", "txt_sin1", "51", 1000, "stale", "352", kNone,
-                     kNone, "3"},
-        IntFieldCase{"OtherFieldNotANumberKeepsStep", "txt_sin1", "5", 200, "5", "abc", kNone,
-                     kNone, kNone},
-        IntFieldCase{"NameIsCaseSensitive", "TXT_SIN1", "0", 200, "0", "99", kNone, kNone,
-                     kNone}),
-    [](const testing::TestParamInfo<IntFieldCase>& tested) { return std::string(tested.param.name); });
+    testing::Values(IntFieldCase{"ZeroRaisedToOne", WholeNumberField::FirstN, "0", 200, "0", "99",
+                                 kNone, "1", "1"},
+                    IntFieldCase{"NegativeRaisedToOne", WholeNumberField::FirstN, "-5", 200, "-5",
+                                 "99", kNone, "1", "1"},
+                    // With -100 itself the step would be 3; it must come from the raised value.
+                    IntFieldCase{"StepUsesRaisedValue", WholeNumberField::FirstN, "-100", 1000,
+                                 "-100", "152", kNone, "1", "2"},
+                    // The step replaces what the user typed even when nothing changed.
+                    IntFieldCase{"UnchangedStillResetsStep", WholeNumberField::FirstN, "1", 200,
+                                 "1", "99", kNone, kNone, "1"},
+                    IntFieldCase{"OnlyCurrentFieldTextCounts", WholeNumberField::FirstN, "51", 1000,
+                                 "stale", "352", kNone, kNone, "3"},
+                    IntFieldCase{"OtherFieldNotANumberKeepsStep", WholeNumberField::FirstN, "5",
+                                 200, "5", "abc", kNone, kNone, kNone},
+                    IntFieldCase{"OtherFieldGetsNoFirstNRule", WholeNumberField::Other, "0", 200,
+                                 "0", "99", kNone, kNone, kNone}),
+    [](const testing::TestParamInfo<IntFieldCase>& tested) {
+      return std::string(tested.param.name);
+    });
 
 INSTANTIATE_TEST_SUITE_P(
     LastN, CheckIntNumberTable,
     testing::Values(
         // With 500 itself the step would be 5; it must come from the capped value.
-        IntFieldCase{"CappedByPointCount", "txt_sin2", "500", 200, "1", "500", kNone, "199", "2"},
-        IntFieldCase{"AtCapUnchanged", "txt_sin2", "199", 200, "1", "199", kNone, kNone, "2"},
-        IntFieldCase{"Span150GivesStep1", "txt_sin2", "151", 1000, "1", "151", kNone, kNone,
+        IntFieldCase{"CappedByPointCount", WholeNumberField::LastN, "500", 200, "1", "500", kNone,
+                     "199", "2"},
+        IntFieldCase{"AtCapUnchanged", WholeNumberField::LastN, "199", 200, "1", "199", kNone,
+                     kNone, "2"},
+        IntFieldCase{"Span150GivesStep1", WholeNumberField::LastN, "151", 1000, "1", "151", kNone,
+                     kNone, "1"},
+        IntFieldCase{"Span151GivesStep2", WholeNumberField::LastN, "152", 1000, "1", "152", kNone,
+                     kNone, "2"},
+        IntFieldCase{"SmallSpanHeldAtOne", WholeNumberField::LastN, "30", 1000, "1", "30", kNone,
+                     kNone, "1"},
+        IntFieldCase{"NoProfileZeroBecomesMinusOne", WholeNumberField::LastN, "0", 0, "1", "0",
+                     kNone, "-1", "1"},
+        IntFieldCase{"NoProfileAnyValueBecomesMinusOne", WholeNumberField::LastN, "99", 0, "1",
+                     "99", kNone, "-1", "1"},
+        IntFieldCase{"NoLowerBound", WholeNumberField::LastN, "-3", 0, "1", "-3", kNone, kNone,
                      "1"},
-        IntFieldCase{"Span151GivesStep2", "txt_sin2", "152", 1000, "1", "152", kNone, kNone,
-                     "2"},
-        IntFieldCase{"SmallSpanHeldAtOne", "txt_sin2", "30", 1000, "1", "30", kNone, kNone, "1"},
-        IntFieldCase{"NoProfileZeroBecomesMinusOne", "txt_sin2", "0", 0, "1", "0", kNone, "-1",
-                     "1"},
-        IntFieldCase{"NoProfileAnyValueBecomesMinusOne", "txt_sin2", "99", 0, "1", "99", kNone,
-                     "-1", "1"},
-        IntFieldCase{"NoLowerBound", "txt_sin2", "-3", 0, "1", "-3", kNone, kNone, "1"},
-        IntFieldCase{"OtherFieldEmptyKeepsStep", "txt_sin2", "50", 200, "", "50", kNone, kNone,
-                     kNone},
+        IntFieldCase{"OtherFieldEmptyKeepsStep", WholeNumberField::LastN, "50", 200, "", "50",
+                     kNone, kNone, kNone},
         // A stored point count of the smallest int32 must not overflow the cap.
-        IntFieldCase{"SmallestPointCountNoOverflow", "txt_sin2", "5", kInt32Min, "1", "5", kNone,
-                     "-2147483649", kNone}),
-    [](const testing::TestParamInfo<IntFieldCase>& tested) { return std::string(tested.param.name); });
+        IntFieldCase{"SmallestPointCountNoOverflow", WholeNumberField::LastN, "5", kInt32Min, "1",
+                     "5", kNone, "-2147483649", kNone}),
+    [](const testing::TestParamInfo<IntFieldCase>& tested) {
+      return std::string(tested.param.name);
+    });
 
 INSTANTIATE_TEST_SUITE_P(
     OtherFields, CheckIntNumberTable,
-    testing::Values(
-        IntFieldCase{"StepZeroAccepted", "txt_step", "0", 200, "1", "99", kNone, kNone, kNone},
-        IntFieldCase{"StepNegativeAccepted", "txt_step", "-4", 200, "1", "99", kNone, kNone,
-                     kNone},
-        IntFieldCase{"NavigatorHasNoRange", "txt_uba", "5000", 0, "1", "99", kNone, kNone,
-                     kNone}),
-    [](const testing::TestParamInfo<IntFieldCase>& tested) { return std::string(tested.param.name); });
+    testing::Values(IntFieldCase{"StepZeroAccepted", WholeNumberField::Other, "0", 200, "1", "99",
+                                 kNone, kNone, kNone},
+                    IntFieldCase{"StepNegativeAccepted", WholeNumberField::Other, "-4", 200, "1",
+                                 "99", kNone, kNone, kNone},
+                    IntFieldCase{"NavigatorHasNoRange", WholeNumberField::Other, "5000", 0, "1",
+                                 "99", kNone, kNone, kNone}),
+    [](const testing::TestParamInfo<IntFieldCase>& tested) {
+      return std::string(tested.param.name);
+    });
 
 struct StepCase {
   const char* name;

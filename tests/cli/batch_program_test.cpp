@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -102,6 +104,32 @@ TEST(BatchProgram, ExitStatusesOfRefusalsAndFileErrors) {
   r = RunProgram(scratch, {scratch.File("absent.txt")});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("cannot open the profile"), std::string::npos) << r.err;
+}
+
+// A profile path that is no readable file ends the run at once, naming the file and the
+// system's reason. A FIFO without a writer would block any plain open for ever; the
+// `timeout` turns such a hang into a failure instead of a stuck test.
+TEST(BatchProgram, UnreadableProfileExitsOneAtOnceWithTheReason) {
+  ScratchFolder scratch;
+  const std::string fifo = scratch.File("profile.txt");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {{fifo, "not a regular file"},
+               {scratch.File("absent.txt"), "No such file or directory"},
+               {scratch.Path().string(), "Is a directory"}};
+  for (const auto& c : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramResult r = RunProgram(scratch, {c.path}, "timeout 10");
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(r.status, 1) << c.path;
+    EXPECT_LT(seconds, 1.0) << c.path;
+    EXPECT_EQ(r.err,
+              "quilmar-tng-batch: cannot open the profile " + c.path + ": " + c.reason + "\n");
+    EXPECT_TRUE(r.out.empty());
+  }
 }
 
 // The pictures need Qt's fonts without a display: the tool chooses the offscreen platform

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/allocation_failure.h"
-#include "core/message_sink.h"
 #include "core/number_text.h"
 #include "core/text_line_reader.h"
 #include "core/tng_session.h"
+#include "tests/support/allocation_failure.h"
+#include "tests/support/recording_message_sink.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quilmar {
@@ -91,12 +92,12 @@ TEST_P(ReadProfileTable, KeepsExactlyTheDataLinesInFileOrder) {
   EXPECT_EQ(s.ProfileCba.front(), 0.0);
   EXPECT_TRUE(loaded.messages.entries.empty()) << "lines that are not data never cause a message";
   if (c.expected.empty()) {
-    EXPECT_EQ(loaded.outcome, ProfileLoadOutcome::NoDataLine);
+    EXPECT_EQ(loaded.outcome.kind, ProfileLoadKind::NoDataLine);
     EXPECT_EQ(s.PointCount, 0);
     EXPECT_EQ(s.XMin, 1e38);
     EXPECT_EQ(s.XMax, -1e38);
   } else {
-    EXPECT_EQ(loaded.outcome, ProfileLoadOutcome::Loaded);
+    EXPECT_EQ(loaded.outcome.kind, ProfileLoadKind::Loaded);
     EXPECT_EQ(s.PointCount, static_cast<int32_t>(c.expected.size()));
     double lo = c.expected.front().first, hi = lo;
     for (const auto& [x, cba] : c.expected) {
@@ -261,7 +262,7 @@ TEST(ReadProfileLimit, ExactlyMaxPointsLoads) {
   auto session = FreshSession();
   TngSession& s = *session;
   const Loaded loaded = Load(s, dir.Write("full.txt", NumberRows(10000)));
-  EXPECT_EQ(loaded.outcome, ProfileLoadOutcome::Loaded);
+  EXPECT_EQ(loaded.outcome.kind, ProfileLoadKind::Loaded);
   EXPECT_EQ(s.PointCount, 10000);
   EXPECT_EQ(s.XMin, 1.0);
   EXPECT_EQ(s.XMax, 10000.0);
@@ -273,7 +274,8 @@ TEST(ReadProfileLimit, OneMoreIsRefusedWithItsMessage) {
   auto session = FreshSession();
   TngSession& s = *session;
   const Loaded loaded = Load(s, dir.Write("over.txt", NumberRows(10001) + "10002 1\n"));
-  EXPECT_EQ(loaded.outcome, ProfileLoadOutcome::TooManyPoints);
+  EXPECT_EQ(loaded.outcome.kind, ProfileLoadKind::TooManyPoints);
+  EXPECT_EQ(loaded.outcome.message, kTooManyMessage);
   ASSERT_EQ(loaded.messages.entries.size(), 1u);
   EXPECT_EQ(loaded.messages.entries[0].text, kTooManyMessage);
   EXPECT_EQ(loaded.messages.entries[0].caption, "");
@@ -292,7 +294,7 @@ class ReadProfileAfterEarlierLoad : public testing::Test {
  protected:
   void SetUp() override {
     const Loaded first = Load(s, dir.Write("first.txt", "0 1\n10 2\n20 3\n"));
-    ASSERT_EQ(first.outcome, ProfileLoadOutcome::Loaded);
+    ASSERT_EQ(first.outcome.kind, ProfileLoadKind::Loaded);
     s.ResultsReady = true;  // as a finished sweep would leave it
   }
   ScratchDir dir;
@@ -302,7 +304,7 @@ class ReadProfileAfterEarlierLoad : public testing::Test {
 
 TEST_F(ReadProfileAfterEarlierLoad, SecondLoadReplacesPointsAndArrays) {
   const Loaded second = Load(s, dir.Write("second.txt", "5 50\n6 60\n"));
-  EXPECT_EQ(second.outcome, ProfileLoadOutcome::Loaded);
+  EXPECT_EQ(second.outcome.kind, ProfileLoadKind::Loaded);
   EXPECT_EQ(PointsOf(s), (Points{{5, 50}, {6, 60}}));
   EXPECT_EQ(s.PointCount, 2);
   EXPECT_EQ(s.SeriesA.size(), 4u);
@@ -315,6 +317,8 @@ struct UnopenableCase {
   const char* name;
   std::string (*makePath)(const ScratchDir&);
   bool needsNonRoot;
+  int error;           // the errno the outcome carries, 0 for none
+  const char* reason;  // its text
 };
 void PrintTo(const UnopenableCase& c, std::ostream* os) { *os << c.name; }
 
@@ -326,7 +330,10 @@ TEST_P(ReadProfileUnopenable, KeepsTheEarlierProfileSilently) {
   if (c.needsNonRoot && ::geteuid() == 0) GTEST_SKIP() << "root reads any file";
   const std::string path = c.makePath(dir);
   const Loaded failed = Load(s, path, 2, 3);
-  EXPECT_EQ(failed.outcome, ProfileLoadOutcome::OpenFailed);
+  EXPECT_EQ(failed.outcome.kind, ProfileLoadKind::OpenFailed);
+  EXPECT_EQ(failed.outcome.reason.error, c.error);
+  EXPECT_EQ(failed.outcome.reason.text, c.reason);
+  EXPECT_TRUE(failed.outcome.message.empty());
   EXPECT_TRUE(failed.messages.entries.empty());
   EXPECT_EQ(PointsOf(s), (Points{{0, 1}, {10, 2}, {20, 3}}));
   EXPECT_EQ(s.PointCount, 3);
@@ -347,9 +354,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReadProfileUnopenable,
     testing::Values(
         UnopenableCase{"MissingFile", [](const ScratchDir& d) { return d.PathOf("absent.txt"); },
-                       false},
-        UnopenableCase{"Directory", [](const ScratchDir& d) { return d.root().string(); }, false},
-        UnopenableCase{"EmptyPath", [](const ScratchDir&) { return std::string(); }, false},
+                       false, ENOENT, "No such file or directory"},
+        UnopenableCase{"Directory", [](const ScratchDir& d) { return d.root().string(); }, false,
+                       EISDIR, "Is a directory"},
+        UnopenableCase{"EmptyPath", [](const ScratchDir&) { return std::string(); }, false, ENOENT,
+                       "No such file or directory"},
         // Without a writer a FIFO blocks the open for ever; /dev/zero never ends.
         UnopenableCase{"Fifo",
                        [](const ScratchDir& d) {
@@ -357,21 +366,23 @@ INSTANTIATE_TEST_SUITE_P(
                          ::mkfifo(path.c_str(), 0600);
                          return path;
                        },
-                       false},
+                       false, 0, "not a regular file"},
         UnopenableCase{"EndlessDevice", [](const ScratchDir&) { return std::string("/dev/zero"); },
-                       false},
+                       false, 0, "not a regular file"},
         UnopenableCase{"Unreadable",
                        [](const ScratchDir& d) {
                          const std::string path = d.Write("locked.txt", "1 2\n");
                          ::chmod(path.c_str(), 0);
                          return path;
                        },
-                       true}),
-    [](const testing::TestParamInfo<UnopenableCase>& tested) { return std::string(tested.param.name); });
+                       true, EACCES, "Permission denied"}),
+    [](const testing::TestParamInfo<UnopenableCase>& tested) {
+      return std::string(tested.param.name);
+    });
 
 TEST_F(ReadProfileAfterEarlierLoad, NoDataLineEmptiesTheProfileButKeepsTheArrays) {
   const Loaded failed = Load(s, dir.Write("words.txt", "X CBA\nno numbers here\n"));
-  EXPECT_EQ(failed.outcome, ProfileLoadOutcome::NoDataLine);
+  EXPECT_EQ(failed.outcome.kind, ProfileLoadKind::NoDataLine);
   EXPECT_TRUE(failed.messages.entries.empty());
   EXPECT_EQ(s.ProfileX, std::vector<double>{0.0});
   EXPECT_EQ(s.ProfileCba, std::vector<double>{0.0});
@@ -390,7 +401,8 @@ TEST_F(ReadProfileAfterEarlierLoad, FailedAllocationKeepsTheCountAndNoArrays) {
     failed.outcome = ReadProfile(s, {path, 0, 1, '.'}, failed.messages);
     EXPECT_TRUE(failure.fired());
   }
-  EXPECT_EQ(failed.outcome, ProfileLoadOutcome::OutOfMemory);
+  EXPECT_EQ(failed.outcome.kind, ProfileLoadKind::OutOfMemory);
+  EXPECT_EQ(failed.outcome.message, "Error - low free memory for data");
   ASSERT_EQ(failed.messages.entries.size(), 1u);
   EXPECT_EQ(failed.messages.entries[0].text, "Error - low free memory for data");
   EXPECT_EQ(s.PointCount, 2);
@@ -428,7 +440,6 @@ TEST_P(DefaultsTable, FollowFromLengthAndPointCount) {
   EXPECT_EQ(d.endDepthText, c.endDepth);
   EXPECT_EQ(d.lastNText, c.lastN);
   EXPECT_EQ(d.stepText, c.step);
-  EXPECT_EQ(d.label6Caption, std::string("End number of Fourier coeff. N*(max ") + c.lastN + ")");
   // The end depth field must read back, with the same separator, as a fifth of the length.
   constexpr double kEndDepthRelTol = 1e-14;
   const std::optional<double> back = ParseDouble(d.endDepthText, c.separator);
@@ -448,18 +459,13 @@ INSTANTIATE_TEST_SUITE_P(
                     DefaultsCase{"Points10000", 10000, 0, 1e5, '.', "20000", "9999", "100"}),
     [](const testing::TestParamInfo<DefaultsCase>& tested) { return std::string(tested.param.name); });
 
-TEST(Label6Caption, NamesTheLargestN) {
-  EXPECT_EQ(Label6Caption(101), "End number of Fourier coeff. N*(max 100)");
-  EXPECT_EQ(Label6Caption(1), "End number of Fourier coeff. N*(max 0)");
-}
-
 // A measured profile, once plain and once behind comments, a header, tabs and decimal
 // commas: both layouts and both user separators must give the same 570 points.
 TEST(ReadProfileMeasured, MessyLayoutGivesTheSamePoints) {
   const std::string folder = std::string(QUILMAR_SOURCE_DIR) + "/tests/data/real/";
   auto plainSession = FreshSession();
   TngSession& plain = *plainSession;
-  ASSERT_EQ(Load(plain, folder + "clvf_ns_e520_band6km.txt").outcome, ProfileLoadOutcome::Loaded);
+  ASSERT_EQ(Load(plain, folder + "clvf_ns_e520_band6km.txt").outcome.kind, ProfileLoadKind::Loaded);
   EXPECT_EQ(plain.PointCount, 570);
   EXPECT_EQ(plain.XMin, 0.0);
   EXPECT_EQ(plain.XMax, 93540.0);
@@ -468,7 +474,7 @@ TEST(ReadProfileMeasured, MessyLayoutGivesTheSamePoints) {
     for (char separator : {'.', ','}) {
       auto otherSession = FreshSession();
       TngSession& other = *otherSession;
-      ASSERT_EQ(Load(other, folder + name, 0, 1, separator).outcome, ProfileLoadOutcome::Loaded)
+      ASSERT_EQ(Load(other, folder + name, 0, 1, separator).outcome.kind, ProfileLoadKind::Loaded)
           << name << " with separator " << separator;
       EXPECT_EQ(other.ProfileX, plain.ProfileX) << name << " with separator " << separator;
       EXPECT_EQ(other.ProfileCba, plain.ProfileCba) << name << " with separator " << separator;
@@ -501,7 +507,7 @@ TEST_P(ProfileOrder, FallingIsTurnedRoundAndShuffledIsRefusedByLine) {
   const ProfileLoadOutcome outcome =
       ReadProfile(s, {dir.Write("profile.txt", c.content)}, messages, &report);
   if (c.message != nullptr) {
-    EXPECT_EQ(outcome, ProfileLoadOutcome::OutOfOrder);
+    EXPECT_EQ(outcome.kind, ProfileLoadKind::OutOfOrder);
     ASSERT_EQ(messages.entries.size(), 1u);
     EXPECT_EQ(messages.entries[0].text, c.message);
     // The profile is not taken.
@@ -510,7 +516,7 @@ TEST_P(ProfileOrder, FallingIsTurnedRoundAndShuffledIsRefusedByLine) {
     EXPECT_EQ(s.ProfileCba.size(), 1u);
     return;
   }
-  ASSERT_EQ(outcome, ProfileLoadOutcome::Loaded);
+  ASSERT_EQ(outcome.kind, ProfileLoadKind::Loaded);
   EXPECT_TRUE(messages.entries.empty());
   EXPECT_EQ(PointsOf(s), c.expected);
   EXPECT_EQ(report.reversed, c.reversed);
@@ -546,8 +552,8 @@ TEST(ProfileOrder, MessageUsesTheUsersDecimalSeparator) {
   auto session = FreshSession();
   RecordingMessageSink messages;
   EXPECT_EQ(ReadProfile(*session, {dir.Write("p.txt", "0 1\n10,5 2\n2,5 3\n"), 0, 1, ','},
-                        messages),
-            ProfileLoadOutcome::OutOfOrder);
+                        messages).kind,
+            ProfileLoadKind::OutOfOrder);
   ASSERT_EQ(messages.entries.size(), 1u);
   EXPECT_EQ(messages.entries[0].text, "Error - distances out of order at line 3: 2,5 after 10,5");
 }
@@ -571,8 +577,8 @@ TEST(ProfileReadReport, CountsEverySkippedLineByItsReason) {
       "1e400 5\n"               // the same in the distance
       "30 \"x\"\n"              // text
       "30 1e-999\n";            // too small to hold reads as zero: a point
-  ASSERT_EQ(ReadProfile(*session, {dir.Write("p.txt", content)}, messages, &report),
-            ProfileLoadOutcome::Loaded);
+  ASSERT_EQ(ReadProfile(*session, {dir.Write("p.txt", content)}, messages, &report).kind,
+            ProfileLoadKind::Loaded);
   EXPECT_EQ(report.lines, 12);
   EXPECT_EQ(report.points, 3);
   EXPECT_EQ(report.commentLines, 1);
@@ -588,16 +594,16 @@ TEST(ProfileReadReport, OverlongLineIsRefusedByNumberNotSplit) {
   auto session = FreshSession();
   RecordingMessageSink messages;
   const std::string content = "0 1\n" + std::string(kMaxLineLength, ' ') + "5 6\n7 8\n";
-  EXPECT_EQ(ReadProfile(*session, {dir.Write("p.txt", content)}, messages),
-            ProfileLoadOutcome::LineTooLong);
+  EXPECT_EQ(ReadProfile(*session, {dir.Write("p.txt", content)}, messages).kind,
+            ProfileLoadKind::LineTooLong);
   ASSERT_EQ(messages.entries.size(), 1u);
   EXPECT_EQ(messages.entries[0].text, "Error - line 2 is longer than 1048576 characters");
   EXPECT_EQ(session->PointCount, 0);
   EXPECT_EQ(session->ProfileX.size(), 1u);
   // Exactly at the limit the line is still read.
   const std::string longest = "0 1\n" + std::string(kMaxLineLength - 4, ' ') + "5 6\n";
-  EXPECT_EQ(ReadProfile(*session, {dir.Write("q.txt", longest)}, messages),
-            ProfileLoadOutcome::Loaded);
+  EXPECT_EQ(ReadProfile(*session, {dir.Write("q.txt", longest)}, messages).kind,
+            ProfileLoadKind::Loaded);
   EXPECT_EQ(PointsOf(*session), (Points{{0, 1}, {5, 6}}));
 }
 
@@ -625,8 +631,8 @@ TEST_P(DelimitedProfile, ReadsTheChosenColumnsWhateverTheOthersHold) {
   request.delimiter = c.delimiter;
   const ProfileLoadOutcome outcome = ReadProfile(*session, request, messages);
   EXPECT_EQ(PointsOf(*session), c.expected);
-  EXPECT_EQ(outcome, c.expected.empty() ? ProfileLoadOutcome::NoDataLine
-                                        : ProfileLoadOutcome::Loaded);
+  EXPECT_EQ(outcome.kind, c.expected.empty() ? ProfileLoadKind::NoDataLine
+                                             : ProfileLoadKind::Loaded);
 }
 
 INSTANTIATE_TEST_SUITE_P(

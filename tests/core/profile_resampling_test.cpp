@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/message_sink.h"
+#include "tests/support/recording_message_sink.h"
 
 namespace quilmar {
 namespace {

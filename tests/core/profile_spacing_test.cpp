@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/message_sink.h"
 #include "core/profile_reader.h"
+#include "tests/support/recording_message_sink.h"
 
 namespace quilmar {
 namespace {
@@ -74,8 +74,8 @@ TEST(Spacing, MeasuredProfilesAreUneven) {
   auto session = std::make_unique<TngSession>();
   SetSessionStartValues(*session, 300, 200);
   RecordingMessageSink messages;
-  ASSERT_EQ(ReadProfile(*session, {folder + "clvf_ns_e520_band6km.txt"}, messages),
-            ProfileLoadOutcome::Loaded);
+  ASSERT_EQ(ReadProfile(*session, {folder + "clvf_ns_e520_band6km.txt"}, messages).kind,
+            ProfileLoadKind::Loaded);
   const ProfileSpacing s = MeasureSpacing(*session);
   EXPECT_EQ(s.pointCount, 570);
   EXPECT_EQ(s.equalDistancePairs, 2);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -151,10 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadSettingsFile, MissingFileIsNoFileAndZeroesRecord) {
   TempFolder folder;
   SettingsRecord record = FilledWith('\x5A');
-  EXPECT_EQ(ReadSettingsFile(folder.File("absent.cfg"), record), SettingsReadOutcome::NoFile);
+  EXPECT_EQ(ReadSettingsFile(folder.File("absent.cfg"), record).kind, SettingsReadKind::NoFile);
   EXPECT_EQ(RecordBytes(record), std::vector<char>(kRecordBytes, 0));
-  EXPECT_EQ(ReadSettingsFile(folder.File("no-folder/absent.cfg"), record),
-            SettingsReadOutcome::NoFile);
+  EXPECT_EQ(ReadSettingsFile(folder.File("no-folder/absent.cfg"), record).kind,
+            SettingsReadKind::NoFile);
 }
 
 struct LengthCase {
@@ -171,7 +172,7 @@ TEST_P(ReadSettingsLengthTable, FillsRecordFromStartAndZeroesTheRest) {
   WriteBytes(path, content);
 
   SettingsRecord record = FilledWith('\x5A');
-  ASSERT_EQ(ReadSettingsFile(path, record), SettingsReadOutcome::Read);
+  ASSERT_EQ(ReadSettingsFile(path, record).kind, SettingsReadKind::Read);
 
   std::vector<char> expected(kRecordBytes, 0);
   std::copy_n(content.begin(), std::min(content.size(), kRecordBytes), expected.begin());
@@ -192,7 +193,7 @@ TEST(ReadSettingsFile, EmptyFileGivesEmptyTextsColumnAAndZeros) {
   const std::string path = folder.File("prog.cfg");
   WriteBytes(path, {});
   SettingsRecord record = FilledWith('\x5A');
-  ASSERT_EQ(ReadSettingsFile(path, record), SettingsReadOutcome::Read);
+  ASSERT_EQ(ReadSettingsFile(path, record).kind, SettingsReadKind::Read);
   EXPECT_EQ(SettingsText(record.InputFile), "");
   EXPECT_EQ(SettingsText(record.GridName), "");
   EXPECT_EQ(NumbersOf(record), (RecordNumbers{0, 0, 0.0, 0.0, 0, 0, 0, 0}));
@@ -203,7 +204,10 @@ TEST(ReadSettingsFile, DirectoryAtPathFails) {
   const std::string path = folder.File("prog.cfg");
   fs::create_directory(path);
   SettingsRecord record = FilledWith('\x5A');
-  EXPECT_EQ(ReadSettingsFile(path, record), SettingsReadOutcome::Failed);
+  const SettingsReadOutcome read = ReadSettingsFile(path, record);
+  EXPECT_EQ(read.kind, SettingsReadKind::Failed);
+  EXPECT_EQ(read.message, "Error by read config file - use default values");
+  EXPECT_EQ(read.reason.error, EISDIR);
   EXPECT_EQ(RecordBytes(record), std::vector<char>(kRecordBytes, 0));
 }
 
@@ -213,7 +217,9 @@ TEST(ReadSettingsFile, PipeAtPathFailsWithoutBlocking) {
   const std::string path = folder.File("prog.cfg");
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   SettingsRecord record;
-  EXPECT_EQ(ReadSettingsFile(path, record), SettingsReadOutcome::Failed);
+  const SettingsReadOutcome read = ReadSettingsFile(path, record);
+  EXPECT_EQ(read.kind, SettingsReadKind::Failed);
+  EXPECT_EQ(read.reason.text, "not a regular file");
 }
 
 TEST(ReadSettingsFile, UnreadableFileFails) {
@@ -223,7 +229,9 @@ TEST(ReadSettingsFile, UnreadableFileFails) {
   WriteBytes(path, Pattern(kRecordBytes));
   ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
   SettingsRecord record;
-  EXPECT_EQ(ReadSettingsFile(path, record), SettingsReadOutcome::Failed);
+  const SettingsReadOutcome read = ReadSettingsFile(path, record);
+  EXPECT_EQ(read.kind, SettingsReadKind::Failed);
+  EXPECT_EQ(read.reason.error, EACCES);
 }
 
 // --- Text fields ------------------------------------------------------------------
@@ -389,7 +397,7 @@ TEST(WriteSettingsFile, RoundTripKeepsEveryField) {
   texts.endNumber = "-7";
   SettingsRecord saved{};
   ASSERT_TRUE(FillSettingsRecord(texts, '.', saved));
-  ASSERT_TRUE(WriteSettingsFile(path, saved));
+  ASSERT_EQ(WriteSettingsFile(path, saved).kind, SettingsWriteKind::Written);
 
   const std::vector<char> bytes = ReadBytes(path);
   ASSERT_EQ(bytes.size(), kRecordBytes);
@@ -401,7 +409,7 @@ TEST(WriteSettingsFile, RoundTripKeepsEveryField) {
   EXPECT_EQ(countAt546, 200);
 
   SettingsRecord read = FilledWith('\x5A');
-  ASSERT_EQ(ReadSettingsFile(path, read), SettingsReadOutcome::Read);
+  ASSERT_EQ(ReadSettingsFile(path, read).kind, SettingsReadKind::Read);
   EXPECT_EQ(SettingsText(read.InputFile), std::string(254, 'i'));
   EXPECT_EQ(SettingsText(read.GridName), std::string(254, 'g'));
   EXPECT_EQ(FormatGeneral(read.StartDepth, '.'), "0");
@@ -416,7 +424,7 @@ TEST(WriteSettingsFile, ReplacesLongerFileWholeAndKeepsItsPermissions) {
   WriteBytes(path, Pattern(1000));
   ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
   SettingsRecord record = FilledWith('\x11');
-  ASSERT_TRUE(WriteSettingsFile(path, record));
+  ASSERT_EQ(WriteSettingsFile(path, record).kind, SettingsWriteKind::Written);
   EXPECT_EQ(ReadBytes(path), RecordBytes(record));
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
@@ -427,7 +435,7 @@ TEST(WriteSettingsFile, ReplacesLongerFileWholeAndKeepsItsPermissions) {
 TEST(WriteSettingsFile, NewFileIsReadableByAll) {
   TempFolder folder;
   const std::string path = folder.File("prog.cfg");
-  ASSERT_TRUE(WriteSettingsFile(path, FilledWith('\x22')));
+  ASSERT_EQ(WriteSettingsFile(path, FilledWith('\x22')).kind, SettingsWriteKind::Written);
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u);
@@ -435,7 +443,12 @@ TEST(WriteSettingsFile, NewFileIsReadableByAll) {
 
 TEST(WriteSettingsFile, MissingFolderFails) {
   TempFolder folder;
-  EXPECT_FALSE(WriteSettingsFile(folder.File("gone/prog.cfg"), FilledWith('\x22')));
+  const SettingsWriteOutcome written =
+      WriteSettingsFile(folder.File("gone/prog.cfg"), FilledWith('\x22'));
+  EXPECT_EQ(written.kind, SettingsWriteKind::Failed);
+  EXPECT_EQ(written.message, "Error by save config file");
+  EXPECT_EQ(written.reason.error, ENOENT);
+  EXPECT_EQ(written.reason.text, "No such file or directory");
   EXPECT_TRUE(folder.Names().empty());
 }
 
@@ -444,7 +457,7 @@ TEST(WriteSettingsFile, DirectoryAtPathFailsAndLeavesNothingBehind) {
   TempFolder folder;
   const std::string path = folder.File("prog.cfg");
   fs::create_directory(path);
-  EXPECT_FALSE(WriteSettingsFile(path, FilledWith('\x22')));
+  EXPECT_EQ(WriteSettingsFile(path, FilledWith('\x22')).kind, SettingsWriteKind::Failed);
   EXPECT_TRUE(fs::is_directory(path));
   EXPECT_EQ(folder.Names(), std::set<std::string>{"prog.cfg"});
 }
@@ -456,7 +469,7 @@ TEST(WriteSettingsFile, ReadOnlyFolderFailsAndKeepsOldFile) {
   const std::vector<char> old = Pattern(kRecordBytes);
   WriteBytes(path, old);
   ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
-  EXPECT_FALSE(WriteSettingsFile(path, FilledWith('\x22')));
+  EXPECT_EQ(WriteSettingsFile(path, FilledWith('\x22')).kind, SettingsWriteKind::Failed);
   EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(folder.Names(), std::set<std::string>{"prog.cfg"});
 }

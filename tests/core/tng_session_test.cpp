@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/support/allocation_failure.h"
-#include "core/message_sink.h"
+#include "tests/support/recording_message_sink.h"
 
 namespace quilmar {
 namespace {

@@ -1,5 +1,6 @@
 // Shared pieces of the engine tests.
 #include "engine_test_support.h"
+#include "tests/support/recording_message_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,8 @@ SweepFieldTexts Fields(double startDepth, double endDepth, int32_t firstN, int32
 
 void PrepareSection(TngSession& session, double startDepth, double endDepth) {
   RecordingSweepHost host;
-  ASSERT_TRUE(RunTngSweep(session, Fields(startDepth, endDepth, 1, 2, 1), '.', host))
+  ASSERT_EQ(RunTngSweep(session, Fields(startDepth, endDepth, 1, 2, 1), '.', host).kind,
+            SweepKind::Completed)
       << (host.Messages().empty() ? std::string("stopped") : host.Messages().front());
 }
 

@@ -14,7 +14,7 @@
 
 namespace quilmar::testing_support {
 
-// Records every call as one line ("Message:<text>", "NavigatorRange:1,99,5,1", ...).
+// Records every call as one line ("Message:<text>", "SweptRange:1,99,5,1", ...).
 class RecordingSweepHost : public SweepHost {
  public:
   void ShowMessage(std::string_view text) override { calls.push_back("Message:" + std::string(text)); }
@@ -22,32 +22,30 @@ class RecordingSweepHost : public SweepHost {
     calls.push_back("Box:" + std::string(text));
     return BoxAnswer::Yes;
   }
-  void SetNavigatorRange(int32_t minimum, int32_t maximum, int32_t increment,
-                         int32_t position) override {
-    calls.push_back("NavigatorRange:" + std::to_string(minimum) + "," + std::to_string(maximum) +
-                    "," + std::to_string(increment) + "," + std::to_string(position) +
-                    Suppressed());
+  void ShowSweptRange(int32_t firstN, int32_t lastN, int32_t step, int32_t shownN) override {
+    calls.push_back("SweptRange:" + std::to_string(firstN) + "," + std::to_string(lastN) + "," +
+                    std::to_string(step) + "," + std::to_string(shownN) + Suppressed());
   }
-  void SetNavigatorPosition(int32_t n) override {
-    calls.push_back("NavigatorPosition:" + std::to_string(n) + Suppressed());
+  void ShowCurrentN(int32_t n) override {
+    calls.push_back("CurrentN:" + std::to_string(n) + Suppressed());
   }
-  void BlankPanels() override { calls.push_back("BlankPanels"); }
-  void ResetProgress(int32_t maximum, int32_t step) override {
-    calls.push_back("ResetProgress:" + std::to_string(maximum) + "," + std::to_string(step));
+  void ClearPictures() override { calls.push_back("ClearPictures"); }
+  void StartProgress(int32_t stepCount, int32_t nStep) override {
+    calls.push_back("StartProgress:" + std::to_string(stepCount) + "," + std::to_string(nStep));
   }
   void AdvanceProgress() override { calls.push_back("AdvanceProgress"); }
-  void PumpEvents() override {
-    calls.push_back("PumpEvents");
+  void HandlePendingEvents() override {
+    calls.push_back("PendingEvents");
     if (onPump) onPump();
   }
-  void DrawProfileChart(const GrowableSequence& x, const GrowableSequence&) override {
-    calls.push_back("DrawProfileChart:" + std::to_string(x.size()));
+  void ShowProfile(const GrowableSequence& x, const GrowableSequence&) override {
+    calls.push_back("Profile:" + std::to_string(x.size()));
   }
-  void DrawGnMaxChart(const GrowableSequence& x, const GrowableSequence&) override {
-    calls.push_back("DrawGnMaxChart:" + std::to_string(x.size()));
+  void ShowGnMaxByN(const GrowableSequence& n, const GrowableSequence&) override {
+    calls.push_back("GnMaxByN:" + std::to_string(n.size()));
   }
-  void DrawDepthChart(const GrowableSequence& x, const GrowableSequence&) override {
-    calls.push_back("DrawDepthChart:" + std::to_string(x.size()));
+  void ShowDepthByN(const GrowableSequence& n, const GrowableSequence&) override {
+    calls.push_back("DepthByN:" + std::to_string(n.size()));
   }
   void ShowSection() override { calls.push_back("ShowSection"); }
 
@@ -56,9 +54,10 @@ class RecordingSweepHost : public SweepHost {
   // How many calls begin with `prefix`.
   int Count(const std::string& prefix) const;
 
-  // Runs inside PumpEvents, as the window's queued events would.
+  // Runs inside HandlePendingEvents, as the window's queued events would.
   std::function<void()> onPump;
-  // The session whose SuppressNavigatorEvents the navigator calls report (may be null).
+  // The session whose SuppressNavigatorEvents the range and current-N* calls report (may
+  // be null).
   const TngSession* session = nullptr;
   std::vector<std::string> calls;
 

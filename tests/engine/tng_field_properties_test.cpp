@@ -336,7 +336,8 @@ TEST(Threads, SweepResultsAreTheSameForOneThreadAndEveryCore) {
     session.ComputeThreads = threads;
     LoadLineMass(session, kPoints, 0.55, 0.12);
     testing_support::RecordingSweepHost host;
-    ASSERT_TRUE(RunTngSweep(session, testing_support::Fields(0, 600, 1, 299, 3), '.', host));
+    ASSERT_EQ(RunTngSweep(session, testing_support::Fields(0, 600, 1, 299, 3), '.', host).kind,
+              SweepKind::Completed);
     std::vector<double>& r = results[threads == 0];
     r.insert(r.end(), session.GnMaxByN.begin(), session.GnMaxByN.end());
     r.insert(r.end(), session.DepthOfGnMaxByN.begin(), session.DepthOfGnMaxByN.end());

@@ -31,7 +31,7 @@ TEST(Detrend, PurelyLinearProfileLeavesABlankSectionForEveryN) {
   TngSession session;
   LoadSyntheticProfile(session, kPoints, kSpacing, [](int32_t i) { return 0.5 * (i - 1); });
   RecordingSweepHost host;
-  ASSERT_TRUE(RunTngSweep(session, Fields(0, 200, 1, 100, 1), '.', host));
+  ASSERT_EQ(RunTngSweep(session, Fields(0, 200, 1, 100, 1), '.', host).kind, SweepKind::Completed);
   EXPECT_EQ(session.TrendSlope, 0.5);
   for (int32_t i = 1; i <= kPoints; ++i) ASSERT_EQ(session.ProfileValues[i], 0.0) << i;
   ASSERT_EQ(session.GnMaxByN.size(), 101u);
@@ -55,8 +55,8 @@ TEST(Detrend, LinearTrendAddedToABodyLeavesTheSectionUnchanged) {
   LoadSyntheticProfile(trended, kPoints, kSpacing,
                        [&](int32_t i) { return body(i) + 20.0 - 0.07 * (i - 1); });
   RecordingSweepHost host;
-  ASSERT_TRUE(RunTngSweep(plain, Fields(0, 250, 1, 50, 7), '.', host));
-  ASSERT_TRUE(RunTngSweep(trended, Fields(0, 250, 1, 50, 7), '.', host));
+  ASSERT_EQ(RunTngSweep(plain, Fields(0, 250, 1, 50, 7), '.', host).kind, SweepKind::Completed);
+  ASSERT_EQ(RunTngSweep(trended, Fields(0, 250, 1, 50, 7), '.', host).kind, SweepKind::Completed);
 
   ASSERT_EQ(plain.GnMaxByN.size(), trended.GnMaxByN.size());
   for (std::size_t s = 1; s < plain.GnMaxByN.size(); ++s) {

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/allocation_failure.h"
 #include "engine/tng_field.h"
 #include "engine_test_support.h"
+#include "tests/support/allocation_failure.h"
+#include "tests/support/recording_message_sink.h"
 
 namespace quilmar {
 namespace {
@@ -46,6 +47,7 @@ struct RefusalCase {
   Profile profile;
   SweepFieldTexts fields;
   const char* message;
+  SweepKind kind;
   bool windowTouched;  // the navigator, panels, progress and profile chart were set first
 };
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
@@ -85,11 +87,14 @@ TEST_P(SweepRefusal, ShowsItsMessageAndStops) {
   session.ResultsReady = true;
   session.GnMaxByN = {0.0, 4.5};  // an earlier sweep's results
   RecordingSweepHost host;
-  EXPECT_FALSE(RunTngSweep(session, c.fields, '.', host));
+  const SweepOutcome outcome = RunTngSweep(session, c.fields, '.', host);
+  EXPECT_EQ(outcome.kind, c.kind);
+  EXPECT_TRUE(IsRefusal(outcome.kind));
+  EXPECT_EQ(outcome.message, c.message);
   EXPECT_EQ(host.Messages(), std::vector<std::string>{c.message});
   EXPECT_FALSE(session.ResultsReady);
-  EXPECT_EQ(host.Count("NavigatorRange"), c.windowTouched ? 1 : 0);
-  EXPECT_EQ(host.Count("DrawProfileChart"), c.windowTouched ? 1 : 0);
+  EXPECT_EQ(host.Count("SweptRange"), c.windowTouched ? 1 : 0);
+  EXPECT_EQ(host.Count("Profile"), c.windowTouched ? 1 : 0);
   EXPECT_EQ(session.GnMaxByN.size(), c.windowTouched ? 1u : 2u);
   EXPECT_EQ(host.Count("AdvanceProgress"), 0);
   EXPECT_EQ(host.calls.back(), std::string("Message:") + c.message);
@@ -109,48 +114,51 @@ INSTANTIATE_TEST_SUITE_P(
     Checks, SweepRefusal,
     testing::Values(
         RefusalCase{"StartDepthNotANumber", Profile::Body, Texts("1O", "x", "0", "", ""),
-                    "1O Is not a number", false},
+                    "1O Is not a number", SweepKind::NotANumber, false},
         RefusalCase{"EndDepthEmpty", Profile::Body, Texts("0", "", "1", "99", "1"),
-                    " Is not a number", false},
-        RefusalCase{"EqualDepths", Profile::Body, Texts("0", "0", "0", "1", "0"), kEndDepth, false},
+                    " Is not a number", SweepKind::NotANumber, false},
+        RefusalCase{"EqualDepths", Profile::Body, Texts("0", "0", "0", "1", "0"), kEndDepth,
+                    SweepKind::EndDepthNotDeeper, false},
         RefusalCase{"EndShallowerByMagnitude", Profile::Body, Texts("-50", "20", "1", "99", "1"),
-                    kEndDepth, false},
+                    kEndDepth, SweepKind::EndDepthNotDeeper, false},
         RefusalCase{"FirstNNotANumber", Profile::Body, Texts("0", "100", "1.5", "99", "1"),
-                    "1.5 Is not a number", false},
+                    "1.5 Is not a number", SweepKind::NotANumber, false},
         RefusalCase{"FirstNZeroBeforeBadStep", Profile::Body, Texts("0", "100", "0", "99", "500"),
-                    kStartNumber, false},
+                    kStartNumber, SweepKind::FirstNTooSmall, false},
         RefusalCase{"LastNNotANumber", Profile::Body, Texts("0", "100", "1", "99x", "1"),
-                    "99x Is not a number", false},
+                    "99x Is not a number", SweepKind::NotANumber, false},
         RefusalCase{"FirstEqualsLast", Profile::Body, Texts("0", "100", "5", "5", "1"), kEndNumber,
-                    false},
+                    SweepKind::LastNNotAboveFirst, false},
         RefusalCase{"LastLoweredToFirst", Profile::Body, Texts("0", "100", "100", "500", "1"),
-                    kEndNumber, false},
+                    kEndNumber, SweepKind::LastNNotAboveFirst, false},
         RefusalCase{"NoProfile", Profile::Empty, Texts("0", "100", "1", "99", "1"), kEndNumber,
-                    false},
+                    SweepKind::LastNNotAboveFirst, false},
         RefusalCase{"OnePoint", Profile::OnePoint, Texts("0", "100", "1", "99", "1"), kEndNumber,
-                    false},
+                    SweepKind::LastNNotAboveFirst, false},
         RefusalCase{"NoProfileBeforeMissingArrays", Profile::EmptyArraysFreed,
-                    Texts("0", "100", "1", "99", "1"), kEndNumber, false},
-        RefusalCase{"StepNotANumber", Profile::Body, Texts("0", "100", "1", "99", "+"),
-                    "+ Is not a number", false},
-        RefusalCase{"StepEqualToRangePlusOne", Profile::Body, Texts("0", "100", "1", "99", "99"),
-                    kStepNumber, false},
-        RefusalCase{"StepZero", Profile::Body, Texts("0", "100", "1", "99", "0"), kStepBelowOne,
+                    Texts("0", "100", "1", "99", "1"), kEndNumber, SweepKind::LastNNotAboveFirst,
                     false},
+        RefusalCase{"StepNotANumber", Profile::Body, Texts("0", "100", "1", "99", "+"),
+                    "+ Is not a number", SweepKind::NotANumber, false},
+        RefusalCase{"StepEqualToRangePlusOne", Profile::Body, Texts("0", "100", "1", "99", "99"),
+                    kStepNumber, SweepKind::StepTooLarge, false},
+        RefusalCase{"StepZero", Profile::Body, Texts("0", "100", "1", "99", "0"), kStepBelowOne,
+                    SweepKind::StepTooSmall, false},
         RefusalCase{"StepNegative", Profile::Body, Texts("0", "100", "1", "99", "-3"),
-                    kStepBelowOne, false},
+                    kStepBelowOne, SweepKind::StepTooSmall, false},
         RefusalCase{"ArraysAbsent", Profile::ArraysFreed, Texts("0", "100", "1", "99", "1"),
-                    kLoadFirst, false},
+                    kLoadFirst, SweepKind::NoProfile, false},
         RefusalCase{"RangeEqualToSpacing", Profile::Body, Texts("0", "10", "1", "99", "1"),
-                    kDepthDifference, true},
-        RefusalCase{"TooManyLevels", Profile::Body, Texts("0", "100001", "1", "99", "1"),
-                    kOverstep, true},
-        RefusalCase{"AllPointsAtOneX", Profile::SameX, Texts("0", "100", "1", "19", "1"),
-                    kOverstep, true},
+                    kDepthDifference, SweepKind::DepthRangeTooSmall, true},
+        RefusalCase{"TooManyLevels", Profile::Body, Texts("0", "100001", "1", "99", "1"), kOverstep,
+                    SweepKind::TooManyLevels, true},
+        RefusalCase{"AllPointsAtOneX", Profile::SameX, Texts("0", "100", "1", "19", "1"), kOverstep,
+                    SweepKind::TooManyLevels, true},
         // |h1| < |h2|, but TopZ = -10 already lies below BottomZ = 50: a single level,
         // no section to draw or save.
         RefusalCase{"StartBelowTheEndGivesOneLevel", Profile::Body,
-                    Texts("10", "-50", "1", "99", "1"), kDepthDifference, true}),
+                    Texts("10", "-50", "1", "99", "1"), kDepthDifference,
+                    SweepKind::DepthRangeTooSmall, true}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---------------------------------------------------------------------------------------
@@ -161,15 +169,24 @@ TEST(SweepRun, TalksToTheWindowInThisOrder) {
   LoadBody(session, 10);
   RecordingSweepHost host;
   host.session = &session;
-  ASSERT_TRUE(RunTngSweep(session, Fields(0, 20.5, 2, 9, 3), '.', host));
+  ASSERT_EQ(RunTngSweep(session, Fields(0, 20.5, 2, 9, 3), '.', host).kind, SweepKind::Completed);
   // N* = 2, 5, 8; NCurrent = floor(7.5 / 3) * 3 = 6.
-  const std::vector<std::string> expected = {
-      "NavigatorRange:2,9,3,2 (suppressed)", "BlankPanels", "ResetProgress:3,3", "PumpEvents",
-      "DrawProfileChart:11",
-      "AdvanceProgress", "PumpEvents", "AdvanceProgress", "PumpEvents", "AdvanceProgress",
-      "PumpEvents",
-      "NavigatorPosition:6 (suppressed)", "DrawGnMaxChart:4", "DrawDepthChart:4", "ShowSection",
-      "PumpEvents"};
+  const std::vector<std::string> expected = {"SweptRange:2,9,3,2 (suppressed)",
+                                             "ClearPictures",
+                                             "StartProgress:3,3",
+                                             "PendingEvents",
+                                             "Profile:11",
+                                             "AdvanceProgress",
+                                             "PendingEvents",
+                                             "AdvanceProgress",
+                                             "PendingEvents",
+                                             "AdvanceProgress",
+                                             "PendingEvents",
+                                             "CurrentN:6 (suppressed)",
+                                             "GnMaxByN:4",
+                                             "DepthByN:4",
+                                             "ShowSection",
+                                             "PendingEvents"};
   EXPECT_EQ(host.calls, expected);
   EXPECT_TRUE(session.ResultsReady);
   EXPECT_FALSE(session.SuppressNavigatorEvents);
@@ -207,7 +224,8 @@ TEST_P(DepthLevels, RunDownByTheSpacingPastTheEndDepth) {
   TngSession session;
   LoadSyntheticProfile(session, 11, c.spacing, [](int32_t i) { return std::sin(i); });
   RecordingSweepHost host;
-  ASSERT_TRUE(RunTngSweep(session, Texts(c.h1, c.h2, "1", "3", "1"), '.', host))
+  ASSERT_EQ(RunTngSweep(session, Texts(c.h1, c.h2, "1", "3", "1"), '.', host).kind,
+            SweepKind::Completed)
       << host.Messages().front();
   ASSERT_EQ(session.DepthLevelCount, static_cast<int32_t>(c.levels.size()));
   for (std::size_t k = 1; k <= c.levels.size(); ++k) {
@@ -253,10 +271,11 @@ TEST_P(SweptRange, VisitsEveryStepUpToTheLastN) {
   TngSession session;
   LoadBody(session, c.pointCount);
   RecordingSweepHost host;
-  ASSERT_TRUE(RunTngSweep(session, Texts("0", "150", c.n1, c.n2, c.step), '.', host));
+  ASSERT_EQ(RunTngSweep(session, Texts("0", "150", c.n1, c.n2, c.step), '.', host).kind,
+            SweepKind::Completed);
   EXPECT_TRUE(host.Messages().empty());
   EXPECT_EQ(session.NLast, c.lastN);
-  EXPECT_EQ(host.Count("ResetProgress:" + std::to_string(c.progressMaximum) + ","), 1);
+  EXPECT_EQ(host.Count("StartProgress:" + std::to_string(c.progressMaximum) + ","), 1);
   EXPECT_EQ(session.SweptN.size(), c.entries);
   EXPECT_EQ(session.GnMaxByN.size(), c.entries);
   EXPECT_EQ(session.DepthOfGnMaxByN.size(), c.entries);
@@ -296,10 +315,11 @@ TEST_P(ShownN, IsThreeQuartersOfThePointsDownToAStepMultiple) {
   TngSession session;
   LoadBody(session);
   RecordingSweepHost host;
-  ASSERT_TRUE(RunTngSweep(session, Texts("0", "150", "1", "99", c.step), '.', host));
+  ASSERT_EQ(RunTngSweep(session, Texts("0", "150", "1", "99", c.step), '.', host).kind,
+            SweepKind::Completed);
   EXPECT_EQ(session.NCurrent, c.shown);
   EXPECT_EQ(DefaultShownN(100, std::stoi(c.step)), c.shown);
-  EXPECT_EQ(host.Count("NavigatorPosition:" + std::to_string(c.shown)), 1);
+  EXPECT_EQ(host.Count("CurrentN:" + std::to_string(c.shown)), 1);
   if (c.shown == 0) {
     EXPECT_EQ(session.GnMax, -1e38);  // no terms: the shown section is blank
   } else {
@@ -322,7 +342,10 @@ TEST(SweepStop, AfterTheFirstNStarKeepsItsResultAndEnds) {
   session.NCurrent = 42;
   RecordingSweepHost host;
   host.onPump = [&] { session.StopRequested = true; };  // pressed before the first N* ends
-  EXPECT_FALSE(RunTngSweep(session, Texts("0", "150", "1", "99", "1"), '.', host));
+  const SweepOutcome stopped = RunTngSweep(session, Texts("0", "150", "1", "99", "1"), '.', host);
+  EXPECT_EQ(stopped.kind, SweepKind::Stopped);
+  EXPECT_FALSE(IsRefusal(stopped.kind));
+  EXPECT_TRUE(stopped.message.empty());
   EXPECT_EQ(session.SweptN, (GrowableSequence{0, 1}));
   EXPECT_EQ(session.GnMaxByN.size(), 2u);
   EXPECT_EQ(session.DepthOfGnMaxByN.size(), 2u);
@@ -330,10 +353,10 @@ TEST(SweepStop, AfterTheFirstNStarKeepsItsResultAndEnds) {
   EXPECT_FALSE(session.ResultsReady);
   EXPECT_EQ(session.NCurrent, 42);
   EXPECT_EQ(host.Count("AdvanceProgress"), 1);
-  EXPECT_EQ(host.Count("DrawGnMaxChart"), 0);
-  EXPECT_EQ(host.Count("DrawDepthChart"), 0);
+  EXPECT_EQ(host.Count("GnMaxByN"), 0);
+  EXPECT_EQ(host.Count("DepthByN"), 0);
   EXPECT_EQ(host.Count("ShowSection"), 0);
-  EXPECT_EQ(host.Count("NavigatorPosition"), 0);
+  EXPECT_EQ(host.Count("CurrentN"), 0);
 }
 
 // Regression: a Stop confirmed in the pump before the first N*, followed by a refusal of
@@ -343,13 +366,15 @@ TEST(SweepStop, ARefusedSweepLeavesNoStopForTheNext) {
   LoadBody(session);
   RecordingSweepHost host;
   host.onPump = [&] { session.StopRequested = true; };
-  EXPECT_FALSE(RunTngSweep(session, Texts("0", "5", "1", "99", "1"), '.', host));
+  EXPECT_EQ(RunTngSweep(session, Texts("0", "5", "1", "99", "1"), '.', host).kind,
+            SweepKind::DepthRangeTooSmall);
   EXPECT_EQ(host.Messages().back(),
             "Depth difference must be greater average distance between profile points");
   EXPECT_FALSE(session.StopRequested);
 
   host.onPump = nullptr;
-  EXPECT_TRUE(RunTngSweep(session, Texts("0", "150", "1", "99", "1"), '.', host));
+  EXPECT_EQ(RunTngSweep(session, Texts("0", "150", "1", "99", "1"), '.', host).kind,
+            SweepKind::Completed);
   EXPECT_EQ(session.SweptN.size(), 100u);
 }
 
@@ -363,7 +388,11 @@ TEST(GridAllocation, FailureFreesTheArraysAndBlocksTheNextSweep) {
   RecordingSweepHost host;
   {
     testing_support::FailNextLargeAllocation failure(30'000);
-    EXPECT_FALSE(RunTngSweep(session, Texts("0", "90000", "1", "11", "1"), '.', host));
+    const SweepOutcome failed =
+        RunTngSweep(session, Texts("0", "90000", "1", "11", "1"), '.', host);
+    EXPECT_EQ(failed.kind, SweepKind::OutOfMemory);
+    EXPECT_FALSE(IsRefusal(failed.kind));
+    EXPECT_EQ(failed.message, "Error - low free memory for grids");
     EXPECT_TRUE(failure.fired());
   }
   EXPECT_EQ(host.Messages(), std::vector<std::string>{"Error - low free memory for grids"});
@@ -373,13 +402,15 @@ TEST(GridAllocation, FailureFreesTheArraysAndBlocksTheNextSweep) {
   EXPECT_EQ(host.Count("AdvanceProgress"), 0);
 
   RecordingSweepHost second;
-  EXPECT_FALSE(RunTngSweep(session, Texts("0", "50", "1", "11", "1"), '.', second));
+  EXPECT_EQ(RunTngSweep(session, Texts("0", "50", "1", "11", "1"), '.', second).kind,
+            SweepKind::NoProfile);
   EXPECT_EQ(second.Messages(), std::vector<std::string>{kLoadFirst});
 
   RecordingMessageSink sink;
   ASSERT_TRUE(AllocProfileBuffers(session, sink));  // what loading the profile again does
   RecordingSweepHost third;
-  EXPECT_TRUE(RunTngSweep(session, Texts("0", "50", "1", "11", "1"), '.', third));
+  EXPECT_EQ(RunTngSweep(session, Texts("0", "50", "1", "11", "1"), '.', third).kind,
+            SweepKind::Completed);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -389,11 +420,13 @@ TEST(SweepFields, DepthsUseTheGivenDecimalSeparator) {
   TngSession session;
   LoadBody(session);
   RecordingSweepHost host;
-  ASSERT_TRUE(RunTngSweep(session, Texts("2,5", "150,5", "1", "9", "4"), ',', host));
+  ASSERT_EQ(RunTngSweep(session, Texts("2,5", "150,5", "1", "9", "4"), ',', host).kind,
+            SweepKind::Completed);
   EXPECT_EQ(session.TopZ, -2.5);
   EXPECT_EQ(session.BottomZ, -150.5);
   RecordingSweepHost dotHost;
-  EXPECT_FALSE(RunTngSweep(session, Texts("2.5", "150", "1", "9", "4"), ',', dotHost));
+  EXPECT_EQ(RunTngSweep(session, Texts("2.5", "150", "1", "9", "4"), ',', dotHost).kind,
+            SweepKind::NotANumber);
   EXPECT_EQ(dotHost.Messages(), std::vector<std::string>{"2.5 Is not a number"});
 }
 

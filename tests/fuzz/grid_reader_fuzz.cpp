@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::memcpy(values, grid.values.data() + static_cast<std::size_t>(r) * nx,
                 sizeof(float) * static_cast<std::size_t>(nx));
   };
-  QUILMAR_FUZZ_CHECK(quilmar::WriteSurferGrid(output, h, row) ==
-                     quilmar::GridWriteResult::Written);
+  QUILMAR_FUZZ_CHECK(quilmar::WriteSurferGrid(output, h, row).kind ==
+                     quilmar::GridWriteKind::Written);
   const std::string written = quilmar::fuzzing::BytesOfFile(output);
   QUILMAR_FUZZ_CHECK(written.size() == size && std::memcmp(written.data(), data, size) == 0);
   return 0;

@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/message_sink.h"
 #include "core/number_text.h"
 #include "core/profile_reader.h"
 #include "core/tng_session.h"
 #include "tests/fuzz/fuzz_file.h"
+#include "tests/support/recording_message_sink.h"
 
 namespace {
 
@@ -78,27 +78,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   quilmar::RecordingMessageSink messages;
   const quilmar::ProfileLoadOutcome outcome = quilmar::ReadProfile(*session, request, messages);
 
-  switch (outcome) {
-    case quilmar::ProfileLoadOutcome::Loaded:
+  switch (outcome.kind) {
+    case quilmar::ProfileLoadKind::Loaded:
       QUILMAR_FUZZ_CHECK(messages.entries.empty());
       CheckLoadedProfile(*session);
       CheckDefaults(*session, request.decimalSeparator);
       break;
-    case quilmar::ProfileLoadOutcome::NoDataLine:
+    case quilmar::ProfileLoadKind::NoDataLine:
       QUILMAR_FUZZ_CHECK(messages.entries.empty());
       QUILMAR_FUZZ_CHECK(session->PointCount == 0 && session->ProfileX.size() == 1);
       break;
-    case quilmar::ProfileLoadOutcome::TooManyPoints:
+    case quilmar::ProfileLoadKind::TooManyPoints:
       QUILMAR_FUZZ_CHECK(messages.entries.size() == 1);
       QUILMAR_FUZZ_CHECK(session->PointCount == 0);
       break;
-    case quilmar::ProfileLoadOutcome::OutOfOrder:
-    case quilmar::ProfileLoadOutcome::LineTooLong:
+    case quilmar::ProfileLoadKind::OutOfOrder:
+    case quilmar::ProfileLoadKind::LineTooLong:
       QUILMAR_FUZZ_CHECK(messages.entries.size() == 1);
       QUILMAR_FUZZ_CHECK(session->PointCount == 0 && session->ProfileX.size() == 1);
       break;
-    case quilmar::ProfileLoadOutcome::OpenFailed:
-    case quilmar::ProfileLoadOutcome::OutOfMemory:
+    case quilmar::ProfileLoadKind::OpenFailed:
+    case quilmar::ProfileLoadKind::OutOfMemory:
       // A file that holds bytes always opens, and a few kilobytes always fit.
       QUILMAR_FUZZ_CHECK(false);
       break;
@@ -107,6 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // A second load into the loaded session, with the columns swapped, replaces the first.
   std::swap(request.xColumn, request.cbaColumn);
   const quilmar::ProfileLoadOutcome again = quilmar::ReadProfile(*session, request, messages);
-  if (again == quilmar::ProfileLoadOutcome::Loaded) CheckLoadedProfile(*session);
+  if (again.kind == quilmar::ProfileLoadKind::Loaded) CheckLoadedProfile(*session);
   return 0;
 }

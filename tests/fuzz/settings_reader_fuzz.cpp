@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/settings_file.h"
 #include "core/number_text.h"
 #include "core/profile_reader.h"
+#include "core/settings_file.h"
 #include "tests/fuzz/fuzz_file.h"
 
 namespace {
@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   SettingsRecord record;
   std::memset(&record, 0xA5, sizeof record);  // the reader must zero what the file lacks
-  QUILMAR_FUZZ_CHECK(quilmar::ReadSettingsFile(file.path(), record) ==
-                     quilmar::SettingsReadOutcome::Read);
+  QUILMAR_FUZZ_CHECK(quilmar::ReadSettingsFile(file.path(), record).kind ==
+                     quilmar::SettingsReadKind::Read);
   const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
   const std::size_t kept = size < sizeof record ? size : sizeof record;
   QUILMAR_FUZZ_CHECK(kept == 0 || std::memcmp(bytes, data, kept) == 0);
@@ -56,8 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     texts.endNumber = quilmar::FormatInteger(record.EndNumber);
     texts.stepNumber = quilmar::FormatInteger(record.StepNumber);
     texts.pointCount = record.PointCount;
-    const std::string caption = quilmar::Label6Caption(record.PointCount);
-    QUILMAR_FUZZ_CHECK(caption.back() == ')');
 
     SettingsRecord saved = record;
     const bool filled = quilmar::FillSettingsRecord(texts, separator, saved);

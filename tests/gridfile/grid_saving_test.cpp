@@ -5,15 +5,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
 
-#include "core/message_sink.h"
 #include "core/tng_session.h"
 #include "gridfile/surfer_grid.h"
+#include "tests/support/recording_message_sink.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quilmar {
@@ -83,7 +84,7 @@ class SaveCurrentGridTest : public testing::Test {
 TEST_F(SaveCurrentGridTest, WritesTheTransposedSectionWithTheSessionsHeader) {
   const std::string text = dir.PathOf("line1.grd");
   const std::string name = dir.PathOf("line1_0012.grd");
-  ASSERT_TRUE(SaveCurrentGrid(s, text, messages));
+  ASSERT_EQ(SaveCurrentGrid(s, text, messages).kind, GridSaveKind::Saved);
   ASSERT_EQ(messages.entries.size(), 1u);
   EXPECT_EQ(messages.entries[0].text, "Grid " + name + " saved OK");
   EXPECT_EQ(messages.entries[0].caption, "");
@@ -108,9 +109,9 @@ TEST_F(SaveCurrentGridTest, WritesTheTransposedSectionWithTheSessionsHeader) {
 
 TEST_F(SaveCurrentGridTest, SavingAgainOverwritesTheSameFile) {
   const std::string text = dir.PathOf("line1.grd");
-  ASSERT_TRUE(SaveCurrentGrid(s, text, messages));
+  ASSERT_EQ(SaveCurrentGrid(s, text, messages).kind, GridSaveKind::Saved);
   s.GridRows[0][0] = 99.0f;
-  ASSERT_TRUE(SaveCurrentGrid(s, text, messages));
+  ASSERT_EQ(SaveCurrentGrid(s, text, messages).kind, GridSaveKind::Saved);
   SurferGrid grid;
   std::string error;
   ASSERT_TRUE(ReadSurferGrid(dir.PathOf("line1_0012.grd"), grid, error)) << error;
@@ -122,16 +123,22 @@ TEST_F(SaveCurrentGridTest, SavingAgainOverwritesTheSameFile) {
 
 TEST_F(SaveCurrentGridTest, NothingWhileResultsAreNotReady) {
   s.ResultsReady = false;
-  EXPECT_FALSE(SaveCurrentGrid(s, dir.PathOf("line1.grd"), messages));
+  const GridSaveOutcome outcome = SaveCurrentGrid(s, dir.PathOf("line1.grd"), messages);
+  EXPECT_EQ(outcome.kind, GridSaveKind::NoResults);
+  EXPECT_TRUE(outcome.message.empty());
   EXPECT_TRUE(messages.entries.empty());
   EXPECT_TRUE(std::filesystem::is_empty(dir.root()));
 }
 
 TEST_F(SaveCurrentGridTest, MissingFolderGivesTheOpeningMessageUnformatted) {
   const std::string name = dir.PathOf("absent/line1_0012.grd");
-  EXPECT_FALSE(SaveCurrentGrid(s, dir.PathOf("absent/line1.grd"), messages));
+  const GridSaveOutcome outcome = SaveCurrentGrid(s, dir.PathOf("absent/line1.grd"), messages);
+  EXPECT_EQ(outcome.kind, GridSaveKind::OpenFailed);
+  EXPECT_EQ(outcome.fileName, name);
+  EXPECT_EQ(outcome.reason.error, ENOENT);
   ASSERT_EQ(messages.entries.size(), 1u);
   EXPECT_EQ(messages.entries[0].text, "Error by opening %s file: " + name);
+  EXPECT_EQ(outcome.message, messages.entries[0].text);
 }
 
 TEST_F(SaveCurrentGridTest, FullDeviceGivesTheWritingMessage) {
@@ -139,7 +146,10 @@ TEST_F(SaveCurrentGridTest, FullDeviceGivesTheWritingMessage) {
   // The built name always ends in _NNNN.grd, so reach the device through a link of that name.
   const std::string name = dir.PathOf("full_0012.grd");
   std::filesystem::create_symlink("/dev/full", name);
-  EXPECT_FALSE(SaveCurrentGrid(s, dir.PathOf("full.grd"), messages));
+  const GridSaveOutcome outcome = SaveCurrentGrid(s, dir.PathOf("full.grd"), messages);
+  EXPECT_EQ(outcome.kind, GridSaveKind::WriteFailed);
+  EXPECT_EQ(outcome.reason.error, ENOSPC);
+  EXPECT_EQ(outcome.reason.text, "No space left on device");
   ASSERT_EQ(messages.entries.size(), 1u);
   EXPECT_EQ(messages.entries[0].text, "Error by writing to file: " + name);
 }

@@ -58,7 +58,7 @@ TEST(WriteSurferGrid, ThreeByTwoIsExactlyEightyBytes) {
     CountingRows(r, row, 3);
     if (r == 1) row[2] = static_cast<float>(kBlankValue);
   };
-  ASSERT_EQ(WriteSurferGrid(path, header, rows), GridWriteResult::Written);
+  ASSERT_EQ(WriteSurferGrid(path, header, rows).kind, GridWriteKind::Written);
 
   const std::string bytes = FileBytes(path);
   ASSERT_EQ(bytes.size(), 80u);
@@ -97,7 +97,8 @@ TEST(WriteSurferGrid, ReusesOneRowBufferAndAsksForRowsInOrder) {
     buffers.push_back(row);
     CountingRows(r, row, 4);
   };
-  ASSERT_EQ(WriteSurferGrid(dir.PathOf("g.grd"), HeaderOf(4, 5), rows), GridWriteResult::Written);
+  ASSERT_EQ(WriteSurferGrid(dir.PathOf("g.grd"), HeaderOf(4, 5), rows).kind,
+            GridWriteKind::Written);
   EXPECT_EQ(asked, (std::vector<int32_t>{0, 1, 2, 3, 4}));
   for (const float* b : buffers) EXPECT_EQ(b, buffers.front());
 }
@@ -105,8 +106,10 @@ TEST(WriteSurferGrid, ReusesOneRowBufferAndAsksForRowsInOrder) {
 TEST(WriteSurferGrid, ReplacesAnExistingLongerFile) {
   ScratchDir dir;
   const std::string path = dir.Write("old.grd", std::string(5000, 'x'));
-  ASSERT_EQ(WriteSurferGrid(path, HeaderOf(2, 2), [](int32_t r, float* row) { CountingRows(r, row, 2); }),
-            GridWriteResult::Written);
+  ASSERT_EQ(
+      WriteSurferGrid(path, HeaderOf(2, 2), [](int32_t r, float* row) { CountingRows(r, row, 2); })
+          .kind,
+      GridWriteKind::Written);
   EXPECT_EQ(std::filesystem::file_size(path), 56u + 16u);
 }
 
@@ -114,8 +117,8 @@ TEST(WriteSurferGrid, MissingFolderIsOpenFailedAndCreatesNothing) {
   ScratchDir dir;
   const std::string path = dir.PathOf("no/such/folder/g.grd");
   bool asked = false;
-  EXPECT_EQ(WriteSurferGrid(path, HeaderOf(3, 2), [&](int32_t, float*) { asked = true; }),
-            GridWriteResult::OpenFailed);
+  EXPECT_EQ(WriteSurferGrid(path, HeaderOf(3, 2), [&](int32_t, float*) { asked = true; }).kind,
+            GridWriteKind::OpenFailed);
   EXPECT_FALSE(asked);
   EXPECT_FALSE(std::filesystem::exists(dir.PathOf("no")));
 }
@@ -126,8 +129,9 @@ TEST(WriteSurferGrid, FullDeviceIsRowWriteFailed) {
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   for (int16_t nx : {3, 5000}) {
     EXPECT_EQ(WriteSurferGrid("/dev/full", HeaderOf(nx, 2),
-                              [nx](int32_t r, float* row) { CountingRows(r, row, nx); }),
-              GridWriteResult::RowWriteFailed)
+                              [nx](int32_t r, float* row) { CountingRows(r, row, nx); })
+                  .kind,
+              GridWriteKind::RowWriteFailed)
         << "nx " << nx;
   }
 }
@@ -159,14 +163,15 @@ TEST_P(CutWrite, KeepsWhatThePathHeld) {
   lowered.rlim_cur = limit;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
   int32_t rowsAsked = 0;
-  const GridWriteResult result = WriteSurferGrid(path, HeaderOf(kNx, 6), [&](int32_t r, float* row) {
-    ++rowsAsked;
-    CountingRows(r, row, kNx);
-  });
+  const GridWriteOutcome result =
+      WriteSurferGrid(path, HeaderOf(kNx, 6), [&](int32_t r, float* row) {
+        ++rowsAsked;
+        CountingRows(r, row, kNx);
+      });
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
 
-  EXPECT_EQ(result, GridWriteResult::RowWriteFailed);
+  EXPECT_EQ(result.kind, GridWriteKind::RowWriteFailed);
   EXPECT_LT(rowsAsked, 6);
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(dir.root())) {
@@ -194,8 +199,10 @@ TEST(WriteSurferGrid, ReplacesTheFileALinkNames) {
   const std::string real = dir.Write("real.grd", "old");
   const std::string link = dir.PathOf("link.grd");
   std::filesystem::create_symlink(real, link);
-  ASSERT_EQ(WriteSurferGrid(link, HeaderOf(3, 2), [](int32_t r, float* row) { CountingRows(r, row, 3); }),
-            GridWriteResult::Written);
+  ASSERT_EQ(
+      WriteSurferGrid(link, HeaderOf(3, 2), [](int32_t r, float* row) { CountingRows(r, row, 3); })
+          .kind,
+      GridWriteKind::Written);
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(std::filesystem::file_size(real), 80u);
 }

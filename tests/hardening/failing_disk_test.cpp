@@ -19,12 +19,12 @@
 #include <string>
 
 #include "core/settings_file.h"
-#include "core/message_sink.h"
 #include "core/tng_session.h"
 #include "gridfile/grid_saving.h"
 #include "gridfile/surfer_grid.h"
 #include "tests/hardening/hardening_support.h"
 #include "tests/hardening/unprivileged.h"
+#include "tests/support/recording_message_sink.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quilmar {
@@ -100,7 +100,9 @@ const PermissionCase kPermissionCases[] = {
        return [folder, s] {
          RecordingMessageSink messages;
          const std::string name = (folder / "line1_0012.grd").string();
-         if (SaveCurrentGrid(*s, (folder / "line1.grd").string(), messages)) return std::string("saved");
+         if (SaveCurrentGrid(*s, (folder / "line1.grd").string(), messages).kind ==
+             GridSaveKind::Saved)
+           return std::string("saved");
          if (std::string m = ExpectOneMessage(messages, "Error by opening %s file: " + name); !m.empty()) {
            return m;
          }
@@ -116,7 +118,9 @@ const PermissionCase kPermissionCases[] = {
        std::shared_ptr<TngSession> s = SweptSession(3, 2);
        return [folder, name, s] {
          RecordingMessageSink messages;
-         if (SaveCurrentGrid(*s, (folder / "line1.grd").string(), messages)) return std::string("saved");
+         if (SaveCurrentGrid(*s, (folder / "line1.grd").string(), messages).kind ==
+             GridSaveKind::Saved)
+           return std::string("saved");
          if (std::string m = ExpectOneMessage(messages, "Error by opening %s file: " + name); !m.empty()) {
            return m;
          }
@@ -131,7 +135,8 @@ const PermissionCase kPermissionCases[] = {
        std::ofstream(path, std::ios::binary) << std::string(550, 'o');
        fs::permissions(folder, fs::perms(0555));
        return [folder, path] {
-         if (WriteSettingsFile(path, RecordOf('n'))) return std::string("saved");
+         if (WriteSettingsFile(path, RecordOf('n')).kind == SettingsWriteKind::Written)
+           return std::string("saved");
          if (BytesOf(path) != std::string(550, 'o')) return std::string("the old settings changed");
          return NamesIn(folder) == std::set<std::string>{"quilmar-tng.cfg"}
                     ? std::string()
@@ -145,7 +150,7 @@ const PermissionCase kPermissionCases[] = {
        fs::permissions(path, fs::perms(0200));
        return [path] {
          SettingsRecord record = RecordOf('x');
-         return ReadSettingsFile(path, record) == SettingsReadOutcome::Failed
+         return ReadSettingsFile(path, record).kind == SettingsReadKind::Failed
                     ? std::string()
                     : std::string("an unreadable settings file did not fail");
        };
@@ -211,7 +216,7 @@ TEST_F(DiskFillsMidway, GridSaveSaysWritingFailedAndLeavesNoCompleteGrid) {
   const std::string name = dir.PathOf("line1_0012.grd");
   RecordingMessageSink messages;
   LimitFileSize(56 + 2 * 4 * kPoints + 100);
-  EXPECT_FALSE(SaveCurrentGrid(*s, text, messages));
+  EXPECT_EQ(SaveCurrentGrid(*s, text, messages).kind, GridSaveKind::WriteFailed);
   Unlimit();
   ASSERT_EQ(messages.entries.size(), 1u);
   EXPECT_EQ(messages.entries[0].text, "Error by writing to file: " + name);
@@ -222,7 +227,7 @@ TEST_F(DiskFillsMidway, GridSaveSaysWritingFailedAndLeavesNoCompleteGrid) {
   EXPECT_TRUE(s->ResultsReady);
 
   messages.entries.clear();
-  ASSERT_TRUE(SaveCurrentGrid(*s, text, messages));
+  ASSERT_EQ(SaveCurrentGrid(*s, text, messages).kind, GridSaveKind::Saved);
   EXPECT_EQ(messages.entries.at(0).text, "Grid " + name + " saved OK");
   SurferGrid whole;
   ASSERT_TRUE(ReadSurferGrid(name, whole, error)) << error;
@@ -233,7 +238,7 @@ TEST_F(DiskFillsMidway, SettingsSaveFailsAndKeepsTheOldFileWhole) {
   const std::string path = dir.PathOf("quilmar-tng.cfg");
   std::ofstream(path, std::ios::binary) << std::string(550, 'o');
   LimitFileSize(100);
-  EXPECT_FALSE(WriteSettingsFile(path, RecordOf('n')));
+  EXPECT_EQ(WriteSettingsFile(path, RecordOf('n')).kind, SettingsWriteKind::Failed);
   Unlimit();
   EXPECT_EQ(BytesOf(path), std::string(550, 'o'));
   EXPECT_EQ(NamesIn(dir.root()), std::set<std::string>{"quilmar-tng.cfg"});

@@ -15,11 +15,11 @@
 #include "core/message_sink.h"
 #include "core/profile_reader.h"
 #include "core/tng_session.h"
-#include "engine/tng_sweep.h"
 #include "display/canvas.h"
 #include "display/charts.h"
 #include "display/grid_image.h"
 #include "display/panel_size.h"
+#include "engine/tng_sweep.h"
 #include "gridfile/surfer_grid.h"
 
 namespace quilmar::testing_support {
@@ -34,21 +34,16 @@ class DrawingSweepHost : public SweepHost {
     messages.emplace_back(text);
     return BoxAnswer::Yes;
   }
-  void SetNavigatorRange(int32_t, int32_t, int32_t, int32_t) override {}
-  void SetNavigatorPosition(int32_t) override {}
-  void BlankPanels() override {}
-  void ResetProgress(int32_t, int32_t) override {}
-  void AdvanceProgress() override {}
-  void PumpEvents() override {
+  void HandlePendingEvents() override {
     if (onPump) onPump();
   }
-  void DrawProfileChart(const GrowableSequence& x, const GrowableSequence& y) override {
+  void ShowProfile(const GrowableSequence& x, const GrowableSequence& y) override {
     quilmar::DrawProfileChart(profileChart, session_, x, y);
   }
-  void DrawGnMaxChart(const GrowableSequence& x, const GrowableSequence& y) override {
+  void ShowGnMaxByN(const GrowableSequence& x, const GrowableSequence& y) override {
     quilmar::DrawGnMaxChart(gnMaxChart, session_, x, y);
   }
-  void DrawDepthChart(const GrowableSequence& x, const GrowableSequence& y) override {
+  void ShowDepthByN(const GrowableSequence& x, const GrowableSequence& y) override {
     quilmar::DrawDepthChart(depthChart, session_, x, y);
   }
   void ShowSection() override {

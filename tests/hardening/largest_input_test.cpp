@@ -16,14 +16,14 @@
 #include <filesystem>
 #include <string>
 
-#include "core/message_sink.h"
 #include "core/profile_reader.h"
-#include "engine/tng_field.h"
 #include "core/tng_session.h"
+#include "engine/tng_field.h"
 #include "engine/tng_sweep.h"
 #include "gridfile/grid_saving.h"
 #include "gridfile/surfer_grid.h"
 #include "tests/hardening/hardening_support.h"
+#include "tests/support/recording_message_sink.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quilmar {
@@ -90,14 +90,16 @@ TEST(LargestInput, TenThousandPointsByTenThousandLevels) {
   RecordingMessageSink loadMessages;
   ProfileReadRequest request;
   request.path = dir.Write("line.txt", text);
-  ASSERT_EQ(ReadProfile(s, request, loadMessages), ProfileLoadOutcome::Loaded);
+  ASSERT_EQ(ReadProfile(s, request, loadMessages).kind, ProfileLoadKind::Loaded);
   ASSERT_EQ(s.PointCount, kPoints);
   const ProfileDefaults defaults = DefaultsForProfile(s, '.');
 
   // 0 to 9999 m by the 1 m spacing of the points: levels 0, -1, ..., -9999.
   DrawingSweepHost host(s);
   const Stopwatch sweepClock;
-  ASSERT_TRUE(RunTngSweep(s, {"0", "9999", "1", defaults.lastNText, defaults.stepText}, '.', host))
+  ASSERT_EQ(
+      RunTngSweep(s, {"0", "9999", "1", defaults.lastNText, defaults.stepText}, '.', host).kind,
+      SweepKind::Completed)
       << (host.messages.empty() ? "" : host.messages[0]);
   const double sweepSeconds = sweepClock.Seconds();
   ASSERT_EQ(s.DepthLevelCount, kLevels);
@@ -123,7 +125,7 @@ TEST(LargestInput, TenThousandPointsByTenThousandLevels) {
   RecordingMessageSink saveMessages;
   const std::string name = GridFileNameForN(dir.PathOf("line.grd"), s.NCurrent);
   const Stopwatch saveClock;
-  ASSERT_TRUE(SaveCurrentGrid(s, dir.PathOf("line.grd"), saveMessages));
+  ASSERT_EQ(SaveCurrentGrid(s, dir.PathOf("line.grd"), saveMessages).kind, GridSaveKind::Saved);
   const double saveSeconds = saveClock.Seconds();
   EXPECT_EQ(saveMessages.entries.at(0).text, "Grid " + name + " saved OK");
   ASSERT_EQ(std::filesystem::file_size(name), kGridBytes);

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/message_sink.h"
 #include "core/profile_reader.h"
 #include "core/tng_session.h"
 #include "engine/tng_sweep.h"
 #include "tests/hardening/allocation_meter.h"
 #include "tests/hardening/hardening_support.h"
+#include "tests/support/recording_message_sink.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quilmar {
@@ -62,14 +62,14 @@ TEST_P(OverstepRefused, BeforeAllocatingTheGrid) {
   RecordingMessageSink loadMessages;
   ProfileReadRequest request;
   request.path = dir.Write("profile.txt", text);
-  ASSERT_EQ(ReadProfile(*session, request, loadMessages), ProfileLoadOutcome::Loaded);
+  ASSERT_EQ(ReadProfile(*session, request, loadMessages).kind, ProfileLoadKind::Loaded);
   ASSERT_EQ(session->PointCount, c.points);
 
   DrawingSweepHost host(*session);
   const SweepFieldTexts fields{"0", c.endDepth, "1", std::to_string(c.points - 1), "1"};
   const long residentBefore = PeakResidentKiB();
   const AllocationMeter meter;
-  EXPECT_FALSE(RunTngSweep(*session, fields, '.', host));
+  EXPECT_EQ(RunTngSweep(*session, fields, '.', host).kind, SweepKind::TooManyLevels);
   const std::size_t largest = meter.LargestRequest();
   const std::size_t growth = meter.PeakGrowth();
 

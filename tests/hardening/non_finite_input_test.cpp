@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "core/message_sink.h"
 #include "core/number_text.h"
 #include "core/profile_reader.h"
-#include "engine/tng_field.h"
 #include "core/tng_session.h"
+#include "engine/tng_field.h"
 #include "engine/tng_sweep.h"
 #include "gridfile/grid_saving.h"
 #include "tests/hardening/hardening_support.h"
+#include "tests/support/recording_message_sink.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quilmar {
@@ -71,7 +71,7 @@ TEST_P(ProfileExtremes, AreThoseOfThePoints) {
   RecordingMessageSink messages;
   ProfileReadRequest request;
   request.path = dir.Write("profile.txt", ProfileText(points));
-  ASSERT_EQ(ReadProfile(*session, request, messages), ProfileLoadOutcome::Loaded);
+  ASSERT_EQ(ReadProfile(*session, request, messages).kind, ProfileLoadKind::Loaded);
   EXPECT_EQ(session->XMin, c.xMin);
   EXPECT_EQ(session->XMax, c.xMax);
 }
@@ -149,11 +149,11 @@ TEST_P(NonFiniteProfile, RefusesOrGivesAFiniteSectionAndGrid) {
   RecordingMessageSink loadMessages;
   ProfileReadRequest request;
   request.path = dir.Write("profile.txt", ProfileText(c.points));
-  ASSERT_EQ(ReadProfile(s, request, loadMessages), ProfileLoadOutcome::Loaded);
+  ASSERT_EQ(ReadProfile(s, request, loadMessages).kind, ProfileLoadKind::Loaded);
   ASSERT_EQ(s.PointCount, static_cast<int32_t>(c.points.size()));
 
   DrawingSweepHost host(s);
-  const bool completed = RunTngSweep(s, c.fields, '.', host);
+  const bool completed = RunTngSweep(s, c.fields, '.', host).kind == SweepKind::Completed;
   if (c.refusal != nullptr) {
     EXPECT_FALSE(completed);
     EXPECT_EQ(host.messages, std::vector<std::string>{c.refusal});
@@ -185,7 +185,7 @@ TEST_P(NonFiniteProfile, RefusesOrGivesAFiniteSectionAndGrid) {
     EXPECT_TRUE(SectionIsFinite(s)) << "N* " << n;
   }
   RecordingMessageSink saveMessages;
-  ASSERT_TRUE(SaveCurrentGrid(s, dir.PathOf("section.grd"), saveMessages));
+  ASSERT_EQ(SaveCurrentGrid(s, dir.PathOf("section.grd"), saveMessages).kind, GridSaveKind::Saved);
   EXPECT_TRUE(SavedGridIsFinite(GridFileNameForN(dir.PathOf("section.grd"), s.NCurrent)));
 }
 

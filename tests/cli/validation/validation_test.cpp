@@ -14,8 +14,8 @@
 #include "cli/batch_host.h"
 #include "cli/sweep_summary.h"
 #include "core/profile_reader.h"
-#include "engine/tng_field.h"
 #include "core/tng_session.h"
+#include "engine/tng_field.h"
 #include "engine/tng_sweep.h"
 
 namespace quilmar {
@@ -34,9 +34,10 @@ std::unique_ptr<SweptModel> SweepModel(const std::string& fileName) {
   model->host = std::make_unique<BatchSweepHost>(s, model->messages, nullptr, false, nullptr);
   const ProfileReadRequest request{std::string(QUILMAR_SOURCE_DIR) + "/examples/" + fileName, 0,
                                    1, '.'};
-  EXPECT_EQ(ReadProfile(s, request, *model->host), ProfileLoadOutcome::Loaded) << fileName;
+  EXPECT_EQ(ReadProfile(s, request, *model->host).kind, ProfileLoadKind::Loaded) << fileName;
   EXPECT_EQ(s.PointCount, 101);
-  EXPECT_TRUE(RunTngSweep(s, {"0", "400", "1", "100", "1"}, '.', *model->host))
+  EXPECT_EQ(RunTngSweep(s, {"0", "400", "1", "100", "1"}, '.', *model->host).kind,
+            SweepKind::Completed)
       << model->messages.str();
   EXPECT_EQ(s.DepthStep, 10.0);
   return model;

@@ -1,0 +1,71 @@
+// Every fixed text the program shows a user, each written once.
+//
+// The texts are the users' words, typos included ("Eror", "greater then"): files of
+// earlier runs and users' habits know them. Code decides by an outcome's kind, never by
+// comparing these texts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quilmar::msg {
+
+// Captions of the captioned boxes.
+inline constexpr std::string_view kErrorCaption = "Error";
+inline constexpr std::string_view kWarningCaption = "Warning";
+inline constexpr std::string_view kSaveSettingsFailedCaption = "Eror";
+
+// Typed parameters.
+inline constexpr std::string_view kParameterRequired = "Parameter is required";
+inline constexpr std::string_view kNotANumberSuffix = " Is not a number";
+inline constexpr std::string_view kInputFileRequired = "Input file name is required field.";
+inline constexpr std::string_view kGridNameRequired = "Output grid file name is required field.";
+
+// The profile and the work arrays.
+inline constexpr std::string_view kTooManyPoints =
+    "Error - Number of input point is greater then 10000";
+inline constexpr std::string_view kLowMemoryForData = "Error - low free memory for data";
+inline constexpr std::string_view kLowMemoryForGrids = "Error - low free memory for grids";
+// A file that opens but is no regular file (a FIFO, a device, a folder): the system has
+// no error number for that.
+inline constexpr std::string_view kNotARegularFile = "not a regular file";
+// A file operation failed and the system gave no reason.
+inline constexpr std::string_view kCannotBeRead = "cannot be read";
+inline constexpr std::string_view kCannotBeWritten = "cannot be written";
+
+// The sweep's refusals.
+inline constexpr std::string_view kEndDepthNotDeeper = "End depth must be greater than start depth";
+inline constexpr std::string_view kStartNumberTooSmall = "Start number must be >= than 1";
+inline constexpr std::string_view kEndNumberNotGreater =
+    "End number must be greater than start number";
+inline constexpr std::string_view kStepTooLarge =
+    "Step number must be less than end number minus start number";
+inline constexpr std::string_view kStepTooSmall = "Step number must be >= than 1";
+inline constexpr std::string_view kLoadDataFirst = "Load data first";
+inline constexpr std::string_view kDepthRangeTooSmall =
+    "Depth difference must be greater average distance between profile points";
+inline constexpr std::string_view kTooManyLevels = "Overstep max. number of depth levels (10000)";
+inline constexpr std::string_view kCancelCalculation = "Cancel calculation?";
+
+// Browsing.
+inline constexpr std::string_view kNCorrectedForStep = "N was corrected for step";
+
+// The settings file.
+inline constexpr std::string_view kReadSettingsFailed =
+    "Error by read config file - use default values";
+inline constexpr std::string_view kSaveSettingsFailed = "Error by save config file";
+
+// Grid saving; the file's name follows each text.
+inline constexpr std::string_view kGridSavedPrefix = "Grid ";
+inline constexpr std::string_view kGridSavedSuffix = " saved OK";
+inline constexpr std::string_view kGridOpenFailedPrefix = "Error by opening %s file: ";
+inline constexpr std::string_view kGridWriteFailedPrefix = "Error by writing to file: ";
+
+// "<typed> Is not a number".
+inline std::string NotANumber(std::string_view typed) {
+  std::string text(typed);
+  text += kNotANumberSuffix;
+  return text;
+}
+
+}  // namespace quilmar::msg
