@@ -76,12 +76,19 @@ constexpr char kFooter[] =
     "warning names the sections whose largest Gn lies at the first or last profile point: "
     "that is an end effect of the series, not a source.\n"
     "\n"
+    "What the reader did goes to standard error: points read and lines skipped, by reason. "
+    "A profile whose distances fall is turned round; one whose distances turn back is "
+    "refused, naming the line. The series takes the points as evenly spaced: when a point "
+    "lies more than half the median gap from that even axis, a warning gives the spacing "
+    "figures and suggests --resample.\n"
+    "\n"
     "Exit status:\n"
     "  0  success\n"
     "  1  a file could not be read or written (profile, CSV, grid, picture), the profile "
-    "has more than 10000 points or no data line, or memory ran out\n"
-    "  2  a bad option, or a parameter that the sweep refuses (its message, as the window "
-    "shows it, goes to standard error)";
+    "has more than 10000 points, no data line or distances out of order, or memory ran out\n"
+    "  2  a bad option, a parameter that the sweep refuses (its message, as the window "
+    "shows it, goes to standard error), or a resampling step that gives more than 10000 "
+    "points";
 
 // A whole number by the program's rules within [low, high]; names the option and the
 // value otherwise.
@@ -134,6 +141,21 @@ void AddColumnOption(CLI::App& app, const std::string& name, int32_t& target,
 
 }  // namespace
 
+std::optional<FieldDelimiter> DelimiterOfName(const std::string& text) {
+  if (text == "," || text == "comma") return FieldDelimiter::Comma;
+  if (text == ";" || text == "semicolon") return FieldDelimiter::Semicolon;
+  if (text == "tab" || text == "\t") return FieldDelimiter::Tab;
+  if (text == "space" || text == " ") return FieldDelimiter::Space;
+  return std::nullopt;
+}
+
+std::optional<ResampleRequest> ResampleRequestOf(const std::string& text) {
+  if (text == "auto") return ResampleRequest{true, 0};
+  const std::optional<double> step = ParseDouble(text, '.');
+  if (!step || !(*step > 0)) return std::nullopt;
+  return ResampleRequest{false, *step};
+}
+
 std::optional<int32_t> ColumnIndexOfLetter(const std::string& text) {
   if (text.size() != 1) return std::nullopt;
   const char c = text[0];
@@ -152,11 +174,43 @@ void DefineBatchOptions(CLI::App& app, BatchOptions& options) {
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
   app.add_option("PROFILE", options.profilePath,
-                 Help("Profile file: one point per line, distance [m] and CBA [mGal] in "
-                      "columns separated by spaces or tabs; other lines are skipped"))
+                 Help("Profile file ('-' reads standard input): one point per line, distance "
+                      "[m] and CBA [mGal] in columns separated by spaces or tabs (or by "
+                      "--delimiter); other lines are skipped and counted"))
       ->required();
   AddColumnOption(app, "--x-column", options.xColumn, "Column of the distance (default A)");
   AddColumnOption(app, "--cba-column", options.cbaColumn, "Column of the CBA (default B)");
+  app.add_option_function<std::string>(
+         "--delimiter",
+         [&options](const std::string& text) {
+           const std::optional<FieldDelimiter> delimiter = DelimiterOfName(text);
+           if (!delimiter) {
+             throw CLI::ValidationError("--delimiter",
+                                        "'" + text + "' is not one of ',', ';', tab, space");
+           }
+           options.delimiter = *delimiter;
+         },
+         Help("Read a delimited export: ',' (decimal mark '.'), ';', tab or space (decimal "
+              "mark '.' or ','). Each delimiter ends a field, fields may be quoted, and the "
+              "columns not chosen may hold any text (a station name, say)"))
+      ->type_name("D");
+  app.add_option_function<std::string>(
+         "--resample",
+         [&options](const std::string& text) {
+           const std::optional<ResampleRequest> request = ResampleRequestOf(text);
+           if (!request) {
+             throw CLI::ValidationError("--resample", "'" + text +
+                                                          "' is neither auto nor a positive "
+                                                          "number of metres");
+           }
+           options.resample = *request;
+         },
+         Help("Resample the profile at STEP metres, or at its median spacing (auto), before "
+              "the sweep: stations sorted, those at one distance averaged, then linear "
+              "interpolation onto x_first + k * STEP. The sweep takes the points as evenly "
+              "spaced, so on surveyed stations only a resampled profile gives true "
+              "distances and depths"))
+      ->type_name("STEP|auto");
   AddParameterOption(app, "--h1", options.startDepth, false,
                      "Start depth h1 in metres (default 0)");
   AddParameterOption(app, "--h2", options.endDepth, false,

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/profile_reader.h"
+
 namespace CLI {
 class App;
 }
@@ -23,10 +25,18 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFileError = 1;  // a file could not be read or written, or memory ran out
 inline constexpr int kExitRefused = 2;    // a bad option or a refused parameter
 
+// --resample: a step in metres, or the median spacing of the profile.
+struct ResampleRequest {
+  bool medianSpacing = false;  // "auto"
+  double step = 0;             // metres, when not automatic
+};
+
 struct BatchOptions {
-  std::string profilePath;
+  std::string profilePath;  // "-" reads standard input
   int32_t xColumn = 0;    // A
   int32_t cbaColumn = 1;  // B
+  FieldDelimiter delimiter = FieldDelimiter::Whitespace;
+  std::optional<ResampleRequest> resample;
   // Unset: the text the window would hold after "Load data".
   std::optional<std::string> startDepth;  // h1, metres
   std::optional<std::string> endDepth;    // h2, metres
@@ -42,6 +52,12 @@ struct BatchOptions {
   bool quiet = false;      // silences the progress bar only
   int32_t threads = 0;     // 0: every core
 };
+
+// The delimiter an option value names: ',' or comma, ';' or semicolon, tab, space.
+std::optional<FieldDelimiter> DelimiterOfName(const std::string& text);
+
+// "auto", or a positive number of metres ('.' as decimal mark).
+std::optional<ResampleRequest> ResampleRequestOf(const std::string& text);
 
 // Item index of a column letter, A (or a) = 0 to Z = 25; nothing for any other text.
 std::optional<int32_t> ColumnIndexOfLetter(const std::string& text);

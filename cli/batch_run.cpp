@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "cli/batch_host.h"
+#include "cli/profile_report.h"
 #include "cli/sweep_summary.h"
 #include "cli/sweep_table.h"
 #include "core/messages.h"
 #include "core/number_text.h"
 #include "core/path_names.h"
 #include "core/profile_reader.h"
+#include "core/profile_resampling.h"
+#include "core/profile_spacing.h"
 #include "core/replacing_file.h"
 #include "core/tng_session.h"
 #include "display/grid_image.h"
@@ -30,6 +33,13 @@ namespace quilmar {
 namespace {
 
 constexpr char kProgram[] = "quilmar-tng-batch: ";
+// Standard input is read from and named by "-", and has no name to build a grid name on.
+constexpr char kStandardInputPath[] = "-";
+constexpr char kStandardInputGridName[] = "stdin.grd";
+
+bool ReadsStandardInput(const BatchOptions& options) {
+  return options.profilePath == kStandardInputPath;
+}
 
 // Writes the whole text to `path` so that an existing file is replaced only by a
 // complete one (a link keeps pointing at the new table, a device is written in place).
@@ -81,8 +91,9 @@ class Run {
 
   int Execute() {
     if (const int status = Load(); status != kExitSuccess) return status;
-    const std::string gridName =
-        options_.gridName.value_or(ReplaceExtension(options_.profilePath, ".grd"));
+    const std::string gridName = options_.gridName.value_or(
+        ReadsStandardInput(options_) ? std::string(kStandardInputGridName)
+                                     : ReplaceExtension(options_.profilePath, ".grd"));
     if (gridName.empty()) {
       host_.ShowMessage(msg::kGridNameRequired);
       return kExitRefused;
@@ -95,25 +106,31 @@ class Run {
     output_.err << kProgram << FormatInteger(static_cast<int64_t>(session_->SweptN.size()) - 1)
                 << " N* on " << session_->PointCount << " points and "
                 << session_->DepthLevelCount << " depth levels in "
-                << FormatGeneral(std::round(sweepSeconds_ * 1000) / 1000, '.') << " s\n"
-                << SweepSummaryText(*session_, host_.Peaks()) << std::flush;
+                << FormatGeneral(std::round(sweepSeconds_ * 1000) / 1000, '.') << " s\n";
+    output_.err << "summary: " << ReaderReportText(ProfileName(), loadReport_.reader);
+    if (loadReport_.resampling) {
+      output_.err << "summary: profile " << ResamplingText(*loadReport_.resampling) << '\n';
+    }
+    output_.err << SweepSummaryText(*session_, host_.Peaks()) << std::flush;
     return kExitSuccess;
   }
 
  private:
   int Load() {
-    const ProfileReadRequest request{options_.profilePath, options_.xColumn, options_.cbaColumn,
-                                     '.'};
-    const ProfileLoadOutcome loaded = ReadProfile(*session_, request, host_);
+    ProfileReadRequest request{options_.profilePath, options_.xColumn, options_.cbaColumn, '.'};
+    request.delimiter = options_.delimiter;
+    request.standardInput = ReadsStandardInput(options_);
+    const ProfileLoadOutcome loaded = ReadProfile(*session_, request, host_, &loadReport_.reader);
     switch (loaded.kind) {
       case ProfileLoadKind::Loaded:
-        return kExitSuccess;
+        return MeasureAndResample();
       case ProfileLoadKind::OpenFailed:
         output_.err << kProgram << "cannot open the profile " << options_.profilePath << ": "
                     << loaded.reason.text << '\n';
         return kExitFileError;
       case ProfileLoadKind::NoDataLine:
-        output_.err << kProgram << "no data line in " << options_.profilePath
+        output_.err << kProgram << ReaderReportText(ProfileName(), loadReport_.reader)
+                    << kProgram << "no data line in " << ProfileName()
                     << " (distance in column " << ColumnLetter(options_.xColumn)
                     << ", CBA in column " << ColumnLetter(options_.cbaColumn) << ")\n";
         return kExitFileError;
@@ -124,6 +141,35 @@ class Run {
         return kExitFileError;  // the reader has shown its message
     }
     return kExitFileError;
+  }
+
+  // The spacing of the points as read, and the even profile when one is asked for.
+  int MeasureAndResample() {
+    loadReport_.spacing = MeasureSpacing(*session_);
+    if (!options_.resample) {
+      loadReport_.spacingWarning = loadReport_.spacing.Uneven();
+      if (loadReport_.spacingWarning) output_.err << SpacingWarningText(loadReport_.spacing);
+      return kExitSuccess;
+    }
+    const double step = options_.resample->medianSpacing ? loadReport_.spacing.medianGap
+                                                          : options_.resample->step;
+    ResampleSummary summary;
+    switch (ResampleLoadedProfile(*session_, step, host_, &summary)) {
+      case ResampleOutcome::Resampled:
+        loadReport_.resampling = summary;
+        return kExitSuccess;
+      case ResampleOutcome::OutOfMemory:
+        return kExitFileError;
+      case ResampleOutcome::StepNotPositive:
+      case ResampleOutcome::TooFewDistances:
+      case ResampleOutcome::TooManyPoints:
+        return kExitRefused;
+    }
+    return kExitRefused;
+  }
+
+  std::string ProfileName() const {
+    return ReadsStandardInput(options_) ? std::string("standard input") : options_.profilePath;
   }
 
   int Sweep() {
@@ -234,6 +280,7 @@ class Run {
   ProgressBar progress_;
   BatchSweepHost host_;
   double sweepSeconds_ = 0;
+  ProfileLoadReport loadReport_;
 };
 
 }  // namespace

@@ -66,7 +66,7 @@ double SmallestStepThatFits(double length) {
   return std::ceil(step * scale) / scale;
 }
 
-bool ResampleLoadedProfile(TngSession& session, double step, MessageSink& messages,
+ResampleOutcome ResampleLoadedProfile(TngSession& session, double step, MessageSink& messages,
                            ResampleSummary* summary) {
   const int32_t before = session.PointCount;
   ProfilePoints stations;
@@ -75,22 +75,25 @@ bool ResampleLoadedProfile(TngSession& session, double step, MessageSink& messag
     stations.cba.assign(session.ProfileCba.begin() + 1, session.ProfileCba.begin() + 1 + before);
   }
   ProfilePoints resampled;
-  switch (ResamplePoints(stations, step, resampled)) {
+  const ResampleOutcome outcome = ResamplePoints(stations, step, resampled);
+  switch (outcome) {
     case ResampleOutcome::Resampled:
       break;
     case ResampleOutcome::StepNotPositive:
       messages.ShowMessage("Error - the resampling step must be a positive number of metres");
-      return false;
+      return outcome;
     case ResampleOutcome::TooFewDistances:
       messages.ShowMessage("Error - resampling needs at least two different distances");
-      return false;
+      return outcome;
     case ResampleOutcome::TooManyPoints: {
       const double length = session.XMax - session.XMin;
       messages.ShowMessage("Error - resampling at " + FormatGeneral(step, '.') +
                            " m gives more than 10000 points: the smallest step that fits is " +
                            FormatGeneral(SmallestStepThatFits(length), '.') + " m");
-      return false;
+      return outcome;
     }
+    case ResampleOutcome::OutOfMemory:
+      return outcome;  // ResamplePoints has no arrays of the session to allocate
   }
 
   session.ResultsReady = false;
@@ -102,7 +105,8 @@ bool ResampleLoadedProfile(TngSession& session, double step, MessageSink& messag
   session.XMax = resampled.x.back();
   session.PointCount = static_cast<int32_t>(resampled.x.size());
   if (summary != nullptr) *summary = {step, before, session.PointCount};
-  return AllocProfileBuffers(session, messages);
+  return AllocProfileBuffers(session, messages) ? ResampleOutcome::Resampled
+                                                : ResampleOutcome::OutOfMemory;
 }
 
 }  // namespace quilmar

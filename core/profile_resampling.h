@@ -25,6 +25,7 @@ enum class ResampleOutcome {
   StepNotPositive,  // the step is not a positive finite number
   TooFewDistances,  // fewer than two distinct distances
   TooManyPoints,    // the step would give more than kMaxPoints points
+  OutOfMemory,      // no room for the work arrays of the resampled profile
 };
 
 // The stations sorted by distance (the order of equal ones kept), stations at one distance
@@ -44,9 +45,11 @@ struct ResampleSummary {
 };
 
 // Replaces the session's loaded profile by its resampling at `step`: ProfileX, ProfileCba,
-// XMin, XMax, PointCount and fresh work arrays; ResultsReady is cleared. On a refusal
-// shows its message, leaves the profile as it was and returns false.
-bool ResampleLoadedProfile(TngSession& session, double step, MessageSink& messages,
+// XMin, XMax, PointCount and fresh work arrays; ResultsReady is cleared. On a refusal it
+// shows its message and leaves the profile as it was; when the work arrays of the new
+// profile cannot be allocated, "Error - low free memory for data" was shown and the
+// profile has no arrays, as after such a load.
+ResampleOutcome ResampleLoadedProfile(TngSession& session, double step, MessageSink& messages,
                            ResampleSummary* summary = nullptr);
 
 }  // namespace quilmar

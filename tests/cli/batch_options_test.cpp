@@ -63,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(o.pngScale, 1);
                        EXPECT_EQ(o.threads, 0);
                        EXPECT_FALSE(o.quiet || o.allGrids);
+                       EXPECT_EQ(o.delimiter, FieldDelimiter::Whitespace);
+                       EXPECT_FALSE(o.resample.has_value());
                      }},
         AcceptedCase{"EqualsAndSpaceForms",
                      {"--h1=10", "line.txt", "--h2", "400", "--n1=2", "--n2", "90", "--step=4"},
@@ -114,6 +116,25 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_TRUE(o.allGrids);
                        EXPECT_EQ(o.gridName, "out/g.grd");
                      }},
+        AcceptedCase{"DelimiterByCharacterOrName",
+                     {"line.txt", "--delimiter", ";"},
+                     [](const BatchOptions& o) { EXPECT_EQ(o.delimiter, FieldDelimiter::Semicolon); }},
+        AcceptedCase{"DelimiterTab",
+                     {"line.txt", "--delimiter=tab"},
+                     [](const BatchOptions& o) { EXPECT_EQ(o.delimiter, FieldDelimiter::Tab); }},
+        AcceptedCase{"ResampleAuto",
+                     {"line.txt", "--resample", "auto"},
+                     [](const BatchOptions& o) {
+                       ASSERT_TRUE(o.resample.has_value());
+                       EXPECT_TRUE(o.resample->medianSpacing);
+                     }},
+        AcceptedCase{"ResampleStep",
+                     {"line.txt", "--resample=12.5"},
+                     [](const BatchOptions& o) {
+                       ASSERT_TRUE(o.resample.has_value());
+                       EXPECT_FALSE(o.resample->medianSpacing);
+                       EXPECT_EQ(o.resample->step, 12.5);
+                     }},
         // An empty grid name is the user's to give; the run refuses it as the window does.
         AcceptedCase{"EmptyGridNameKept",
                      {"line.txt", "--grid-name", ""},
@@ -155,7 +176,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"NoProfile", {"--h2", "100"}, {"PROFILE"}},
         RefusedCase{"UnknownOption", {"line.txt", "--frobnicate"}, {"--frobnicate"}},
         RefusedCase{"MissingValue", {"line.txt", "--h2"}, {"--h2"}},
-        RefusedCase{"TwoProfiles", {"a.txt", "b.txt"}, {"b.txt"}}),
+        RefusedCase{"TwoProfiles", {"a.txt", "b.txt"}, {"b.txt"}},
+        RefusedCase{"DelimiterUnknown", {"line.txt", "--delimiter", "|"}, {"--delimiter", "'|'"}},
+        RefusedCase{"ResampleZero", {"line.txt", "--resample", "0"}, {"--resample", "'0'"}},
+        RefusedCase{"ResampleNegative", {"line.txt", "--resample=-5"}, {"--resample", "'-5'"}},
+        RefusedCase{"ResampleWord", {"line.txt", "--resample", "median"},
+                    {"--resample", "'median'"}}),
     [](const testing::TestParamInfo<RefusedCase>& tested) { return std::string(tested.param.name); });
 
 TEST(BatchHelp, DocumentsEveryOptionAndTheExitStatus) {

@@ -35,7 +35,7 @@ struct ProgramResult {
 // Runs the tool through the shell with its streams in files; `prefix` goes before the
 // program (for example "env -u NAME").
 ProgramResult RunProgram(const ScratchFolder& scratch, const std::vector<std::string>& arguments,
-                         const std::string& prefix = "") {
+                         const std::string& prefix = "", const std::string& input = "/dev/null") {
   const std::string out = scratch.File("stdout.txt");
   const std::string err = scratch.File("stderr.txt");
   std::string command = prefix;
@@ -49,7 +49,8 @@ ProgramResult RunProgram(const ScratchFolder& scratch, const std::vector<std::st
   command += Quoted(out);
   command += " 2>";
   command += Quoted(err);
-  command += " </dev/null";
+  command += " <";
+  command += Quoted(input);
   const int raw = std::system(command.c_str());
   ProgramResult result;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -130,6 +131,24 @@ TEST(BatchProgram, UnreadableProfileExitsOneAtOnceWithTheReason) {
               "quilmar-tng-batch: cannot open the profile " + c.path + ": " + c.reason + "\n");
     EXPECT_TRUE(r.out.empty());
   }
+}
+
+TEST(BatchProgram, DashReadsTheProfileFromStandardInput) {
+  ScratchFolder scratch;
+  const std::string profile = ExamplePath("sphere_100m.txt");
+  const ProgramResult fromFile =
+      RunProgram(scratch, {profile, "--grid-name", scratch.File("f.grd"), "--n2", "30"});
+  ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+  // Without a grid name the grids of standard input are named after it.
+  const ProgramResult fromInput = RunProgram(scratch, {"-", "--n2", "30"},
+                                             "cd " + Quoted(scratch.Path().string()) + " &&",
+                                             profile);
+  ASSERT_EQ(fromInput.status, 0) << fromInput.err;
+  EXPECT_EQ(fromInput.out, fromFile.out);
+  EXPECT_NE(fromInput.err.find("of standard input"), std::string::npos) << fromInput.err;
+  const std::string grid = ReadWholeFile(scratch.File("f_0075.grd"));
+  EXPECT_FALSE(grid.empty());
+  EXPECT_EQ(ReadWholeFile(scratch.File("stdin_0075.grd")), grid);
 }
 
 // The pictures need Qt's fonts without a display: the tool chooses the offscreen platform

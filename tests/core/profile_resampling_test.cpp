@@ -102,7 +102,7 @@ class ResampleSession : public testing::Test {
 
 TEST_F(ResampleSession, ReplacesTheProfileAndItsArrays) {
   ResampleSummary summary;
-  ASSERT_TRUE(ResampleLoadedProfile(s, 10, messages, &summary));
+  ASSERT_EQ(ResampleLoadedProfile(s, 10, messages, &summary), ResampleOutcome::Resampled);
   EXPECT_TRUE(messages.entries.empty());
   EXPECT_EQ(s.ProfileX, (GrowableSequence{0, 0, 10, 20, 30}));
   EXPECT_EQ(s.ProfileCba, (GrowableSequence{0, 0, 10, 5, 0}));
@@ -120,15 +120,17 @@ TEST_F(ResampleSession, ReplacesTheProfileAndItsArrays) {
 TEST_F(ResampleSession, RefusalSaysWhyAndKeepsTheProfile) {
   struct Refusal {
     double step;
+    ResampleOutcome outcome;
     const char* message;
   };
   for (const Refusal& r :
-       {Refusal{0, "Error - the resampling step must be a positive number of metres"},
-        Refusal{0.001,
+       {Refusal{0, ResampleOutcome::StepNotPositive,
+                "Error - the resampling step must be a positive number of metres"},
+        Refusal{0.001, ResampleOutcome::TooManyPoints,
                 "Error - resampling at 0.001 m gives more than 10000 points: the smallest step "
                 "that fits is 0.00300031 m"}}) {
     messages.entries.clear();
-    EXPECT_FALSE(ResampleLoadedProfile(s, r.step, messages));
+    EXPECT_EQ(ResampleLoadedProfile(s, r.step, messages), r.outcome);
     ASSERT_EQ(messages.entries.size(), 1u);
     EXPECT_EQ(messages.entries[0].text, r.message);
     EXPECT_EQ(s.ProfileX, (GrowableSequence{0, 0, 10, 30}));
