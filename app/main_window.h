@@ -18,6 +18,7 @@
 
 #include "app/platform.h"
 #include "app/window_fit.h"
+#include "core/profile_reader.h"
 #include "core/tng_session.h"
 #include "display/browsing.h"
 #include "display/panel_size.h"
@@ -70,6 +71,10 @@ class TfrmMain : public QWidget, private SweepHost {
   // Reads the file of the profile path (ResultsReady is cleared once it opens). True when it
   // loaded: Calc is enabled and, unless KeepSettings, the fields show its defaults.
   bool LoadProfile(bool KeepSettings);
+  // Says why the load gave no profile, where the reader has not said it already.
+  void ReportFailedLoad(const ProfileLoadOutcome& loaded, const std::string& path);
+  // On an unevenly spaced profile, asks once whether to resample it to its median spacing.
+  void OfferResampling();
   void OnSaveGridClicked();
 
   // main_window_sweep.cpp

@@ -37,6 +37,8 @@ void TfrmMain::OnSectionNEntered() {
   }
   if (const auto refusal = SweepRangeRefusal(session_, stepped.n)) {
     platform_.ShowMessage(*refusal);
+    // The field names the N* whose section is on show, which Save grid writes.
+    sectionNEdit_->setText(QString::number(session_.NCurrent));
     return;
   }
 

@@ -12,6 +12,8 @@
 #include "core/messages.h"
 #include "core/path_names.h"
 #include "core/profile_reader.h"
+#include "core/profile_resampling.h"
+#include "core/profile_spacing.h"
 #include "gridfile/grid_saving.h"
 
 namespace quilmar {
@@ -52,7 +54,8 @@ bool TfrmMain::LoadProfile(bool KeepSettings) {
   request.xColumn = distanceColumnBox_->currentIndex();
   request.cbaColumn = cbaColumnBox_->currentIndex();
   request.decimalSeparator = DecimalSeparator();
-  const ProfileLoadKind outcome = ReadProfile(session_, request, platform_).kind;
+  const ProfileLoadOutcome loaded = ReadProfile(session_, request, platform_);
+  const ProfileLoadKind outcome = loaded.kind;
 
   // A file that was read to its end resets the progress and the two readouts.
   if (outcome == ProfileLoadKind::Loaded || outcome == ProfileLoadKind::NoDataLine ||
@@ -61,16 +64,55 @@ bool TfrmMain::LoadProfile(bool KeepSettings) {
     SetCaption(probeLabel_, "X= Z= V=");
     SetCaption(chartReadingLabel_, "N=");
   }
-  if (outcome != ProfileLoadKind::Loaded) return false;
+  if (outcome != ProfileLoadKind::Loaded) {
+    // Calc would sweep the earlier profile under the new file's name.
+    calcButton_->setEnabled(false);
+    if (!KeepSettings) ReportFailedLoad(loaded, request.path);
+    return false;
+  }
 
   calcButton_->setEnabled(true);
   if (KeepSettings) return true;
+  OfferResampling();
   const ProfileDefaults defaults = DefaultsForProfile(session_, DecimalSeparator());
   endDepthEdit_->setText(FromUtf8(defaults.endDepthText));
   SetCaption(lastNLabel_, LastNCaption(session_.PointCount));
   lastNEdit_->setText(FromUtf8(defaults.lastNText));
   nStepEdit_->setText(FromUtf8(defaults.stepText));
   return true;
+}
+
+void TfrmMain::ReportFailedLoad(const ProfileLoadOutcome& loaded, const std::string& path) {
+  switch (loaded.kind) {
+    case ProfileLoadKind::OpenFailed: {
+      std::string text = std::string(msg::kCannotOpenProfilePrefix) + path;
+      if (!loaded.reason.text.empty()) text += ": " + loaded.reason.text;
+      platform_.ShowMessage(text);
+      return;
+    }
+    case ProfileLoadKind::NoDataLine:
+      platform_.ShowMessage(std::string(msg::kNoProfilePointsPrefix) + path);
+      return;
+    case ProfileLoadKind::Loaded:
+    case ProfileLoadKind::TooManyPoints:
+    case ProfileLoadKind::OutOfMemory:
+    case ProfileLoadKind::OutOfOrder:
+    case ProfileLoadKind::LineTooLong:
+      return;  // the reader has shown its message
+  }
+}
+
+void TfrmMain::OfferResampling() {
+  const ProfileSpacing spacing = MeasureSpacing(session_);
+  if (!spacing.Uneven()) return;
+  if (platform_.ShowCaptionedBox(UnevenSpacingQuestion(spacing, DecimalSeparator()),
+                                 msg::kUnevenSpacingCaption, BoxButtons::YesNo) != BoxAnswer::Yes) {
+    return;
+  }
+  // A refusal has shown its message and left the profile as it was read.
+  if (ResampleLoadedProfile(session_, spacing.medianGap, platform_) == ResampleOutcome::OutOfMemory) {
+    calcButton_->setEnabled(false);
+  }
 }
 
 void TfrmMain::OnSaveGridClicked() {

@@ -47,6 +47,12 @@ inline constexpr std::string_view kDepthRangeTooSmall =
 inline constexpr std::string_view kTooManyLevels = "Overstep max. number of depth levels (10000)";
 inline constexpr std::string_view kCancelCalculation = "Cancel calculation?";
 
+// Loading a profile in the window; the file's name (and for an open, the system's
+// reason) follows the prefix.
+inline constexpr std::string_view kCannotOpenProfilePrefix = "Cannot open the profile file ";
+inline constexpr std::string_view kNoProfilePointsPrefix = "No profile points in the file ";
+inline constexpr std::string_view kUnevenSpacingCaption = "Uneven spacing";
+
 // Browsing.
 inline constexpr std::string_view kNCorrectedForStep = "N was corrected for step";
 

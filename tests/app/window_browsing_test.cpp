@@ -75,11 +75,12 @@ class WindowBrowsingTest : public QObject {
     QTest::newRow("multiple of the step") << "10" << QStringList{} << "10" << 10;
     QTest::newRow("brought down to the step") << "12" << QStringList{"N was corrected for step"} << "10" << 10;
     QTest::newRow("below the step becomes 1") << "3" << QStringList{"N was corrected for step"} << "1" << 1;
-    QTest::newRow("above the sweep") << "45" << QStringList{"N* must be between 1 and 39"} << "45" << 30;
+    // A refused N* leaves the field showing the N* on show, whose grid Save writes.
+    QTest::newRow("above the sweep") << "45" << QStringList{"N* must be between 1 and 39"} << "30" << 30;
     QTest::newRow("corrected, still above")
-        << "47" << QStringList{"N was corrected for step", "N* must be between 1 and 39"} << "45" << 30;
-    QTest::newRow("zero") << "0" << QStringList{"N* must be between 1 and 39"} << "0" << 30;
-    QTest::newRow("negative, not corrected") << "-7" << QStringList{"N* must be between 1 and 39"} << "-7" << 30;
+        << "47" << QStringList{"N was corrected for step", "N* must be between 1 and 39"} << "30" << 30;
+    QTest::newRow("zero") << "0" << QStringList{"N* must be between 1 and 39"} << "30" << 30;
+    QTest::newRow("negative, not corrected") << "-7" << QStringList{"N* must be between 1 and 39"} << "30" << 30;
     QTest::newRow("empty does nothing") << "" << QStringList{} << "" << 30;
   }
   void EnterShowsTheSectionOfTheTypedN() {

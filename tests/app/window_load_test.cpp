@@ -20,15 +20,16 @@ class WindowLoadTest : public QObject {
     QTest::addColumn<QString>("endDepth");
     QTest::addColumn<QString>("lastN");
     QTest::addColumn<QString>("step");
-    QTest::newRow("10 points") << "points:10" << '.' << 10 << "18" << "9" << "1";
-    QTest::newRow("101 points") << "points:101" << '.' << 101 << "200" << "100" << "1";
-    QTest::newRow("250 points") << "points:250" << '.' << 250 << "498" << "249" << "2";
-    QTest::newRow("one point") << "points:1" << '.' << 1 << "0" << "0" << "1";
+    QTest::addColumn<bool>("uneven");  // the question on the spacing is asked (answered No)
+    QTest::newRow("10 points") << "points:10" << '.' << 10 << "18" << "9" << "1" << false;
+    QTest::newRow("101 points") << "points:101" << '.' << 101 << "200" << "100" << "1" << false;
+    QTest::newRow("250 points") << "points:250" << '.' << 250 << "498" << "249" << "2" << false;
+    QTest::newRow("one point") << "points:1" << '.' << 1 << "0" << "0" << "1" << false;
     QTest::newRow("real line") << "clvf_ns_e520_band6km.txt" << '.' << 570 << "18708" << "569"
-                               << "6";
+                               << "6" << true;
     // The same points with comma decimals and tabs, read under a comma locale.
     QTest::newRow("real line, messy, comma locale")
-        << "clvf_ns_e520_band6km_messy.txt" << ',' << 570 << "18708" << "569" << "6";
+        << "clvf_ns_e520_band6km_messy.txt" << ',' << 570 << "18708" << "569" << "6" << true;
   }
   void LoadWritesTheDefaultsOfTheProfile() {
     QFETCH(QString, file);
@@ -37,6 +38,7 @@ class WindowLoadTest : public QObject {
     QFETCH(QString, endDepth);
     QFETCH(QString, lastN);
     QFETCH(QString, step);
+    QFETCH(bool, uneven);
     WindowFixture fixture;
     fixture.platform.decimalSeparator = separator;
     const std::string path =
@@ -49,7 +51,11 @@ class WindowLoadTest : public QObject {
     fixture.Edit("txt_uba")->setText("17");
     fixture.Load(path);
 
-    QCOMPARE(fixture.platform.messages.size(), std::size_t{0});
+    QCOMPARE(fixture.platform.messages.size(), std::size_t{uneven ? 1u : 0u});
+    if (uneven) {
+      QCOMPARE(fixture.platform.messages[0].caption, std::string("Uneven spacing"));
+      QCOMPARE(fixture.platform.messages[0].buttons, quilmar::BoxButtons::YesNo);
+    }
     QCOMPARE(fixture.Session().PointCount, points);
     QCOMPARE(fixture.Text("txt_end"), endDepth);
     QCOMPARE(fixture.Text("txt_sin2"), lastN);
@@ -76,8 +82,8 @@ class WindowLoadTest : public QObject {
   }
 
   // The earlier profile stays when the file cannot be opened; a file without data lines
-  // empties it; neither says anything.
-  void FailedLoadsKeepOrEmptyTheProfileSilently() {
+  // empties it. Each says so, and Calc waits for a profile that loads.
+  void FailedLoadsSaySoAndDisableCalc() {
     WindowFixture fixture;
     const std::string good = WriteSmoothProfile(fixture.PathOf("good.txt"), 20);
     const std::string empty = fixture.PathOf("empty.txt");
@@ -89,17 +95,63 @@ class WindowLoadTest : public QObject {
     fixture.Edit("txt_uba")->setText("9");
     fixture.Edit("txt_sin2")->setText("5");
     fixture.Load(fixture.PathOf("missing.txt"));
+    QCOMPARE(fixture.platform.Texts(),
+             std::vector<std::string>{"Cannot open the profile file " + fixture.PathOf("missing.txt") +
+                                      ": No such file or directory"});
     QCOMPARE(fixture.Session().PointCount, 20);
-    QVERIFY(fixture.Button("btn_calc")->isEnabled());
+    QVERIFY(!fixture.Button("btn_calc")->isEnabled());
     QCOMPARE(fixture.Text("txt_uba"), QStringLiteral("1"));
     QCOMPARE(fixture.Text("txt_sin2"), QStringLiteral("5"));
 
+    fixture.Load(good);
+    QVERIFY(fixture.Button("btn_calc")->isEnabled());
+    fixture.platform.messages.clear();
     fixture.Label("lbl_xyz")->setText("X=1 Z=2 V=3");
     fixture.Load(empty);
+    QCOMPARE(fixture.platform.Texts(),
+             std::vector<std::string>{"No profile points in the file " + empty});
     QCOMPARE(fixture.Session().PointCount, 0);
+    QVERIFY(!fixture.Button("btn_calc")->isEnabled());
     QCOMPARE(fixture.Label("lbl_xyz")->text(), QStringLiteral("X= Z= V="));
-    QCOMPARE(fixture.Text("txt_sin2"), QStringLiteral("5"));
+  }
+
+  void ShuffledDistancesAreRefusedNamingTheLine() {
+    WindowFixture fixture;
+    const std::string good = WriteSmoothProfile(fixture.PathOf("good.txt"), 20);
+    const std::string shuffled = fixture.PathOf("shuffled.txt");
+    WriteText(shuffled, "X CBA\n0 1\n10 2\n5 3\n20 4\n");
+    fixture.Open();
+    fixture.Load(good);
+    fixture.Load(shuffled);
+    QCOMPARE(fixture.platform.Texts(),
+             std::vector<std::string>{"Error - distances out of order at line 4: 5 after 10"});
+    QCOMPARE(fixture.Session().PointCount, 0);
+    QVERIFY(!fixture.Button("btn_calc")->isEnabled());
+  }
+
+  // Yes to the question on an uneven profile loads it resampled to its median spacing, and
+  // the defaults are those of the resampled profile; an even profile is not asked about.
+  void UnevenProfileResampledOnYes() {
+    WindowFixture fixture;
+    fixture.Open();
+    fixture.platform.yesNoAnswers.push_back(quilmar::BoxAnswer::Yes);
+    fixture.Load(RealProfile("clvf_geysers_sw_ne.txt"));
+    QCOMPARE(fixture.platform.messages.size(), std::size_t{1});
+    const std::string& question = fixture.platform.messages[0].text;
+    QVERIFY2(question.find("median gap 83 m") != std::string::npos, question.c_str());
+    QVERIFY2(question.find("point 20 lies 7311.8 m") != std::string::npos, question.c_str());
+    const quilmar::TngSession& s = fixture.Session();
+    QCOMPARE(s.PointCount, 327);  // 0 to 27132.4 m at 83 m
+    QCOMPARE(s.XMin, 0.0);
+    QCOMPARE(s.XMax, 326 * 83.0);
+    QCOMPARE(s.ProfileX[2], 83.0);
+    QCOMPARE(fixture.Text("txt_sin2"), QStringLiteral("326"));
+    QVERIFY(fixture.Button("btn_calc")->isEnabled());
+
+    fixture.platform.messages.clear();
+    fixture.Load(WriteSmoothProfile(fixture.PathOf("even.txt"), 50));
     QCOMPARE(fixture.platform.messages.size(), std::size_t{0});
+    QCOMPARE(fixture.Session().PointCount, 50);
   }
 
   void TooManyPointsIsRefusedWithItsMessage() {

@@ -98,7 +98,10 @@ class WindowSweepTest : public QObject {
     WindowFixture fixture;
     fixture.Open();
     fixture.LoadAndCalc(RealProfile("clvf_ns_e520_band6km.txt"), "1", "569", "100");
-    QCOMPARE(fixture.platform.messages.size(), std::size_t{0});
+    // The one message is the question on its uneven spacing, answered No: the points as
+    // they are.
+    QCOMPARE(fixture.platform.messages.size(), std::size_t{1});
+    QCOMPARE(fixture.platform.messages[0].caption, std::string("Uneven spacing"));
     QVERIFY(fixture.Session().ResultsReady);
     QCOMPARE(fixture.Session().SweptN.size(), std::size_t{7});  // 1, 101, ..., 501
     QCOMPARE(fixture.Session().NCurrent, 400);
