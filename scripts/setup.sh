@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev libfftw3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  python3-gdal
   clang libclang-rt-14-dev
 )
 

@@ -3,6 +3,10 @@
 // controls that must not act before the sweep has returned, and every refusal.
 #include <QTest>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "window_fixture.h"
 
 using quilmar::testing::InsideIsWhite;
@@ -106,6 +110,36 @@ class WindowSweepTest : public QObject {
     QCOMPARE(fixture.Session().SweptN.size(), std::size_t{7});  // 1, 101, ..., 501
     QCOMPARE(fixture.Session().NCurrent, 400);
     QVERIFY(!InsideIsWhite(fixture.Panel("img_uba")->Picture()));
+  }
+
+  // A profile listed east to west is turned round on loading: the sweep, its charts and
+  // the section are those of the same profile listed west to east, bit for bit.
+  void FallingProfileSweepsAsTheRisingOne() {
+    std::vector<std::vector<double>> results[2];
+    std::vector<std::vector<float>> sections[2];
+    std::vector<quilmar::Colour> pictures[2];
+    for (int falling = 0; falling < 2; ++falling) {
+      WindowFixture fixture;
+      std::string text = "X CBA\n";
+      for (int i = 0; i < kPoints; ++i) {
+        const int j = falling ? kPoints - 1 - i : i;
+        text += std::to_string(10 * j) + " " + std::to_string(std::sin(j / 6.0) + 0.002 * j * j) + "\n";
+      }
+      const std::string profile = fixture.PathOf("line.txt");
+      quilmar::testing::WriteText(profile, text);
+      fixture.Open();
+      fixture.LoadAndCalc(profile, "1", "39", "1");
+      QVERIFY(fixture.Session().ResultsReady);
+      const quilmar::TngSession& s = fixture.Session();
+      results[falling] = {s.ProfileX, s.ProfileCba, s.GnMaxByN, s.DepthOfGnMaxByN};
+      for (int p = 0; p < s.PointCount; ++p) {
+        sections[falling].emplace_back(s.GridRows[p].get(), s.GridRows[p].get() + s.DepthLevelCount);
+      }
+      pictures[falling] = fixture.Panel("img_uba")->Picture().Pixels();
+    }
+    QVERIFY(results[0] == results[1]);
+    QVERIFY(sections[0] == sections[1]);
+    QVERIFY(pictures[0] == pictures[1]);
   }
 
   void StopAnsweredNoLetsTheSweepGoOn() {
