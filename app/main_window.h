@@ -8,8 +8,9 @@
 // and start state), main_window_files.cpp (pickers, load, save), main_window_sweep.cpp
 // (Calc, Stop and what the sweep asks of the window), main_window_browsing.cpp (the
 // navigator, chart clicks, the probe), main_window_settings.cpp (settings file, Exit),
-// main_window_fields.cpp (the checks on leaving a field) and main_window_screen.cpp
-// (the place on the screen, and a scroll area where the screen is too small).
+// main_window_fields.cpp (the checks on leaving a field), main_window_screen.cpp (the
+// place on the screen, and a scroll area where the screen is too small) and
+// main_window_desktop.cpp (Enter on buttons, Alt keys of the "..." buttons, dropped files).
 #pragma once
 
 #include <QWidget>
@@ -64,9 +65,16 @@ class TfrmMain : public QWidget, private SweepHost {
   void PlaceOnScreen();
   void ShowInScrollArea(const WindowPlacement& placement);
 
+  // main_window_desktop.cpp
+  void WireDesktopConventions();
+  void OnFileDropped(const std::string& path);
+
   // main_window_files.cpp
   void OnPickProfileClicked();
   void OnPickGridNameClicked();
+  // The profile path field takes the path, the grid name the same with ".grd"; Calc
+  // waits for the load.
+  void TakeProfilePath(const std::string& path);
   void OnLoadClicked();
   // Reads the file of the profile path (ResultsReady is cleared once it opens). True when it
   // loaded: Calc is enabled and, unless KeepSettings, the fields show its defaults.
@@ -143,6 +151,9 @@ class TfrmMain : public QWidget, private SweepHost {
   // The focus is being put back on a refused field: the control that took it meanwhile
   // was never really entered and is not checked.
   bool refocusing_ = false;
+  // The folders the two file dialogs were last confirmed in, for a field without one.
+  std::string profileFolder_;
+  std::string gridFolder_;
   // Holds the controls on a screen too small for the layout; null elsewhere.
   QScrollArea* screenScroller_ = nullptr;
 

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "app/dialog_folder.h"
 #include "app/main_window.h"
 #include "app/qt_text.h"
 #include "app/window_texts.h"
@@ -18,19 +19,34 @@
 
 namespace quilmar {
 
+namespace {
+
+constexpr const char* kProfileFilter = "Profiles (*.dat *.txt *.csv *.xyz);;All files (*)";
+constexpr const char* kGridFilter = "Surfer grid (*.grd)";
+
+}  // namespace
+
 void TfrmMain::OnPickProfileClicked() {
-  const std::optional<std::string> chosen = platform_.ChooseFileToOpen(DataPath());
+  const std::optional<std::string> chosen =
+      platform_.ChooseFileToOpen(ProposedInFolder(DataPath(), profileFolder_), kProfileFilter);
   if (!chosen) return;
-  profilePathEdit_->setText(FromPathBytes(*chosen));
-  gridNameEdit_->setText(FromPathBytes(ReplaceExtension(*chosen, ".grd")));
+  profileFolder_ = FolderOf(*chosen);
+  TakeProfilePath(*chosen);
+}
+
+void TfrmMain::TakeProfilePath(const std::string& path) {
+  profilePathEdit_->setText(FromPathBytes(path));
+  gridNameEdit_->setText(FromPathBytes(ReplaceExtension(path, ".grd")));
   // The chosen file is to be loaded first.
   calcButton_->setEnabled(false);
 }
 
 void TfrmMain::OnPickGridNameClicked() {
-  const std::optional<std::string> chosen =
-      platform_.ChooseFileToSave(ToPathBytes(gridNameEdit_->text()), "Surfer grid (*.grd)", "grd");
-  if (chosen) gridNameEdit_->setText(FromPathBytes(*chosen));
+  const std::optional<std::string> chosen = platform_.ChooseFileToSave(
+      ProposedInFolder(ToPathBytes(gridNameEdit_->text()), gridFolder_), kGridFilter, "grd");
+  if (!chosen) return;
+  gridFolder_ = FolderOf(*chosen);
+  gridNameEdit_->setText(FromPathBytes(*chosen));
 }
 
 void TfrmMain::OnLoadClicked() {

@@ -98,6 +98,7 @@ TfrmMain::TfrmMain(Platform& platform, QWidget* parent)
   SetStartState();
   ConnectHandlers();
   WatchFieldExits();
+  WireDesktopConventions();
   PlaceOnScreen();
   Guarded([this] { ReadSettings(); });
 }
@@ -134,7 +135,7 @@ void TfrmMain::BuildControls() {
   distanceColumnLabel->resize(distanceColumnLabel->sizeHint());
   cbaColumnLabel->resize(cbaColumnLabel->sizeHint());
 
-  loadButton_ = MakeButton(this, "btn_load", 533, 67, 81, 25, "Load data",
+  loadButton_ = MakeButton(this, "btn_load", 533, 67, 81, 25, "&Load data",
                            "Load data for choiced metrage and value columns");
 
   MakeLabel(this, "Label2", 18, 118, 162, 13, "Name of output Surfer grids  [.grd] ");

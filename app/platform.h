@@ -15,10 +15,12 @@ namespace quilmar {
 class Platform : public MessageSink {
  public:
   // Modal pickers; nothing when the user cancels. `proposed` is the name shown at first
-  // (a name without a folder opens the dialog in the current folder).
-  virtual std::optional<std::string> ChooseFileToOpen(std::string_view proposed) = 0;
-  // `filter` as Qt writes it ("Surfer grid (*.grd)"); `defaultExtension` without its dot
-  // is added to a name typed without one. An existing file is replaced without asking.
+  // (a name without a folder opens the dialog in the current folder). `filter` as Qt
+  // writes it ("Surfer grid (*.grd)", several joined by ";;", the first one chosen).
+  virtual std::optional<std::string> ChooseFileToOpen(std::string_view proposed,
+                                                      std::string_view filter) = 0;
+  // `defaultExtension` without its dot is added to a name typed without one. An existing
+  // file is replaced without asking.
   virtual std::optional<std::string> ChooseFileToSave(std::string_view proposed,
                                                       std::string_view filter,
                                                       std::string_view defaultExtension) = 0;

@@ -46,11 +46,13 @@ BoxAnswer QtPlatform::ShowCaptionedBox(std::string_view text, std::string_view c
   return answer == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
 }
 
-std::optional<std::string> QtPlatform::ChooseFileToOpen(std::string_view proposed) {
+std::optional<std::string> QtPlatform::ChooseFileToOpen(std::string_view proposed,
+                                                        std::string_view filter) {
   QFileDialog dialog(parent_);
   dialog.setObjectName(QStringLiteral("OpenTextFileDialog1"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(FromUtf8(filter));
   if (!proposed.empty()) dialog.selectFile(FromPathBytes(proposed));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;

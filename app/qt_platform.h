@@ -19,7 +19,8 @@ class QtPlatform : public Platform {
   // Its own caption and buttons, no icon.
   BoxAnswer ShowCaptionedBox(std::string_view text, std::string_view caption,
                              BoxButtons buttons) override;
-  std::optional<std::string> ChooseFileToOpen(std::string_view proposed) override;
+  std::optional<std::string> ChooseFileToOpen(std::string_view proposed,
+                                              std::string_view filter) override;
   std::optional<std::string> ChooseFileToSave(std::string_view proposed,
                                               std::string_view filter,
                                               std::string_view defaultExtension) override;

@@ -20,8 +20,9 @@ BoxAnswer ScriptedPlatform::ShowCaptionedBox(std::string_view text, std::string_
   return answer;
 }
 
-std::optional<std::string> ScriptedPlatform::ChooseFileToOpen(std::string_view proposed) {
-  openCalls.push_back({std::string(proposed), {}, {}});
+std::optional<std::string> ScriptedPlatform::ChooseFileToOpen(std::string_view proposed,
+                                                              std::string_view filter) {
+  openCalls.push_back({std::string(proposed), std::string(filter), {}});
   if (openAnswers.empty()) return std::nullopt;
   std::optional<std::string> answer = openAnswers.front();
   openAnswers.pop_front();

@@ -23,14 +23,15 @@ class ScriptedPlatform : public Platform {
   };
   struct PickerCall {
     std::string proposed;
-    std::string filter;            // empty for the open picker
-    std::string defaultExtension;  // likewise
+    std::string filter;
+    std::string defaultExtension;  // empty for the open picker
   };
 
   void ShowMessage(std::string_view text) override;
   BoxAnswer ShowCaptionedBox(std::string_view text, std::string_view caption,
                              BoxButtons buttons) override;
-  std::optional<std::string> ChooseFileToOpen(std::string_view proposed) override;
+  std::optional<std::string> ChooseFileToOpen(std::string_view proposed,
+                                              std::string_view filter) override;
   std::optional<std::string> ChooseFileToSave(std::string_view proposed,
                                               std::string_view filter,
                                               std::string_view defaultExtension) override;

@@ -80,7 +80,7 @@ class WindowStartTest : public QObject {
       const char* hint;
     } buttons[] = {
         {"btn_data", "...", "Show input dialog for data"},
-        {"btn_load", "Load data", "Load data for choiced metrage and value columns"},
+        {"btn_load", "&Load data", "Load data for choiced metrage and value columns"},
         {"btn_out", "...", "Show save dialog for output data"},
         {"btn_calc", "&Calc", "Calc TNG and view results in image panels."},
         {"btn_exit", "&Exit", "Save setting and Exit program."},
