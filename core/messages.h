@@ -47,6 +47,23 @@ inline constexpr std::string_view kDepthRangeTooSmall =
 inline constexpr std::string_view kTooManyLevels = "Overstep max. number of depth levels (10000)";
 inline constexpr std::string_view kCancelCalculation = "Cancel calculation?";
 
+// Reading a profile: the line's number, and the distances or the limit, go between.
+inline constexpr std::string_view kOutOfOrderPrefix = "Error - distances out of order at line ";
+inline constexpr std::string_view kOutOfOrderAfter = " after ";
+inline constexpr std::string_view kLineTooLongPrefix = "Error - line ";
+inline constexpr std::string_view kLineTooLongMiddle = " is longer than ";
+inline constexpr std::string_view kLineTooLongSuffix = " characters";
+
+// Resampling a profile; the steps in metres go between.
+inline constexpr std::string_view kResampleStepNotPositive =
+    "Error - the resampling step must be a positive number of metres";
+inline constexpr std::string_view kResampleTooFewDistances =
+    "Error - resampling needs at least two different distances";
+inline constexpr std::string_view kResampleTooManyPrefix = "Error - resampling at ";
+inline constexpr std::string_view kResampleTooManyMiddle =
+    " m gives more than 10000 points: the smallest step that fits is ";
+inline constexpr std::string_view kMetresSuffix = " m";
+
 // Loading a profile in the window; the file's name (and for an open, the system's
 // reason) follows the prefix.
 inline constexpr std::string_view kCannotOpenProfilePrefix = "Cannot open the profile file ";

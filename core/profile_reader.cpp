@@ -301,8 +301,9 @@ bool ParseDataLine(std::string_view line, int32_t xColumn, int32_t cbaColumn,
 }
 
 std::string OutOfOrderMessage(int64_t line, double x, double previousX, char decimalSeparator) {
-  return "Error - distances out of order at line " + FormatInteger(line) + ": " +
-         FormatGeneral(x, decimalSeparator) + " after " + FormatGeneral(previousX, decimalSeparator);
+  return std::string(msg::kOutOfOrderPrefix) + FormatInteger(line) + ": " +
+         FormatGeneral(x, decimalSeparator) + std::string(msg::kOutOfOrderAfter) +
+         FormatGeneral(previousX, decimalSeparator);
 }
 
 ProfileLoadOutcome ReadProfile(TngSession& session, const ProfileReadRequest& request,
@@ -353,9 +354,11 @@ ProfileLoadOutcome ReadProfile(TngSession& session, const ProfileReadRequest& re
     if (read == LineRead::End) break;
     ++counts.lines;
     if (read == LineRead::TooLong) {
-      const std::string text = "Error - line " + FormatInteger(reader.LineNumber()) +
-                               " is longer than " +
-                               FormatInteger(static_cast<int64_t>(kMaxLineLength)) + " characters";
+      const std::string text = std::string(msg::kLineTooLongPrefix) +
+                               FormatInteger(reader.LineNumber()) +
+                               std::string(msg::kLineTooLongMiddle) +
+                               FormatInteger(static_cast<int64_t>(kMaxLineLength)) +
+                               std::string(msg::kLineTooLongSuffix);
       EmptyProfile(session);
       return Shown(ProfileLoadKind::LineTooLong, text, messages);
     }

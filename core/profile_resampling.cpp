@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "core/message_sink.h"
+#include "core/messages.h"
 #include "core/number_text.h"
 
 namespace quilmar {
@@ -80,16 +81,17 @@ ResampleOutcome ResampleLoadedProfile(TngSession& session, double step, MessageS
     case ResampleOutcome::Resampled:
       break;
     case ResampleOutcome::StepNotPositive:
-      messages.ShowMessage("Error - the resampling step must be a positive number of metres");
+      messages.ShowMessage(msg::kResampleStepNotPositive);
       return outcome;
     case ResampleOutcome::TooFewDistances:
-      messages.ShowMessage("Error - resampling needs at least two different distances");
+      messages.ShowMessage(msg::kResampleTooFewDistances);
       return outcome;
     case ResampleOutcome::TooManyPoints: {
       const double length = session.XMax - session.XMin;
-      messages.ShowMessage("Error - resampling at " + FormatGeneral(step, '.') +
-                           " m gives more than 10000 points: the smallest step that fits is " +
-                           FormatGeneral(SmallestStepThatFits(length), '.') + " m");
+      messages.ShowMessage(std::string(msg::kResampleTooManyPrefix) + FormatGeneral(step, '.') +
+                           std::string(msg::kResampleTooManyMiddle) +
+                           FormatGeneral(SmallestStepThatFits(length), '.') +
+                           std::string(msg::kMetresSuffix));
       return outcome;
     }
     case ResampleOutcome::OutOfMemory:
