@@ -104,6 +104,8 @@ class TfrmMain : public QWidget, private SweepHost {
   void ShowGnMaxByN(const GrowableSequence& n, const GrowableSequence& gnMax) override;
   void ShowDepthByN(const GrowableSequence& n, const GrowableSequence& z) override;
   void ShowSection() override;
+  // The window shows only the section of the N* the sweep ends on.
+  bool ReadsSweptSections() const override { return false; }
 
   // main_window_browsing.cpp
   void OnSectionNEntered();

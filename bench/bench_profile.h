@@ -19,6 +19,10 @@ class SilentSweepHost : public SweepHost {
   BoxAnswer ShowCaptionedBox(std::string_view, std::string_view, BoxButtons) override {
     return BoxAnswer::No;
   }
+  bool ReadsSweptSections() const override { return readsSweptSections; }
+
+  // True times the sweep as it runs for a host that reads every swept section.
+  bool readsSweptSections = false;
 };
 
 // M points 10 m apart: two buried line masses, a regional trend and a little noise.

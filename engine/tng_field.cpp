@@ -19,12 +19,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
-#include <mutex>
 #include <numbers>
 #include <thread>
 
 #include "core/tng_session.h"
+#include "engine/fft_plans.h"
 #include "engine/tng_engine_cache.h"
 #include "engine/tng_engine_workers.h"
 #include "engine/tng_field.h"
@@ -50,42 +49,6 @@ constexpr int32_t kFactorBlock = 64;
 // rows together: the entries of one row for neighbouring levels share a cache line.
 constexpr int32_t kMaxLevelBlock = 16;
 
-// FFTW plans, one per transform length, for the life of the process. Making and
-// destroying plans goes through the planner, which is not thread-safe; executing a plan
-// on new arrays is, so the plans are shared by every session and thread.
-class PlanRegistry {
- public:
-  static PlanRegistry& Instance() {
-    static PlanRegistry registry;
-    return registry;
-  }
-
-  fftw_plan RealToComplex(int length) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto found = plans_.find(length);
-    if (found != plans_.end()) return found->second;
-    // Arrays from fftw_malloc, so that the plan fits every buffer allocated the same way.
-    double* input = fftw_alloc_real(static_cast<std::size_t>(length));
-    fftw_complex* output = fftw_alloc_complex(static_cast<std::size_t>(length) / 2 + 1);
-    fftw_plan plan = fftw_plan_dft_r2c_1d(length, input, output, FFTW_ESTIMATE);
-    fftw_free(output);
-    fftw_free(input);
-    plans_.emplace(length, plan);
-    return plan;
-  }
-
-  ~PlanRegistry() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& [length, plan] : plans_) fftw_destroy_plan(plan);
-    fftw_cleanup();
-  }
-
- private:
-  PlanRegistry() = default;
-  std::mutex mutex_;
-  std::map<int, fftw_plan> plans_;
-};
-
 struct FftwFree {
   void operator()(void* p) const { fftw_free(p); }
 };
@@ -103,9 +66,7 @@ struct LevelBuffers {
 
 class FftWorkspace final : public TngEngineWorkspace {
  public:
-  explicit FftWorkspace(int32_t points)
-      : pointCount(points), length(2 * (points - 1)),
-        plan(PlanRegistry::Instance().RealToComplex(length)) {}
+  explicit FftWorkspace(int32_t points) : pointCount(points), length(2 * (points - 1)) {}
 
   // Buffers for `slots` threads, and the helpers for all but the first.
   void EnsureSlots(int32_t slots) {
@@ -127,7 +88,6 @@ class FftWorkspace final : public TngEngineWorkspace {
 
   const int32_t pointCount;
   const int32_t length;
-  const fftw_plan plan;
   std::vector<LevelBuffers> buffers;  // one per slot
   std::unique_ptr<EngineWorkers> workers;
 };
@@ -208,17 +168,18 @@ void EnsureSineSums(TngSession& session, TngEngineCache& cache, FftWorkspace& wo
 struct SectionJob {
   TngSession& session;
   const FftWorkspace& workspace;
+  fftw_plan plan;
+  bool keepSection;          // false: extremes and the last level only
   const double* amplitudes;  // A_n / max |A|, 1..top
   int32_t top;               // last term with a non-zero amplitude
   TngLevelExtremes* extremes;
   double* probe;             // nullptr, or K x M doubles
 };
 
-// Level k into `staged` (M floats), its extremes and, when asked, the probe.
-void ComputeLevel(const SectionJob& job, int32_t k, LevelBuffers& b, float* staged) {
-  TngSession& session = job.session;
+// Level k's scaled full gradient into b.gradient[1..M]; returns the level's mean.
+double LevelGradients(const SectionJob& job, int32_t k, LevelBuffers& b) {
+  const TngSession& session = job.session;
   const int32_t m = session.PointCount;
-  const int32_t levelCount = session.DepthLevelCount;
   const int32_t length = job.workspace.length;
   const double alpha = std::fabs(session.DepthLevels[k]) * kPi / session.ProfileLength;
 
@@ -235,46 +196,94 @@ void ComputeLevel(const SectionJob& job, int32_t k, LevelBuffers& b, float* stag
     b.factors[n] = factor;
     input[n < length ? n : n % length] += job.amplitudes[n] * factor;
   }
-  fftw_execute_dft_r2c(job.workspace.plan, input, b.output.get());
+  fftw_execute_dft_r2c(job.plan, input, b.output.get());
 
   const fftw_complex* sums = b.output.get();
+  double* gradient = b.gradient.data();
+  for (int32_t j = 1; j <= m; ++j) gradient[j] = Magnitude(sums[j - 1][0], sums[j - 1][1]);
   double sum = 0.0;
+  for (int32_t j = 1; j <= m; ++j) sum += gradient[j];
+  return sum / (m - 1);
+}
+
+// A mean that is no finite number (an anomaly or a length beyond the range of a double)
+// leaves the level blank, as a zero mean does: never NaN in the section.
+inline bool BlankLevel(double mean) { return mean == 0.0 || !std::isfinite(mean); }
+
+// What a call leaves of its last level: Gn in GnRow, and the scaled gradient and
+// continuation factors, as the literal kernel leaves its own. Only the thread that
+// computes the last level writes them.
+void KeepLastLevel(const SectionJob& job, const LevelBuffers& b, double mean) {
+  TngSession& session = job.session;
+  const int32_t m = session.PointCount;
+  const bool blankLevel = BlankLevel(mean);
   for (int32_t j = 1; j <= m; ++j) {
-    b.gradient[j] = Magnitude(sums[j - 1][0], sums[j - 1][1]);
-    sum += b.gradient[j];
+    session.GnRow[j] = blankLevel ? kBlankValue : b.gradient[j] / mean;
   }
-  const double mean = sum / (m - 1);
-  // A mean that is no finite number (an anomaly or a length beyond the range of a
-  // double) leaves the level blank, as a zero mean does: never NaN in the section.
-  const bool blankLevel = mean == 0.0 || !std::isfinite(mean);
+  std::copy(b.gradient.begin() + 1, b.gradient.begin() + 1 + m, session.GradientRow.begin() + 1);
+  std::copy(b.factors.begin() + 1, b.factors.begin() + 1 + job.top,
+            session.DecayFactors.begin() + 1);
+}
+
+// Gn of level k into `staged` (M floats), its extremes and, when asked, the probe.
+void ComputeLevel(const SectionJob& job, int32_t k, LevelBuffers& b, float* staged) {
+  TngSession& session = job.session;
+  const int32_t m = session.PointCount;
+  const double mean = LevelGradients(job, k, b);
+  const bool blankLevel = BlankLevel(mean);
 
   TngLevelExtremes extremes;
   double* probeRow = job.probe ? job.probe + static_cast<std::size_t>(k - 1) * m : nullptr;
-  const bool lastLevel = k == levelCount;
-  for (int32_t j = 1; j <= m; ++j) {
-    double g = kBlankValue;
-    if (!blankLevel) {
-      g = b.gradient[j] / mean;
+  const double* gradient = b.gradient.data();
+  if (blankLevel) {
+    std::fill(staged, staged + m, static_cast<float>(kBlankValue));
+    if (probeRow) std::fill(probeRow, probeRow + m, kBlankValue);
+  } else {
+    for (int32_t j = 1; j <= m; ++j) {
+      const double g = gradient[j] / mean;
       if (g > extremes.largest) extremes.largest = g;
       if (g < extremes.smallest) extremes.smallest = g;
+      staged[j - 1] = static_cast<float>(g);
     }
-    staged[j - 1] = static_cast<float>(g);
-    if (probeRow) probeRow[j - 1] = g;
-    if (lastLevel) session.GnRow[j] = g;
+    if (probeRow) {
+      for (int32_t j = 1; j <= m; ++j) probeRow[j - 1] = gradient[j] / mean;
+    }
   }
   job.extremes[k - 1] = extremes;
+  if (k == session.DepthLevelCount) KeepLastLevel(job, b, mean);
+}
 
-  if (lastLevel) {
-    std::copy(b.gradient.begin() + 1, b.gradient.begin() + 1 + m, session.GradientRow.begin() + 1);
-    std::copy(b.factors.begin() + 1, b.factors.begin() + 1 + job.top,
-              session.DecayFactors.begin() + 1);
+// Level k's extremes alone. Division by the positive mean keeps the order of the
+// gradients (rounding is monotone), so the extreme gradients divided by the mean are
+// the extremes of Gn, bit for bit, without forming Gn at every node.
+void ComputeLevelExtremes(const SectionJob& job, int32_t k, LevelBuffers& b) {
+  const int32_t m = job.session.PointCount;
+  const double mean = LevelGradients(job, k, b);
+  TngLevelExtremes extremes;
+  if (!BlankLevel(mean)) {
+    const double* gradient = b.gradient.data();
+    double largest = gradient[1];
+    double smallest = gradient[1];
+    for (int32_t j = 2; j <= m; ++j) {
+      largest = std::max(largest, gradient[j]);
+      smallest = std::min(smallest, gradient[j]);
+    }
+    // The strict comparisons of the full pass against its starting values.
+    if (const double g = largest / mean; g > extremes.largest) extremes.largest = g;
+    if (const double g = smallest / mean; g < extremes.smallest) extremes.smallest = g;
   }
+  job.extremes[k - 1] = extremes;
+  if (k == job.session.DepthLevelCount) KeepLastLevel(job, b, mean);
 }
 
 // Levels first..last, then their entries of every grid row, row by row.
 void ComputeLevelBlock(const SectionJob& job, int32_t first, int32_t last, LevelBuffers& b) {
   const int32_t m = job.session.PointCount;
   const int32_t levelCount = job.session.DepthLevelCount;
+  if (!job.keepSection) {
+    for (int32_t k = first; k <= last; ++k) ComputeLevelExtremes(job, k, b);
+    return;
+  }
   for (int32_t k = first; k <= last; ++k) {
     ComputeLevel(job, k, b, b.staged.data() + static_cast<std::size_t>(k - first) * m);
   }
@@ -318,10 +327,19 @@ bool ComputeTngFieldWith(TngSession& session, int32_t nStar, const TngKernelOpti
   }
   for (int32_t n = 1; n <= top; ++n) cache.amplitudes[n] = session.SeriesA[n] / largestAmplitude;
 
-  if (options.gnProbe) options.gnProbe->assign(static_cast<std::size_t>(levelCount) * m, 0.0);
-  const SectionJob job{session, workspace, cache.amplitudes.data(), top,
+  double* probe = nullptr;
+  if (options.gnProbe && options.keepSection) {
+    options.gnProbe->assign(static_cast<std::size_t>(levelCount) * m, 0.0);
+    probe = options.gnProbe->data();
+  }
+  const SectionJob job{session,
+                       workspace,
+                       RealToComplexPlan(workspace.length, options.plans),
+                       options.keepSection,
+                       cache.amplitudes.data(),
+                       top,
                        cache.levelExtremes.data(),
-                       options.gnProbe ? options.gnProbe->data() : nullptr};
+                       probe};
   // Small enough blocks that every thread gets several.
   const int32_t block = std::clamp(levelCount / (6 * threads), 1, kMaxLevelBlock);
   const int32_t blockCount = (levelCount + block - 1) / block;
@@ -364,6 +382,10 @@ bool ComputeTngFieldWith(TngSession& session, int32_t nStar, const TngKernelOpti
 
 bool ComputeTngField(TngSession& session, int32_t nStar) {
   return ComputeTngFieldWith(session, nStar, {});
+}
+
+bool ComputeTngFieldExtremes(TngSession& session, int32_t nStar) {
+  return ComputeTngFieldWith(session, nStar, {.keepSection = false});
 }
 
 }  // namespace quilmar

@@ -29,6 +29,11 @@ double SineCoefficient(const TngSession& session, int32_t n, int32_t nStar);
 // divided by that level's scale factor.
 bool ComputeTngField(TngSession& session, int32_t nStar);
 
+// What a sweep records of one N*, without the section: GnMax, GnMaxDepth, SectionMin,
+// SectionMax, the header and the work arrays exactly as ComputeTngField leaves them, the
+// same bits; GridRows are not touched.
+bool ComputeTngFieldExtremes(TngSession& session, int32_t nStar);
+
 // The literal kernel: direct sines and cosines, no scaling against overflow. The test
 // oracle and the benchmark baseline; same outputs as ComputeTngField.
 bool ComputeTngFieldReference(TngSession& session, int32_t nStar);

@@ -20,6 +20,13 @@ double TrapezoidSineSum(const std::vector<double>& values, int32_t pointCount, i
 // B_n = 2 T_n sigma^2 / (M - 1), sigma = sin(c)/c, c = n pi / N*. mGal.
 double SmoothedSineCoefficient(double sineSum, int32_t n, int32_t nStar, int32_t pointCount);
 
+// The FFT plans of the fast kernel: measured ones are kept in the user's cache so that
+// they repeat from run to run (fft_plans.h); estimated ones are FFTW's plain choice.
+enum class FftPlanKind {
+  Measured,
+  Estimated,
+};
+
 // Optional controls of one call of either kernel.
 struct TngKernelOptions {
   // Threads for the levels; 0 takes session.ComputeThreads (0 there = every core).
@@ -29,6 +36,11 @@ struct TngKernelOptions {
   // When set, receives Gn of every node before it is narrowed to float: entry
   // (k - 1) * M + (j - 1) is level k, point j; blank nodes hold kBlankValue.
   std::vector<double>* gnProbe = nullptr;
+  // False: the fast kernel leaves GridRows (and the probe) untouched and gives only what
+  // a sweep records: the extremes, GnMax and its depth, the header and the last level's
+  // work arrays, the same bits as a full call.
+  bool keepSection = true;
+  FftPlanKind plans = FftPlanKind::Measured;
 };
 
 bool ComputeTngFieldWith(TngSession& session, int32_t nStar, const TngKernelOptions& options);

@@ -172,15 +172,25 @@ SweepOutcome RunTngSweep(TngSession& session, const SweepFieldTexts& fields, cha
     return {SweepKind::OutOfMemory, std::string(msg::kLowMemoryForGrids), {}};
   }
 
+  // Unless the host reads them, a swept N* needs only its extremes; its section is formed
+  // when the sweep stops there, since a stopped sweep leaves the section of its last N*.
+  const bool sectionsRead = host.ReadsSweptSections();
   // 64-bit so that the last step cannot wrap around.
   for (int64_t n = session.NFirst; n <= session.NLast; n += session.NStep) {
-    ComputeTngField(session, static_cast<int32_t>(n));
+    if (sectionsRead) {
+      ComputeTngField(session, static_cast<int32_t>(n));
+    } else {
+      ComputeTngFieldExtremes(session, static_cast<int32_t>(n));
+    }
     session.GnMaxByN.push_back(session.GnMax);
     session.SweptN.push_back(static_cast<double>(n));
     session.DepthOfGnMaxByN.push_back(-session.GnMaxDepth);
     host.AdvanceProgress();
     host.HandlePendingEvents();
-    if (session.StopRequested) return {SweepKind::Stopped, {}, {}};
+    if (session.StopRequested) {
+      if (!sectionsRead) ComputeTngField(session, static_cast<int32_t>(n));
+      return {SweepKind::Stopped, {}, {}};
+    }
   }
 
   session.ResultsReady = true;

@@ -44,6 +44,11 @@ class SweepHost : public MessageSink {
   virtual void ShowDepthByN(const GrowableSequence& /*n*/, const GrowableSequence& /*z*/) {}
   // The section of NCurrent is computed: render and show it.
   virtual void ShowSection() {}
+  // Whether the host reads the section of each swept N* (in AdvanceProgress, while the
+  // sweep runs). A host that does not gets faster sweeps: a swept N* is then computed
+  // without its section. The shown N*, and the last one of a stopped sweep, always have
+  // theirs.
+  virtual bool ReadsSweptSections() const { return true; }
 };
 
 // The five parameter fields as the user typed them.

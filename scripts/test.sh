@@ -9,6 +9,8 @@ scripts/setup.sh
 dir=$(scripts/build.sh "$@" | tail -n 1)
 
 export QT_QPA_PLATFORM=offscreen
+# Measured FFT plans made by the tests stay in the build folder, not in the user's cache.
+export XDG_CACHE_HOME=$PWD/$dir/test-cache
 # A crashing Qt test would otherwise attach a debugger to print its stack and stall.
 export QTEST_DISABLE_STACK_DUMP=1
 if [[ ${1:-} == --sanitize ]]; then

@@ -176,5 +176,36 @@ TEST(BatchProgram, TableOnStandardOutputPicturesScaledAndTheSummaryOnStandardErr
   EXPECT_TRUE(std::filesystem::exists(scratch.File("s_0031.grd")));
 }
 
+// Measured FFT plans are made once per transform length and kept in the user's cache: a
+// second run plans from them, leaves them as they were and gives the same bits. Where no
+// cache can be kept the tool still runs, on estimated plans.
+TEST(BatchProgram, MeasuredPlansAreKeptInTheCacheAndRepeat) {
+  ScratchFolder scratch;
+  const std::string cache = scratch.File("cache");
+  const std::string wisdom = cache + "/quilmar-tng/fftw-wisdom";
+  const auto run = [&](const std::string& gridName, const std::string& cacheHome) {
+    return RunProgram(scratch,
+                      {ExamplePath("cylinder_100m.txt"), "--grid-name", scratch.File(gridName)},
+                      "env XDG_CACHE_HOME=" + Quoted(cacheHome));
+  };
+
+  const ProgramResult first = run("a.grd", cache);
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string stored = ReadWholeFile(wisdom);
+  EXPECT_NE(stored.find("fftw_wisdom"), std::string::npos) << "no wisdom in " << wisdom;
+
+  const ProgramResult second = run("b.grd", cache);
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(ReadWholeFile(wisdom), stored);
+  EXPECT_EQ(second.out, first.out);
+  EXPECT_EQ(ReadWholeFile(scratch.File("b_0075.grd")), ReadWholeFile(scratch.File("a_0075.grd")));
+
+  const std::string notAFolder = scratch.File("not-a-folder");
+  testing_support::WriteWholeFile(notAFolder, "x");
+  const ProgramResult uncached = run("c.grd", notAFolder);
+  ASSERT_EQ(uncached.status, 0) << uncached.err;
+  EXPECT_TRUE(std::filesystem::exists(scratch.File("c_0075.grd")));
+}
+
 }  // namespace
 }  // namespace quilmar

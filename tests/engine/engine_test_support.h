@@ -48,6 +48,7 @@ class RecordingSweepHost : public SweepHost {
     calls.push_back("DepthByN:" + std::to_string(n.size()));
   }
   void ShowSection() override { calls.push_back("ShowSection"); }
+  bool ReadsSweptSections() const override { return readsSweptSections; }
 
   // The messages only, in order.
   std::vector<std::string> Messages() const;
@@ -56,6 +57,8 @@ class RecordingSweepHost : public SweepHost {
 
   // Runs inside HandlePendingEvents, as the window's queued events would.
   std::function<void()> onPump;
+  // False lets the sweep skip the sections of the swept N*.
+  bool readsSweptSections = true;
   // The session whose SuppressNavigatorEvents the range and current-N* calls report (may
   // be null).
   const TngSession* session = nullptr;

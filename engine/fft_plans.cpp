@@ -1,0 +1,180 @@
+// FFT plans and the wisdom cache that keeps measured plans the same from run to run.
+#include "engine/fft_plans.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string_view>
+
+namespace quilmar {
+
+namespace {
+
+constexpr const char* kCacheFolder = "quilmar-tng";
+constexpr const char* kWisdomName = "fftw-wisdom";
+
+std::string CacheRoot() {
+  // The base-directory rules: a relative XDG_CACHE_HOME is ignored.
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') return xdg;
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+    return std::string(home) + "/.cache";
+  }
+  return {};
+}
+
+bool MakeFolder(const std::string& path) {
+  return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// Holds the cache's lock file for one planning, so that two programs started together
+// do not measure the same length twice and store different plans.
+class CacheLock {
+ public:
+  explicit CacheLock(const std::string& wisdomPath) {
+    if (wisdomPath.empty()) return;
+    const std::string lockPath = wisdomPath + ".lock";
+    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~CacheLock() {
+    if (fd_ >= 0) ::close(fd_);  // releases the lock
+  }
+  CacheLock(const CacheLock&) = delete;
+  CacheLock& operator=(const CacheLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// The whole wisdom, written beside the file and renamed over it, so that a reader never
+// sees half of it.
+bool StoreWisdom(const std::string& wisdomPath) {
+  char* text = fftw_export_wisdom_to_string();
+  if (!text) return false;
+  const std::string temporary = wisdomPath + ".new";
+  bool stored = false;
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+                        0600);
+  if (fd >= 0) {
+    const std::string_view content(text);
+    std::size_t written = 0;
+    while (written < content.size()) {
+      const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      written += static_cast<std::size_t>(n);
+    }
+    stored = written == content.size() && ::close(fd) == 0 &&
+             std::rename(temporary.c_str(), wisdomPath.c_str()) == 0;
+    if (!stored) ::unlink(temporary.c_str());
+  }
+  std::free(text);
+  return stored;
+}
+
+class PlanRegistry {
+ public:
+  static PlanRegistry& Instance() {
+    static PlanRegistry registry;
+    return registry;
+  }
+
+  fftw_plan RealToComplex(int32_t length, FftPlanKind kind) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (kind == FftPlanKind::Measured) {
+      if (auto found = measured_.find(length); found != measured_.end()) return found->second;
+      if (measuredUsable_) {
+        if (fftw_plan plan = WithScratch(length, [&](double* in, fftw_complex* out) {
+              return PlanMeasured(length, in, out);
+            })) {
+          measured_.emplace(length, plan);
+          return plan;
+        }
+      }
+      // A measured plan that could not be kept would not repeat in the next run.
+    }
+    if (auto found = estimated_.find(length); found != estimated_.end()) return found->second;
+    fftw_plan plan = WithScratch(length, [&](double* in, fftw_complex* out) {
+      return fftw_plan_dft_r2c_1d(length, in, out, FFTW_ESTIMATE);
+    });
+    estimated_.emplace(length, plan);
+    return plan;
+  }
+
+  ~PlanRegistry() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& [length, plan] : measured_) fftw_destroy_plan(plan);
+    for (auto& [length, plan] : estimated_) fftw_destroy_plan(plan);
+    fftw_cleanup();
+  }
+
+ private:
+  PlanRegistry() = default;
+
+  // Planning may write into its arrays: it gets its own, from fftw_malloc so that the plan
+  // fits every buffer allocated the same way.
+  template <typename Planner>
+  static fftw_plan WithScratch(int32_t length, Planner planner) {
+    const auto size = static_cast<std::size_t>(length);
+    double* input = fftw_alloc_real(size);
+    fftw_complex* output = fftw_alloc_complex(size / 2 + 1);
+    fftw_plan plan = planner(input, output);
+    fftw_free(output);
+    fftw_free(input);
+    return plan;
+  }
+
+  // From the cache's wisdom, measuring and storing it when the length is new. Null (and
+  // measured plans given up for the process) when the cache cannot be kept.
+  fftw_plan PlanMeasured(int32_t length, double* input, fftw_complex* output) {
+    const std::string path = FftWisdomPath();
+    const CacheLock cacheLock(path);
+    if (!cacheLock.held()) {
+      measuredUsable_ = false;
+      return nullptr;
+    }
+    fftw_import_wisdom_from_filename(path.c_str());  // absent or stale: measured anew
+    fftw_plan plan =
+        fftw_plan_dft_r2c_1d(length, input, output, FFTW_MEASURE | FFTW_WISDOM_ONLY);
+    if (plan) return plan;
+    plan = fftw_plan_dft_r2c_1d(length, input, output, FFTW_MEASURE);
+    if (plan && !StoreWisdom(path)) {
+      fftw_destroy_plan(plan);
+      measuredUsable_ = false;
+      return nullptr;
+    }
+    return plan;
+  }
+
+  std::mutex mutex_;
+  bool measuredUsable_ = true;  // false once the cache failed: no more measuring
+  std::map<int32_t, fftw_plan> measured_;
+  std::map<int32_t, fftw_plan> estimated_;
+};
+
+}  // namespace
+
+std::string FftWisdomPath() {
+  const std::string root = CacheRoot();
+  if (root.empty()) return {};
+  const std::string folder = root + "/" + kCacheFolder;
+  if (!MakeFolder(root) || !MakeFolder(folder)) return {};
+  return folder + "/" + kWisdomName;
+}
+
+fftw_plan RealToComplexPlan(int32_t length, FftPlanKind kind) {
+  return PlanRegistry::Instance().RealToComplex(length, kind);
+}
+
+}  // namespace quilmar
