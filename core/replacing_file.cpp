@@ -104,6 +104,7 @@ ReplacingFile::~ReplacingFile() { Abandon(); }
 bool ReplacingFile::Fail(int error) {
   Abandon();
   error_ = error != 0 ? error : EIO;
+  errno = error_;  // for callers that read errno after a failed call
   return false;
 }
 
