@@ -45,13 +45,17 @@ class FuzzFile {
 
   // The file then holds exactly these bytes.
   void Hold(const uint8_t* data, std::size_t size) {
-    if (::ftruncate(fd_, 0) != 0) Fail("cannot empty the input file");
     std::size_t done = 0;
     while (done < size) {
       const ssize_t n = ::pwrite(fd_, data + done, size - done, static_cast<off_t>(done));
       if (n <= 0) Fail("cannot write the input file");
       done += static_cast<std::size_t>(n);
     }
+    // Cut only what a longer input before left: one system call fewer per input.
+    if (size < held_ && ::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+      Fail("cannot cut the input file");
+    }
+    held_ = size;
   }
 
   // The bytes the file holds now (after a writer under test has replaced them).
@@ -75,6 +79,7 @@ class FuzzFile {
   }
   int fd_ = -1;
   std::string path_;
+  std::size_t held_ = 0;
   bool unlinkAtEnd_ = false;
 };
 

@@ -105,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
 
   // A second load into the loaded session, with the columns swapped, replaces the first.
+  if (outcome.kind != quilmar::ProfileLoadKind::Loaded) return 0;
   std::swap(request.xColumn, request.cbaColumn);
   const quilmar::ProfileLoadOutcome again = quilmar::ReadProfile(*session, request, messages);
   if (again.kind == quilmar::ProfileLoadKind::Loaded) CheckLoadedProfile(*session);
