@@ -75,4 +75,8 @@ void ImagePanel::mouseReleaseEvent(QMouseEvent* event) {
   emit MouseReleased(at.x(), at.y());
 }
 
+void ImagePanel::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) emit MouseDoubleClicked();
+}
+
 }  // namespace quilmar

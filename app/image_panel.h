@@ -35,11 +35,13 @@ class ImagePanel : public QWidget {
  signals:
   void MouseMoved(int x, int y);
   void MouseReleased(int x, int y);
+  void MouseDoubleClicked();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   // The picture again at `scale` device pixels per pixel.

@@ -10,7 +10,8 @@
 // navigator, chart clicks, the probe), main_window_settings.cpp (settings file, Exit),
 // main_window_fields.cpp (the checks on leaving a field), main_window_screen.cpp (the
 // place on the screen, and a scroll area where the screen is too small) and
-// main_window_desktop.cpp (Enter on buttons, Alt keys of the "..." buttons, dropped files).
+// main_window_desktop.cpp (Enter on buttons, Alt keys of the "..." buttons, dropped
+// files) and main_window_section_view.cpp (the large section view).
 #pragma once
 
 #include <QWidget>
@@ -35,6 +36,7 @@ class QPushButton;
 namespace quilmar {
 
 class ImagePanel;
+class SectionView;
 class UpDownArrows;
 
 class TfrmMain : public QWidget, private SweepHost {
@@ -68,6 +70,12 @@ class TfrmMain : public QWidget, private SweepHost {
   // main_window_desktop.cpp
   void WireDesktopConventions();
   void OnFileDropped(const std::string& path);
+
+  // main_window_section_view.cpp
+  void WireSectionView();
+  void OpenSectionView();
+  // The view shows the session's section, or none while there are no results.
+  void RenewSectionView();
 
   // main_window_files.cpp
   void OnPickProfileClicked();
@@ -156,6 +164,8 @@ class TfrmMain : public QWidget, private SweepHost {
   // The folders the two file dialogs were last confirmed in, for a field without one.
   std::string profileFolder_;
   std::string gridFolder_;
+  // Made when first opened.
+  SectionView* sectionView_ = nullptr;
   // Holds the controls on a screen too small for the layout; null elsewhere.
   QScrollArea* screenScroller_ = nullptr;
 

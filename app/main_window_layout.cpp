@@ -99,6 +99,7 @@ TfrmMain::TfrmMain(Platform& platform, QWidget* parent)
   ConnectHandlers();
   WatchFieldExits();
   WireDesktopConventions();
+  WireSectionView();
   PlaceOnScreen();
   Guarded([this] { ReadSettings(); });
 }

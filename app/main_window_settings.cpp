@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "app/main_window.h"
+#include "app/section_view.h"
 #include "app/qt_text.h"
 #include "app/updown_arrows.h"
 #include "app/window_texts.h"
@@ -95,6 +96,7 @@ void TfrmMain::OnExitClicked() {
 void TfrmMain::closeEvent(QCloseEvent* event) {
   // Closed while a sweep runs: it ends after its current N*, so the program can end.
   if (sweepRunning_) session_.StopRequested = true;
+  if (sectionView_ != nullptr) sectionView_->close();
   event->accept();
 }
 

@@ -8,6 +8,7 @@
 #include "app/image_panel.h"
 #include "app/main_window.h"
 #include "app/qt_text.h"
+#include "app/section_view.h"
 #include "app/updown_arrows.h"
 #include "core/messages.h"
 #include "display/charts.h"
@@ -97,6 +98,8 @@ void TfrmMain::ClearPictures() {
   for (ImagePanel* panel : {profileChart_, gnMaxChart_, sectionImage_, depthChart_}) {
     panel->Show([width, height](Canvas& canvas) { BlankPanel(canvas, width, height); });
   }
+  // The section's rows are about to change or go.
+  if (sectionView_ != nullptr) sectionView_->ClearSection();
 }
 
 void TfrmMain::ShowMessage(std::string_view text) { platform_.ShowMessage(text); }
@@ -145,6 +148,7 @@ void TfrmMain::ShowSection() {
 void TfrmMain::PaintSection() {
   RenderGridImage(session_);
   sectionImage_->Overlay([this](Canvas& canvas) { PaintGridImage(session_, canvas); });
+  RenewSectionView();
 }
 
 }  // namespace quilmar

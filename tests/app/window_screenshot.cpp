@@ -1,7 +1,8 @@
 // Takes a picture of the window as a user sees it after loading a profile and running a
 // sweep: window-screenshot [--screen] PROFILE OUTPUT.png [N1 N2 STEP]. The pointer is put
 // over the image and a click made on the Gn max chart, so both readouts show a value.
-// With --screen the picture is of the whole screen, to show where the window sits.
+// With --screen the picture is of the whole screen, to show where the window sits; with
+// --section-view it is of the section view, opened by a double-click on the image.
 //
 // Messages go to the standard error instead of boxes; the settings file is looked for
 // in an empty temporary folder, so none is read or written.
@@ -35,12 +36,13 @@ Control* Find(QWidget& window, const char* name) {
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   const bool wholeScreen = argc > 1 && std::strcmp(argv[1], "--screen") == 0;
-  if (wholeScreen) {
+  const bool sectionView = argc > 1 && std::strcmp(argv[1], "--section-view") == 0;
+  if (wholeScreen || sectionView) {
     --argc;
     ++argv;
   }
   if (argc != 3 && argc != 6) {
-    std::fprintf(stderr, "usage: window-screenshot [--screen] PROFILE OUTPUT.png [N1 N2 STEP]\n");
+    std::fprintf(stderr, "usage: window-screenshot [--screen | --section-view] PROFILE OUTPUT.png [N1 N2 STEP]\n");
     return 2;
   }
   QTemporaryDir folder;
@@ -70,8 +72,19 @@ int main(int argc, char* argv[]) {
   QTest::mouseMove(image, QPoint(150, 180));
   QTest::mouseClick(Find<QWidget>(window, "img_gn"), Qt::LeftButton, {}, QPoint(165, 100));
   QTest::qWait(50);
-  const QPixmap picture =
-      wholeScreen ? QGuiApplication::primaryScreen()->grabWindow(0) : window.grab();
+  QWidget* view = nullptr;
+  if (sectionView) {
+    QTest::mouseDClick(image, Qt::LeftButton, {}, QPoint(150, 180));
+    view = window.findChild<QWidget*>(QStringLiteral("sectionView"));
+    if (view == nullptr || !QTest::qWaitForWindowExposed(view)) return 1;
+    // The pointer over the section, so the probe shows a value.
+    QWidget* plot = view->findChild<QWidget*>(QStringLiteral("sectionPlot"));
+    QTest::mouseMove(plot, QPoint(plot->width() / 2, plot->height() / 2));
+    QTest::qWait(50);
+  }
+  const QPixmap picture = wholeScreen ? QGuiApplication::primaryScreen()->grabWindow(0)
+                          : view != nullptr ? view->grab()
+                                            : window.grab();
   if (!picture.save(QString::fromLocal8Bit(argv[2]))) {
     std::fprintf(stderr, "cannot write %s\n", argv[2]);
     return 1;

@@ -1,0 +1,65 @@
+// The section view from the main window: opened by a double-click on the section image,
+// by Alt+V or from the image's context menu, and renewed with every section the window
+// shows; withdrawn before the section's rows change.
+#include <QAction>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include "app/image_panel.h"
+#include "app/main_window.h"
+#include "app/qt_text.h"
+#include "app/section_view.h"
+#include "core/path_names.h"
+#include "display/section_colours.h"
+#include "display/section_peak.h"
+#include "gridfile/grid_saving.h"
+
+namespace quilmar {
+
+void TfrmMain::WireSectionView() {
+  auto* open = new QAction(QStringLiteral("Section &view..."), this);
+  open->setObjectName(QStringLiteral("openSectionView"));
+  open->setShortcut(QKeySequence(Qt::ALT | Qt::Key_V));
+  open->setShortcutContext(Qt::WindowShortcut);
+  open->setToolTip(QStringLiteral(
+      "Show the section large, with axes, colour bar and pick; zoom, probe and export it."));
+  connect(open, &QAction::triggered, this, [this] { Guarded([this] { OpenSectionView(); }); });
+  // On the image's context menu, where a user looks for what else the picture offers.
+  sectionImage_->addAction(open);
+  sectionImage_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(sectionImage_, &ImagePanel::MouseDoubleClicked, this,
+          [this] { Guarded([this] { OpenSectionView(); }); });
+}
+
+void TfrmMain::OpenSectionView() {
+  if (sectionView_ == nullptr) {
+    sectionView_ = new SectionView(platform_, this);
+    RenewSectionView();
+  }
+  sectionView_->show();
+  sectionView_->raise();
+  sectionView_->activateWindow();
+}
+
+void TfrmMain::RenewSectionView() {
+  if (sectionView_ == nullptr) return;
+  const SectionGridView section = SectionOfSession(session_);
+  if (!session_.ResultsReady || !section.Usable()) {
+    sectionView_->ClearSection();
+    return;
+  }
+  std::vector<SectionMark> marks;
+  if (const std::optional<SectionPeak> peak = PeakOfSection(section)) {
+    marks.push_back({peak->x, peak->depth, "Gn max"});
+  }
+  const std::string n = std::to_string(session_.NCurrent);
+  const QString profile = QFileInfo(profilePathEdit_->text()).fileName();
+  std::string title = "Gn for N* = " + n;
+  if (!profile.isEmpty()) title += "  -  " + ToUtf8(profile);
+  // Named as the grid of this N* would be, as a picture.
+  const std::string exportName = ReplaceExtension(
+      GridFileNameForN(ToPathBytes(gridNameEdit_->text()), session_.NCurrent), ".png");
+  sectionView_->ShowSection(section, std::move(marks), std::move(title), exportName);
+}
+
+}  // namespace quilmar

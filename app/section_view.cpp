@@ -1,0 +1,132 @@
+// The section view's window: its controls around the plot, and the export.
+#include "app/section_view.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+#include <utility>
+
+#include "app/dialog_folder.h"
+#include "app/qt_text.h"
+#include "app/section_figure_file.h"
+#include "app/section_plot.h"
+
+namespace quilmar {
+
+namespace {
+
+constexpr const char* kFigureFilter =
+    "PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)";
+
+// The exaggerations offered; 0 lets the plot fill the window.
+struct Exaggeration {
+  const char* text;
+  double value;
+};
+constexpr Exaggeration kExaggerations[] = {
+    {"1 (true proportions)", 1.0}, {"2", 2.0}, {"5", 5.0}, {"10", 10.0}, {"Fill the window", 0.0},
+};
+
+QString Metres(double v) { return QString::number(std::lround(v)) + QStringLiteral(" m"); }
+
+}  // namespace
+
+SectionView::SectionView(Platform& platform, QWidget* parent)
+    : QWidget(parent, Qt::Window), platform_(platform) {
+  setObjectName(QStringLiteral("sectionView"));
+  setWindowTitle(QStringLiteral("Section view - Quilmar"));
+
+  plot_ = new SectionPlot(this);
+  plot_->setObjectName(QStringLiteral("sectionPlot"));
+  plot_->setToolTip(QStringLiteral("Wheel: zoom about the pointer. Drag: move the section."));
+
+  auto* exaggerationLabel = new QLabel(QStringLiteral("&Vertical exaggeration"), this);
+  exaggerationBox_ = new QComboBox(this);
+  exaggerationBox_->setObjectName(QStringLiteral("exaggerationBox"));
+  for (const Exaggeration& e : kExaggerations) {
+    exaggerationBox_->addItem(QString::fromLatin1(e.text), e.value);
+  }
+  exaggerationLabel->setBuddy(exaggerationBox_);
+  wholeButton_ = new QPushButton(QStringLiteral("&Whole section"), this);
+  wholeButton_->setObjectName(QStringLiteral("wholeSectionButton"));
+  wholeButton_->setToolTip(QStringLiteral("Show the whole section again after zooming."));
+  exportButton_ = new QPushButton(QStringLiteral("E&xport..."), this);
+  exportButton_->setObjectName(QStringLiteral("exportButton"));
+  exportButton_->setToolTip(QStringLiteral("Save the figure as shown: PNG, SVG or PDF."));
+  probeLabel_ = new QLabel(this);
+  probeLabel_->setObjectName(QStringLiteral("sectionProbe"));
+  probeLabel_->setTextFormat(Qt::PlainText);
+
+  auto* controls = new QHBoxLayout;
+  controls->addWidget(exaggerationLabel);
+  controls->addWidget(exaggerationBox_);
+  controls->addStretch(1);
+  controls->addWidget(wholeButton_);
+  controls->addWidget(exportButton_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(controls);
+  layout->addWidget(plot_, 1);
+  layout->addWidget(probeLabel_);
+
+  connect(exaggerationBox_, &QComboBox::currentIndexChanged, this,
+          [this] { plot_->SetVerticalExaggeration(exaggerationBox_->currentData().toDouble()); });
+  connect(wholeButton_, &QPushButton::clicked, plot_, &SectionPlot::ShowWholeSection);
+  connect(exportButton_, &QPushButton::clicked, this, &SectionView::Export);
+  connect(plot_, &SectionPlot::Probed, this, &SectionView::ShowProbe);
+  plot_->SetVerticalExaggeration(kExaggerations[0].value);
+  ClearSection();
+  resize(900, 520);
+}
+
+void SectionView::ShowSection(const SectionGridView& section, std::vector<SectionMark> marks,
+                              std::string title, std::string exportName) {
+  plot_->SetSection(section, std::move(marks), std::move(title));
+  exportName_ = std::move(exportName);
+  wholeButton_->setEnabled(true);
+  exportButton_->setEnabled(true);
+}
+
+void SectionView::ClearSection() {
+  plot_->ClearSection();
+  wholeButton_->setEnabled(false);
+  exportButton_->setEnabled(false);
+  probeLabel_->clear();
+}
+
+void SectionView::ShowProbe(const std::optional<SectionProbe>& probe) {
+  if (!probe) {
+    probeLabel_->clear();
+    return;
+  }
+  // Four digits are what the colours tell apart; the separator is the user's.
+  QString value = QStringLiteral("none");
+  if (!std::isnan(probe->value)) {
+    value = QString::number(probe->value, 'g', 4);
+    value.replace(QLatin1Char('.'), QLatin1Char(platform_.DecimalSeparator()));
+  }
+  probeLabel_->setText(QStringLiteral("x = %1     depth = %2     Gn = %3")
+                           .arg(Metres(probe->x), Metres(probe->depth), value));
+}
+
+void SectionView::Export() {
+  if (!plot_->HasSection()) return;
+  const std::optional<std::string> chosen = platform_.ChooseFileToSave(
+      ProposedInFolder(exportName_, exportFolder_), kFigureFilter, "png");
+  if (!chosen) return;
+  exportFolder_ = FolderOf(*chosen);
+  const QString path = FromPathBytes(*chosen);
+  const std::optional<FigureFormat> format = FigureFormatOf(path);
+  if (!format) {
+    platform_.ShowMessage("Name the picture with .png, .svg or .pdf: " + *chosen);
+    return;
+  }
+  if (!WriteSectionFigure(path, *format, plot_->size(), plot_->font(), plot_->Section(),
+                          plot_->Shading(), plot_->Options())) {
+    platform_.ShowMessage("Cannot write " + *chosen);
+  }
+}
+
+}  // namespace quilmar
