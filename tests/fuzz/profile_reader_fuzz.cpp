@@ -1,8 +1,8 @@
 // Fuzz target: a profile file as a user may have made it by hand.
 //
 // Input: byte 0 picks the distance column, byte 1 the CBA column (-1 to 26, so one
-// past Z is tried too), bit 0 of byte 2 the user's decimal separator; the rest is the
-// file. Whatever the file holds, the load must end in one of its outcomes with the
+// past Z is tried too), bit 0 of byte 2 the user's decimal separator, its next bits the
+// field delimiter (0, the window's rule, for the seeds); the rest is the file. Whatever the file holds, the load must end in one of its outcomes with the
 // session consistent, and every point it keeps must be a finite number, since the
 // sweep trusts them.
 #include <cmath>
@@ -68,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   request.xColumn = ColumnFrom(data[0]);
   request.cbaColumn = ColumnFrom(data[1]);
   request.decimalSeparator = (data[2] & 1) != 0 ? ',' : '.';
+  request.delimiter = static_cast<quilmar::FieldDelimiter>((data[2] >> 1) % 5);
   file.Hold(data + 3, size - 3);
 
   // One session for every input, as the window keeps one: what an input leaves behind
