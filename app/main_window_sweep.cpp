@@ -13,6 +13,7 @@
 #include "core/messages.h"
 #include "display/charts.h"
 #include "display/grid_image.h"
+#include "display/grid_image_scaled.h"
 
 namespace quilmar {
 
@@ -147,7 +148,7 @@ void TfrmMain::ShowSection() {
 
 void TfrmMain::PaintSection() {
   RenderGridImage(session_);
-  sectionImage_->Overlay([this](Canvas& canvas) { PaintGridImage(session_, canvas); });
+  sectionImage_->Overlay([this](Canvas& canvas) { PaintGridImageAtScale(session_, canvas); });
   RenewSectionView();
 }
 

@@ -8,6 +8,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 
 #include "app/window_fit.h"
 
@@ -71,12 +73,43 @@ class WindowScaledTest : public QObject {
       QVERIFY2(shown != quilmar::CanvasToImage(picture, 2), chart.panel);
     }
 
-    // The section: the picture of 100 % in the panel's frame.
+    // The section: its picture is that of 100 %; on the screen it is resampled at the
+    // device pixels, so it is not the picture enlarged, but each block of 2 x 2 device
+    // pixels keeps the colour of its pixel (the classes and shading of 100 %), and what is
+    // white or frame at 100 % stays so.
     Canvas section(300, 200);
     quilmar::BlankPanel(section, 300, 200);
     quilmar::PaintGridImage(session, section);
     QVERIFY(fixture.Panel("img_uba")->Picture().Pixels() == section.Pixels());
-    QCOMPARE(OnScreen(fixture.Panel("img_uba")).size(), QSize(600, 400));
+    const QImage shown = OnScreen(fixture.Panel("img_uba"));
+    QCOMPARE(shown.size(), QSize(600, 400));
+    const QImage enlarged = quilmar::CanvasToImage(section, 2);
+    QVERIFY(shown != enlarged);
+    int coloured = 0;
+    int close = 0;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 300; ++x) {
+        const quilmar::Colour c = section.Pixel(x, y);
+        if (c == quilmar::kWhite || c == quilmar::kBlack) {
+          for (QPoint d : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)}) {
+            QCOMPARE(shown.pixel(2 * x + d.x(), 2 * y + d.y()), enlarged.pixel(2 * x, 2 * y));
+          }
+          continue;
+        }
+        ++coloured;
+        // Within a colour class of the pixel: a class boundary may cross the block.
+        bool near = false;
+        for (QPoint d : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)}) {
+          const QRgb p = shown.pixel(2 * x + d.x(), 2 * y + d.y());
+          near = near || std::max({std::abs(qRed(p) - quilmar::RedOf(c)),
+                                   std::abs(qGreen(p) - quilmar::GreenOf(c)),
+                                   std::abs(qBlue(p) - quilmar::BlueOf(c))}) <= 40;
+        }
+        close += near;
+      }
+    }
+    QVERIFY(coloured > 1000);
+    QVERIFY2(close >= coloured * 9 / 10, qPrintable(QStringLiteral("%1 of %2").arg(close).arg(coloured)));
   }
 
   void TheWindowFitsTheScreenAndScrollsToEveryControl() {
