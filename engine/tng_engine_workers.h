@@ -5,9 +5,9 @@
 // the same size, so each thread keeps meeting the same grid rows in its own cache; a
 // thread that has finished its range takes items from the others'. The caller always
 // works too, and a call returns as soon as every item is done: a helper that is slow to
-// wake (the machine is busy) finds its range taken over and holds nothing up. After a
-// call a helper watches for the next one for a moment (a sweep's calls follow each other
-// closely, and waking a sleeping thread costs more than a small section), then sleeps.
+// wake (the machine is busy) finds its range taken over and holds nothing up. Nobody
+// spins: an idle helper, and a caller waiting for the last items, sleep on a condition
+// until there is something for them, so the CPU time of a call is its work.
 #pragma once
 
 #include <algorithm>
@@ -48,17 +48,19 @@ class EngineWorkers {
   void ClaimItems(int32_t slot);
 
   std::mutex mutex_;
-  std::condition_variable wake_;
+  std::condition_variable wake_;      // helpers: a new call, or the end
+  std::condition_variable finished_;  // the caller: the last item is done
+  std::condition_variable idle_;      // the next call: every helper has left this one
+  // All guarded by mutex_ while written; read by the participants of the call, who join
+  // it under the mutex.
   bool stopping_ = false;
-  // All guarded by mutex_ while written; read by the participants of the call.
   uint32_t generation_ = 0;
   int32_t participants_ = 0;  // the caller and the helpers wanted
+  int32_t count_ = 0;
   const std::function<void(int32_t, int32_t)>* work_ = nullptr;
   std::unique_ptr<Range[]> ranges_;  // one per participant
-  int32_t sleepers_ = 0;             // helpers waiting on wake_
+  int32_t inside_ = 0;               // helpers in the call; the next call waits for 0
 
-  std::atomic<uint32_t> publishedGeneration_{0};  // generation_, readable without the lock
-  std::atomic<int32_t> inside_{0};  // helpers claiming items; the next call waits for 0
   std::atomic<int32_t> done_{0};
   std::vector<std::thread> threads_;
 };

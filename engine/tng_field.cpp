@@ -17,6 +17,7 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -115,6 +116,8 @@ int32_t ThreadsFor(int32_t requested, const TngKernelOptions& options, int64_t w
   if (!options.forceParallel && work < serialLimit) return 1;
   return std::max(1, std::min(requested, items));
 }
+
+std::atomic<FftPlanKind> defaultPlanKind{FftPlanKind::Measured};
 
 TngEngineCache& CacheOf(TngSession& session) {
   if (!session.EngineCache) session.EngineCache = std::make_unique<TngEngineCache>();
@@ -334,7 +337,7 @@ bool ComputeTngFieldWith(TngSession& session, int32_t nStar, const TngKernelOpti
   }
   const SectionJob job{session,
                        workspace,
-                       RealToComplexPlan(workspace.length, options.plans),
+                       RealToComplexPlan(workspace.length, options.plans.value_or(defaultPlanKind.load())),
                        options.keepSection,
                        cache.amplitudes.data(),
                        top,
@@ -379,6 +382,8 @@ bool ComputeTngFieldWith(TngSession& session, int32_t nStar, const TngKernelOpti
   FillSectionHeader(session);
   return true;
 }
+
+void SetDefaultFftPlanKind(FftPlanKind kind) { defaultPlanKind.store(kind); }
 
 bool ComputeTngField(TngSession& session, int32_t nStar) {
   return ComputeTngFieldWith(session, nStar, {});

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace quilmar {
@@ -40,8 +41,13 @@ struct TngKernelOptions {
   // a sweep records: the extremes, GnMax and its depth, the header and the last level's
   // work arrays, the same bits as a full call.
   bool keepSection = true;
-  FftPlanKind plans = FftPlanKind::Measured;
+  // Unset: the process's choice (SetDefaultFftPlanKind), measured unless changed.
+  std::optional<FftPlanKind> plans = std::nullopt;
 };
+
+// The plans of every call that leaves them to the process. For the benchmarks, which
+// time the measured plans against the estimated ones in one run.
+void SetDefaultFftPlanKind(FftPlanKind kind);
 
 bool ComputeTngFieldWith(TngSession& session, int32_t nStar, const TngKernelOptions& options);
 bool ComputeTngFieldReferenceWith(TngSession& session, int32_t nStar,

@@ -1,0 +1,196 @@
+// The engine's default sweep against a plain FFT-per-level prototype and against the
+// FFTs alone, in one run, on one thread and on eight; with the engine's previous form
+// (FFTW's estimated plans, every swept section formed) beside it.
+//
+//   taskset -c 0-7 build/bench/quilmar_speed_bench     (both pinned to the same 8 cores)
+//
+// The figures are the best of several repetitions (the machine may be shared). CPU time
+// is the whole process's, so that helpers that spin or wake in vain show up in it.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "bench_profile.h"
+#include "engine/fft_plans.h"
+#include "engine/tng_field_internal.h"
+#include "engine/tng_sweep.h"
+#include "fft_prototype.h"
+
+namespace quilmar::bench {
+namespace {
+
+constexpr int32_t kSizes[] = {500, 1000, 2000};
+constexpr int32_t kManyThreads = 8;
+
+enum Variant : int { kPrototype, kEngine, kEnginePrevious, kFftOnly, kVariantCount };
+constexpr const char* kVariantNames[] = {"Prototype", "Engine", "EnginePrevious", "FftOnly"};
+
+struct Sweep {
+  TngSession session;
+  SweepFieldTexts fields;
+  int32_t first = 1, last = 0, step = 1;
+  double startDepth = 0, endDepth = 0;
+};
+
+void Prepare(Sweep& s, int32_t points, int32_t threads) {
+  s.session.ComputeThreads = threads;
+  LoadBenchProfile(s.session, points);
+  s.fields = DefaultSweepFields(s.session);
+  s.startDepth = std::stod(s.fields.startDepth);
+  s.endDepth = std::stod(s.fields.endDepth);
+  s.last = std::min(std::stoi(s.fields.lastN), points);
+  s.step = std::stoi(s.fields.step);
+}
+
+void RunSweep(benchmark::State& state) {
+  const auto points = static_cast<int32_t>(state.range(0));
+  const auto threads = static_cast<int32_t>(state.range(1));
+  const auto variant = static_cast<Variant>(state.range(2));
+  Sweep s;
+  Prepare(s, points, threads);
+  SilentSweepHost host;
+  host.readsSweptSections = variant == kEnginePrevious;
+  SetDefaultFftPlanKind(variant == kEnginePrevious ? FftPlanKind::Estimated
+                                                   : FftPlanKind::Measured);
+  // Plans are made (or read from the cache) before the clock runs.
+  if (RunTngSweep(s.session, s.fields, '.', host).kind != SweepKind::Completed) std::abort();
+  const int32_t calls = static_cast<int32_t>(s.session.SweptN.size());  // the swept N* + shown
+  const int32_t levels = s.session.DepthLevelCount;
+  const int32_t length = 2 * (points - 1);
+  fftw_plan plan = RealToComplexPlan(length, FftPlanKind::Measured);
+  double* input = fftw_alloc_real(static_cast<std::size_t>(length));
+  fftw_complex* output = fftw_alloc_complex(static_cast<std::size_t>(length) / 2 + 1);
+  std::fill(input, input + length, 0.0);
+  input[1] = 1.0;
+
+  if (variant == kPrototype) {
+    // A baseline that computed something else would prove nothing.
+    const PrototypeSweep p = RunPrototypeSweep(s.session.ProfileX, s.session.ProfileCba,
+                                               s.startDepth, s.endDepth, s.first, s.last, s.step,
+                                               threads);
+    for (std::size_t i = 0; i < p.gnMax.size(); ++i) {
+      const double ours = s.session.GnMaxByN[i + 1];
+      if (p.gnMax.size() + 1 != s.session.GnMaxByN.size() ||
+          std::fabs(p.gnMax[i] - ours) > 1e-9 * std::fabs(ours)) {
+        state.SkipWithError("the prototype's Gn max differs from the engine's");
+        return;
+      }
+    }
+  }
+
+  for (auto _ : state) {
+    switch (variant) {
+      case kPrototype: {
+        const PrototypeSweep p =
+            RunPrototypeSweep(s.session.ProfileX, s.session.ProfileCba, s.startDepth, s.endDepth,
+                              s.first, s.last, s.step, threads);
+        benchmark::DoNotOptimize(p.gnMax.data());
+        break;
+      }
+      case kEngine:
+      case kEnginePrevious:
+        RunTngSweep(s.session, s.fields, '.', host);
+        benchmark::DoNotOptimize(s.session.GnMaxByN.data());
+        break;
+      case kFftOnly:
+        for (int32_t c = 0; c < calls * levels; ++c) fftw_execute_dft_r2c(plan, input, output);
+        benchmark::DoNotOptimize(output);
+        break;
+      case kVariantCount:
+        break;
+    }
+  }
+  fftw_free(output);
+  fftw_free(input);
+  SetDefaultFftPlanKind(FftPlanKind::Measured);
+  state.counters["points"] = points;
+  state.counters["threads"] = threads;
+  state.counters["variant"] = variant;
+}
+
+double Minimum(const std::vector<double>& values) {
+  return *std::min_element(values.begin(), values.end());
+}
+
+void RegisterAll() {
+  for (int32_t points : kSizes) {
+    for (int32_t threads : {1, kManyThreads}) {
+      for (int variant = 0; variant < kVariantCount; ++variant) {
+        if (variant == kFftOnly && threads != 1) continue;
+        const std::string name = std::string(kVariantNames[variant]) + "/" +
+                                 std::to_string(points) + "/" + std::to_string(threads);
+        benchmark::RegisterBenchmark(name.c_str(), RunSweep)
+            ->Args({points, threads, variant})
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.3)
+            ->UseRealTime()
+            ->MeasureProcessCPUTime()
+            ->Repetitions(5)
+            ->ComputeStatistics("min", Minimum)
+            ->ReportAggregatesOnly(true);
+      }
+    }
+  }
+}
+
+// The console report, then one line per size with the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "min") {
+        continue;
+      }
+      const auto points = static_cast<int32_t>(run.counters.at("points").value);
+      const bool many = run.counters.at("threads").value > 1;
+      const auto variant = static_cast<int>(run.counters.at("variant").value);
+      Figures& f = rows_[points][many];
+      f.wall[variant] = run.GetAdjustedRealTime() / 1e3;
+      f.cpu[variant] = run.GetAdjustedCPUTime() / 1e3;
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\nSeconds per default sweep, best of 5; ratios of wall time unless named\n");
+    std::printf("%6s %9s %9s %8s %8s %8s %9s %8s %8s %9s\n", "points", "ours 1t", "proto 1t",
+                "ours/pr", "prev/ours", "fft/ours", "ours 8t", "ours/pr", "1t/8t", "cpu 8t/1t");
+    for (const auto& [points, row] : rows_) {
+      const Figures& one = row[0];
+      const Figures& eight = row[1];
+      std::printf("%6d %9.4f %9.4f %8.2f %8.2f %7.0f%% %9.4f %8.2f %7.1fx %9.2f\n", points,
+                  one.wall[kEngine], one.wall[kPrototype], one.wall[kEngine] / one.wall[kPrototype],
+                  one.wall[kEnginePrevious] / one.wall[kEngine],
+                  100 * one.wall[kFftOnly] / one.wall[kEngine], eight.wall[kEngine],
+                  eight.wall[kEngine] / eight.wall[kPrototype],
+                  one.wall[kEngine] / eight.wall[kEngine], eight.cpu[kEngine] / one.cpu[kEngine]);
+    }
+    std::printf("prev: the engine with estimated plans and every swept section formed;\n"
+                "fft/ours: the sweep's FFTs alone (measured plans) as a share of ours\n");
+  }
+
+ private:
+  struct Figures {
+    double wall[kVariantCount] = {};
+    double cpu[kVariantCount] = {};
+  };
+  std::map<int32_t, Figures[2]> rows_;
+};
+
+}  // namespace
+}  // namespace quilmar::bench
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  quilmar::bench::RegisterAll();
+  quilmar::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
