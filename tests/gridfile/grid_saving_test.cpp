@@ -121,6 +121,23 @@ TEST_F(SaveCurrentGridTest, SavingAgainOverwritesTheSameFile) {
             1);
 }
 
+// Regression: a built name of 245 to 255 bytes is legal, yet a temporary name made by
+// appending to it passed the limit and the save failed to open.
+TEST_F(SaveCurrentGridTest, SavesUnderAFileNameOfTheLongestLegalLength) {
+  const std::string text = dir.PathOf(std::string(246, 'g') + ".grd");
+  const std::string name = dir.PathOf(std::string(246, 'g') + "_0012.grd");
+  ASSERT_EQ(std::filesystem::path(name).filename().string().size(), 255u);
+  for (int save = 0; save < 2; ++save) {  // new, then replacing
+    EXPECT_EQ(SaveCurrentGrid(s, text, messages).kind, GridSaveKind::Saved);
+  }
+  SurferGrid grid;
+  std::string error;
+  EXPECT_TRUE(ReadSurferGrid(name, grid, error)) << error;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.root()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
 TEST_F(SaveCurrentGridTest, NothingWhileResultsAreNotReady) {
   s.ResultsReady = false;
   const GridSaveOutcome outcome = SaveCurrentGrid(s, dir.PathOf("line1.grd"), messages);

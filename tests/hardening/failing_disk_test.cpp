@@ -109,6 +109,25 @@ const PermissionCase kPermissionCases[] = {
          return fs::is_empty(folder) ? std::string() : std::string("a file was left in the folder");
        };
      }},
+    // Regression: a grid the user may write, in a folder that takes no new file, was
+    // written in place, and a kill or a full disk during that write cut it.
+    {"WritableGridInReadOnlyFolder",
+     [](const fs::path& folder) -> std::function<std::string()> {
+       const std::string name = (folder / "line1_0012.grd").string();
+       std::ofstream(name, std::ios::binary) << "an older grid anyone may write";
+       fs::permissions(name, fs::perms(0666));
+       fs::permissions(folder, fs::perms(0555));
+       std::shared_ptr<TngSession> s = SweptSession(3, 2);
+       return [folder, name, s] {
+         RecordingMessageSink messages;
+         const GridSaveOutcome outcome = SaveCurrentGrid(*s, (folder / "line1.grd").string(), messages);
+         if (outcome.kind != GridSaveKind::OpenFailed) return std::string("not refused at opening");
+         if (outcome.reason.error != EACCES) return "reason: " + outcome.reason.text;
+         return BytesOf(name) == "an older grid anyone may write"
+                    ? std::string()
+                    : std::string("the grid was written in place");
+       };
+     }},
     {"GridOverReadOnlyFile",
      [](const fs::path& folder) -> std::function<std::string()> {
        fs::permissions(folder, fs::perms(0777));

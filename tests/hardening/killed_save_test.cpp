@@ -1,0 +1,150 @@
+// A process killed (SIGKILL) at a random moment of a large grid save: afterwards the path
+// holds a whole grid, the old one or the new one, never a cut one, and no file is left
+// beside it, or at most the one temporary name a kill between naming and renaming leaves,
+// which the next save of that grid removes.
+//
+// Each trial forks a child that saves a 4 MB grid over an older one of the same size and
+// kills it after a random delay within the time one save takes. Both ways of making the
+// new file are tried: nameless (O_TMPFILE) and named, as on file systems without the
+// former: 40 trials of each, 200 with QUILMAR_LARGE_TESTS=1 (CI), or QUILMAR_KILL_TRIALS.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "core/replacing_file.h"
+#include "core/replacing_file_testing.h"
+#include "gridfile/surfer_grid.h"
+#include "tests/support/scratch_dir.h"
+
+namespace quilmar {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ScratchDir;
+
+constexpr int16_t kColumns = 1000;
+constexpr int16_t kRows = 1000;
+
+SurferGridHeader HeaderOf() {
+  SurferGridHeader h{};
+  std::memcpy(h.id, "DSBB", 4);
+  h.nx = kColumns;
+  h.ny = kRows;
+  h.xhi = kColumns - 1;
+  h.ylo = -(kRows - 1);
+  return h;
+}
+
+bool SaveGrid(const std::string& path, float value) {
+  const auto rows = [value](int32_t, float* row) { std::fill(row, row + kColumns, value); };
+  return WriteSurferGrid(path, HeaderOf(), rows).kind == GridWriteKind::Written;
+}
+
+std::string BytesOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int TrialsOfEachWay() {
+  const char* set = std::getenv("QUILMAR_KILL_TRIALS");
+  if (set != nullptr && std::atoi(set) > 0) return std::atoi(set);
+  const char* large = std::getenv("QUILMAR_LARGE_TESTS");
+  return large != nullptr && *large != '\0' && *large != '0' ? 200 : 40;
+}
+
+class KilledSave : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { replacing_file_testing::UseNamedTemporaries(GetParam()); }
+  void TearDown() override { replacing_file_testing::UseNamedTemporaries(false); }
+};
+INSTANTIATE_TEST_SUITE_P(Ways, KilledSave, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& tested) {
+                           return tested.param ? "NamedTemporary" : "Nameless";
+                         });
+
+TEST_P(KilledSave, LeavesAWholeGridAndNothingBesideIt) {
+  ScratchDir dir;
+  const std::string path = dir.PathOf("line1_0012.grd");
+  const std::string scratch = dir.PathOf("new.grd");
+  ASSERT_TRUE(SaveGrid(scratch, 2.0f));
+  const std::string newBytes = BytesOf(scratch);
+  fs::remove(scratch);
+  ASSERT_TRUE(SaveGrid(path, 1.0f));
+  const std::string oldBytes = BytesOf(path);
+
+  // How long one save takes here: the kills fall within it.
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(SaveGrid(path, 1.0f));
+  const auto saveTime = std::chrono::steady_clock::now() - start;
+  const auto window = std::chrono::duration_cast<std::chrono::microseconds>(saveTime * 1.2);
+
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<long> delay(0, window.count());
+  int keptOld = 0;
+  int keptNew = 0;
+  int leftovers = 0;
+  const int trials = TrialsOfEachWay();
+  for (int trial = 0; trial < trials; ++trial) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(ready[0]);
+      (void)!::write(ready[1], "go", 1);
+      SaveGrid(path, 2.0f);
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    char go = 0;
+    ASSERT_EQ(::read(ready[0], &go, 1), 1);
+    ::close(ready[0]);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+    const std::string now = BytesOf(path);
+    ASSERT_TRUE(now == oldBytes || now == newBytes)
+        << "trial " << trial << ": the grid is cut (" << now.size() << " bytes)";
+    (now == oldBytes ? keptOld : keptNew) += 1;
+    std::set<std::string> beside;
+    for (const auto& entry : fs::directory_iterator(dir.root())) {
+      if (entry.path() != path) beside.insert(entry.path().filename());
+    }
+    if (!beside.empty()) {
+      ++leftovers;
+      ASSERT_EQ(beside.size(), 1u) << "trial " << trial;
+      const std::string name = *beside.begin();
+      ASSERT_EQ(name.size(), kTemporaryNameLength) << name;
+      ASSERT_EQ(name.rfind(TemporaryNamePrefix("line1_0012.grd"), 0), 0u) << name;
+    }
+    // The grid is back to the old one for the next trial, and a leftover is gone.
+    ASSERT_TRUE(SaveGrid(path, 1.0f));
+    ASSERT_EQ(std::distance(fs::directory_iterator(dir.root()), fs::directory_iterator()), 1)
+        << "trial " << trial << ": the next save did not remove what the kill left";
+  }
+  std::printf("%d kills during a %.1f ms save: old grid kept %d times, new grid complete %d "
+              "times, a temporary name left %d times (removed by the next save)\n",
+              trials, std::chrono::duration<double, std::milli>(saveTime).count(), keptOld,
+              keptNew, leftovers);
+  // The kills must mostly fall within the save, or the test tests nothing.
+  EXPECT_GT(keptOld, trials / 4);
+}
+
+}  // namespace
+}  // namespace quilmar
