@@ -147,8 +147,16 @@ std::string SweepSummaryText(const TngSession& session, const SectionPeaks& peak
                        Rounded(session.GnMaxByN[s], 4) + ", depth " +
                        Metres(-session.DepthOfGnMaxByN[s]);
     if (const std::optional<SectionPeak> peak = peakOf(s)) {
-      line += ", distance " + Metres(PointDistance(session, peak->point)) + " (point " +
-              FormatInteger(peak->point) + " of " + FormatInteger(m) + ")";
+      const double placed = PointDistance(session, peak->point);
+      line += ", distance " + Metres(placed) + " (point " + FormatInteger(peak->point) + " of " +
+              FormatInteger(m);
+      // On an uneven profile the section puts a station away from where it was measured.
+      const auto index = static_cast<std::size_t>(peak->point);
+      const double measured = index < session.ProfileX.size() ? session.ProfileX[index] : placed;
+      if (std::round(measured * 10) != std::round(placed * 10)) {
+        line += ", a station at " + Metres(measured);
+      }
+      line += ")";
     }
     return line + "\n";
   };

@@ -306,6 +306,23 @@ TEST(Resample, ReproducesAnIndependentResamplingOfEveryMeasuredProfile) {
   }
 }
 
+// An evenly spaced profile resampled at its own spacing is itself: the axis keeps every
+// point, the last one included.
+TEST(Resample, AnEvenProfileAtItsOwnSpacingIsUnchanged) {
+  ScratchFolder scratch;
+  const BatchResult plain = RunBatchCommand({ExamplePath("sphere_150m.txt"), "--quiet", "--grid-name",
+                                             scratch.File("p.grd")});
+  const BatchResult resampled = RunBatchCommand({ExamplePath("sphere_150m.txt"), "--quiet",
+                                                 "--resample", "auto", "--grid-name",
+                                                 scratch.File("r.grd")});
+  ASSERT_EQ(plain.status, kExitSuccess) << plain.err;
+  ASSERT_EQ(resampled.status, kExitSuccess) << resampled.err;
+  EXPECT_EQ(resampled.out, plain.out);
+  EXPECT_NE(resampled.err.find("resampled at 10 m: 101 points before, 101 after"), std::string::npos)
+      << resampled.err;
+  EXPECT_EQ(ReadWholeFile(scratch.File("r_0075.grd")), ReadWholeFile(scratch.File("p_0075.grd")));
+}
+
 TEST(Resample, TooFineAStepIsRefusedWithTheSmallestThatFits) {
   const BatchResult r = RunBatchCommand({RealProfilePath("clvf_geysers_sw_ne.txt"), "--quiet",
                                          "--resample", "1"});

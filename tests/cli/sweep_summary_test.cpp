@@ -182,6 +182,22 @@ TEST(SweepSummary, GivesNStarDepthAndDistanceOfTheFirstMaximum) {
             "depth 110 m, distance 500 m (point 51 of 101)\n");
 }
 
+// On an uneven profile the section puts a station elsewhere than it was measured: the
+// summary names both places.
+TEST(SweepSummary, NamesTheMeasuredPlaceOfAStationTheSectionMoved) {
+  SweepFixture f({kFlat, 2.0, 5.25, 3.0, 2.0}, {0, 300, 110, 90, 80});
+  f.s.ProfileX.assign(102, 0.0);
+  for (int i = 1; i <= 101; ++i) f.s.ProfileX[static_cast<std::size_t>(i)] = 10.0 * (i - 1);
+  const SectionPeaks peaks{{1, {}}, {2, {50, 30}}, {3, {51, 12}}, {4, {51, 10}}, {5, {51, 9}}};
+  EXPECT_EQ(SweepSummaryText(f.s, peaks),
+            "summary: first interior maximum of Gn max against N* at N* = 3: Gn max 5.25, "
+            "depth 110 m, distance 500 m (point 51 of 101)\n");
+  f.s.ProfileX[51] = 612.34;
+  EXPECT_EQ(SweepSummaryText(f.s, peaks),
+            "summary: first interior maximum of Gn max against N* at N* = 3: Gn max 5.25, "
+            "depth 110 m, distance 500 m (point 51 of 101, a station at 612.3 m)\n");
+}
+
 TEST(SweepSummary, AMaximumAtAProfileEndIsFlaggedAndTheNextInsideGiven) {
   SweepFixture f({kFlat, 1.5, 1.2, 4.0, 3.0, 5.0, 2.0}, {0, 270, 100, 100, 100, 90, 90});
   const SectionPeaks peaks{{2, {1, 28}}, {3, {101, 5}}, {4, {31, 11}},
