@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   python3-gdal
+  pybind11-dev python3-dev python3-numpy python3-pandas python3-xarray python3-netcdf4
+  python3-dask python3-distributed python3-pytest
   clang libclang-rt-14-dev llvm
 )
 

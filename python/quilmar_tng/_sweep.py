@@ -1,0 +1,208 @@
+"""read_profile, sweep and the Sweep they give: thin wrappers over the C++ module."""
+
+from __future__ import annotations
+
+import numbers
+import os
+import warnings
+from typing import NamedTuple, Optional
+
+import numpy as np
+
+from . import _engine
+
+Profile = _engine.Profile
+
+
+class Section(NamedTuple):
+    """The Gn section of one N*.
+
+    ``values`` is float32, depth x distance (row 0 the shallowest level), NaN where the
+    section has no value; ``x`` (metres along the profile) and ``depth`` (metres,
+    positive down) are its coordinates.
+    """
+
+    values: np.ndarray
+    x: np.ndarray
+    depth: np.ndarray
+    n_star: int
+
+
+class Pick(NamedTuple):
+    """A maximum of Gn max against N* and where its section's largest Gn lies.
+
+    ``point`` is 1-based (0 when the section is flat and its peak has no place);
+    ``on_edge`` is true when that place is the first or last point or the shallowest or
+    deepest level, where the true maximum may lie beyond the section.
+    """
+
+    n_star: int
+    gn_max: float
+    depth: float
+    x: float
+    point: int
+    on_edge: bool
+
+
+class Picks(NamedTuple):
+    """The batch tool's choice: ``first`` is the first interior maximum of Gn max against
+    N* (rises into it and falls by 1 % on both sides), or None; ``inside`` is, when the
+    first one's section peaks on an edge, the next maximum whose section peaks inside."""
+
+    first: Optional[Pick]
+    inside: Optional[Pick]
+
+
+def read_profile(path, x_column="A", cba_column="B", delimiter=None, resample=None) -> Profile:
+    """Read a profile file with the program's reader.
+
+    ``x_column`` and ``cba_column`` are column letters (A to Z). By default fields are
+    separated by blanks and a line holding any text is skipped, as the window reads;
+    ``delimiter`` (",", ";", "tab" or "space") reads a delimited export, as the batch
+    tool's --delimiter. ``resample`` ("auto" for the median spacing, or a step in metres)
+    puts the points onto an even axis, as --resample. A falling profile is turned round.
+
+    The Profile reports what was skipped (``read_report``), how even the points are
+    (``spacing``) and any resampling. An unevenly spaced profile read without resampling
+    gives the batch tool's warning as a UserWarning.
+
+    Raises OSError (FileNotFoundError, ...) when the file cannot be opened and ValueError
+    when it holds no usable profile.
+    """
+    profile = _engine.read_profile(os.fspath(path), x_column, cba_column, delimiter, resample)
+    if profile.spacing_warning is not None:
+        warnings.warn(profile.spacing_warning.removeprefix("warning: ").rstrip(), UserWarning,
+                      stacklevel=2)
+    return profile
+
+
+def _whole(name, value):
+    if value is None:
+        return None
+    if isinstance(value, bool) or not isinstance(value, numbers.Integral):
+        raise TypeError(f"{name} must be a whole number, not {type(value).__name__}")
+    return int(value)
+
+
+def _real(name, value):
+    if value is None:
+        return None
+    if isinstance(value, bool) or not isinstance(value, numbers.Real):
+        raise TypeError(f"{name} must be a number, not {type(value).__name__}")
+    return float(value)
+
+
+def sweep(profile, h1=0.0, h2=None, n1=1, n2=None, step=None, threads=None) -> "Sweep":
+    """Sweep N* from n1 to n2 by step over the section from depth h1 to h2 (metres).
+
+    Unset parameters take the values the window fills in after loading the profile:
+    h2 = 0.2 x profile length, n2 = points - 1, step = floor((points + 49) / 100). The
+    parameters are checked by the sweep itself: a refused one raises ValueError with the
+    program's message. ``profile`` is a Profile or a path. ``threads``: 0 or None uses
+    every core. KeyboardInterrupt stops the sweep after the N* it is computing.
+    """
+    if not isinstance(profile, Profile):
+        profile = read_profile(profile)
+    result = _engine.sweep(
+        profile,
+        h1=_real("h1", h1),
+        h2=_real("h2", h2),
+        n1=_whole("n1", n1),
+        n2=_whole("n2", n2),
+        step=_whole("step", step),
+        threads=_whole("threads", threads),
+    )
+    return Sweep(result, profile)
+
+
+def _read_only(array):
+    array.flags.writeable = False
+    return array
+
+
+class Sweep:
+    """The results of one sweep over N*, and any section of its range on request.
+
+    Arrays (one entry per swept N*): ``n_star``, ``gn_max``, ``gn_max_depth`` (metres,
+    positive down) and ``gn_max_x`` (metres along the profile); NaN where a section had
+    no value. ``shown_n_star`` is the N* the window shows when the sweep ends. The
+    parameters as used: ``h1``, ``h2``, ``n1``, ``n2`` (at most the point count),
+    ``step``, ``threads``.
+    """
+
+    def __init__(self, result, profile):
+        self._result = result
+        self.profile = profile
+        self.n_star = _read_only(result.n_star)
+        self.gn_max = _read_only(result.gn_max)
+        self.gn_max_depth = _read_only(result.gn_max_depth)
+        self.gn_max_x = _read_only(result.gn_max_x)
+
+    shown_n_star = property(lambda self: self._result.shown_n_star, doc="N* shown at the end.")
+    h1 = property(lambda self: self._result.h1, doc="Start depth, metres.")
+    h2 = property(lambda self: self._result.h2, doc="End depth, metres.")
+    n1 = property(lambda self: self._result.n1, doc="First N*.")
+    n2 = property(lambda self: self._result.n2, doc="Last N* (at most the point count).")
+    step = property(lambda self: self._result.step, doc="Step of N*.")
+    threads = property(lambda self: self._result.threads, doc="Threads (0: every core).")
+    points = property(lambda self: self._result.points, doc="Points of the profile.")
+    depth_levels = property(lambda self: self._result.depth_levels, doc="Levels of a section.")
+
+    def __repr__(self):
+        return (
+            f"<quilmar_tng.Sweep {self.profile.path}: N* {self.n1} to {self.n2} by "
+            f"{self.step}, h {self.h1:g} to {self.h2:g} m>"
+        )
+
+    def _n(self, n_star):
+        return self.shown_n_star if n_star is None else _whole("n_star", n_star)
+
+    def section(self, n_star=None) -> Section:
+        """The Gn section of ``n_star`` (default: the shown N*), any N* of the swept range.
+
+        Computed again when it is not the section held last. Raises ValueError outside
+        n1..n2.
+        """
+        n = self._n(n_star)
+        values, x, depth = _engine.section(self._result, n)
+        return Section(values, x, depth, n)
+
+    def save_grid(self, grid_name, n_star=None) -> str:
+        """Save the section of ``n_star`` (default: the shown N*) as a Surfer 6 grid.
+
+        As the window's Save grid names it: ``grid_name`` without its extension, "_",
+        N* in four digits, ".grd" (cylinder.grd -> cylinder_0075.grd). Returns that path.
+        Raises OSError when the file cannot be written.
+        """
+        return _engine.save_grid(self._result, str(grid_name), self._n(n_star))
+
+    def picks(self) -> Picks:
+        """The batch tool's choice of N* (see Picks)."""
+        first, inside = _engine.picks(self._result)
+        return Picks(
+            Pick(*first) if first is not None else None,
+            Pick(*inside) if inside is not None else None,
+        )
+
+    def table(self):
+        """The batch tool's table as a pandas DataFrame, one row per swept N*."""
+        import pandas as pd
+
+        return pd.DataFrame(
+            {
+                "n_star": self.n_star,
+                "gn_max": self.gn_max,
+                "gn_max_depth_m": self.gn_max_depth,
+                "gn_max_x_m": self.gn_max_x,
+            }
+        )
+
+    def to_xarray(self, n_stars=None):
+        """The sweep as an xarray.Dataset laid out as the batch tool's netCDF file.
+
+        ``n_stars``: the sections to include (default: the shown N*); "all" takes every
+        swept N*. Needs xarray.
+        """
+        from ._xarray import sweep_dataset
+
+        return sweep_dataset(self, n_stars)

@@ -1,0 +1,40 @@
+// The Python sweep host: signals between N*, section peaks after each.
+#include "python/src/python_sweep_host.h"
+
+namespace quilmar::python {
+
+PythonSweepHost::~PythonSweepHost() {
+  if (errorType_ == nullptr) return;
+  // An exception that was never restored: drop it under the GIL.
+  const PyGILState_STATE state = PyGILState_Ensure();
+  Py_XDECREF(errorType_);
+  Py_XDECREF(errorValue_);
+  Py_XDECREF(errorTrace_);
+  PyGILState_Release(state);
+}
+
+void PythonSweepHost::AdvanceProgress() {
+  // The section of the N* just recorded is still in the session.
+  if (!session_.SweptN.empty()) {
+    peaks_[static_cast<int32_t>(session_.SweptN.back())] = LocateSectionPeak(session_);
+  }
+}
+
+void PythonSweepHost::HandlePendingEvents() {
+  if (errorType_ != nullptr) return;
+  const PyGILState_STATE state = PyGILState_Ensure();
+  if (PyErr_CheckSignals() != 0) {
+    PyErr_Fetch(&errorType_, &errorValue_, &errorTrace_);
+    session_.StopRequested = true;
+  }
+  PyGILState_Release(state);
+}
+
+bool PythonSweepHost::RestoreInterrupt() {
+  if (errorType_ == nullptr) return false;
+  PyErr_Restore(errorType_, errorValue_, errorTrace_);
+  errorType_ = errorValue_ = errorTrace_ = nullptr;
+  return true;
+}
+
+}  // namespace quilmar::python

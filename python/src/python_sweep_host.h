@@ -1,0 +1,47 @@
+// The sweep's view of its caller when Python runs it.
+//
+// The sweep runs without the GIL. Between two N* it takes the GIL just long enough to let
+// Python handle its signals: a KeyboardInterrupt becomes the sweep's stop request, and the
+// exception is kept to be raised once the sweep has returned. After each N* it notes where
+// that section's largest Gn lies, as the batch tool does, for the picks and gn_max_x.
+#pragma once
+
+#include <Python.h>
+
+#include "cli/sweep_summary.h"
+#include "engine/tng_sweep.h"
+#include "python/src/last_message_sink.h"
+
+namespace quilmar::python {
+
+class PythonSweepHost : public SweepHost {
+ public:
+  explicit PythonSweepHost(TngSession& session) : session_(session) {}
+  ~PythonSweepHost() override;
+  PythonSweepHost(const PythonSweepHost&) = delete;
+  PythonSweepHost& operator=(const PythonSweepHost&) = delete;
+
+  void ShowMessage(std::string_view text) override { messages_.ShowMessage(text); }
+  BoxAnswer ShowCaptionedBox(std::string_view text, std::string_view caption,
+                             BoxButtons buttons) override {
+    return messages_.ShowCaptionedBox(text, caption, buttons);
+  }
+  void AdvanceProgress() override;
+  void HandlePendingEvents() override;
+
+  SectionPeaks& Peaks() { return peaks_; }
+  // True when a Python exception (KeyboardInterrupt, mostly) stopped the sweep. Call with
+  // the GIL held: puts the exception back as Python's current error.
+  bool RestoreInterrupt();
+
+ private:
+  TngSession& session_;
+  LastMessageSink messages_;
+  SectionPeaks peaks_;
+  // The exception a signal handler raised, owned until it is restored.
+  PyObject* errorType_ = nullptr;
+  PyObject* errorValue_ = nullptr;
+  PyObject* errorTrace_ = nullptr;
+};
+
+}  // namespace quilmar::python

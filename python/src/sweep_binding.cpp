@@ -1,0 +1,139 @@
+// sweep() for Python: the sweep over N* on a profile, and its table as numpy arrays.
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include "cli/sweep_table.h"
+#include "core/number_text.h"
+#include "engine/tng_sweep.h"
+#include "python/src/bindings.h"
+#include "python/src/loaded_profile.h"
+#include "python/src/python_sweep_host.h"
+#include "python/src/sweep_result.h"
+
+namespace quilmar::python {
+
+namespace py = pybind11;
+
+namespace {
+
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+// The shortest text that reads back as the same double, so that h1 and h2 reach the sweep
+// exactly as given; "nan" and "inf" are refused there as any text that is no number.
+std::string ExactText(double value) {
+  char buffer[64];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return ec == std::errc() ? std::string(buffer, end) : std::string("nan");
+}
+
+// The five texts as the batch tool forms them: unset ones take the window's defaults.
+SweepFieldTexts FieldTexts(const TngSession& session, std::optional<double> h1,
+                           std::optional<double> h2, std::optional<int64_t> n1,
+                           std::optional<int64_t> n2, std::optional<int64_t> step) {
+  const ProfileDefaults defaults = DefaultsForProfile(session, '.');
+  return {h1 ? ExactText(*h1) : "0", h2 ? ExactText(*h2) : defaults.endDepthText,
+          n1 ? FormatInteger(*n1) : "1", n2 ? FormatInteger(*n2) : defaults.lastNText,
+          step ? FormatInteger(*step) : defaults.stepText};
+}
+
+std::shared_ptr<SweepResult> Sweep(const LoadedProfile& profile, std::optional<double> h1,
+                                   std::optional<double> h2, std::optional<int64_t> n1,
+                                   std::optional<int64_t> n2, std::optional<int64_t> step,
+                                   std::optional<int32_t> threads) {
+  if (threads && (*threads < 0 || *threads > 1024)) {
+    throw py::value_error("threads must lie within 0 to 1024 (0: every core)");
+  }
+  auto result = std::make_shared<SweepResult>();
+  TngSession& session = *result->session;
+  InstallProfile(profile, session);
+  session.ComputeThreads = threads.value_or(0);
+  const SweepFieldTexts fields = FieldTexts(session, h1, h2, n1, n2, step);
+
+  PythonSweepHost host(session);
+  SweepOutcome swept;
+  {
+    py::gil_scoped_release released;
+    swept = RunTngSweep(session, fields, '.', host);
+  }
+  if (host.RestoreInterrupt()) throw py::error_already_set();
+  if (IsRefusal(swept.kind)) throw py::value_error(swept.message);
+  if (swept.kind == SweepKind::OutOfMemory) {
+    PyErr_SetString(PyExc_MemoryError, swept.message.c_str());
+    throw py::error_already_set();
+  }
+  // Only an interrupt stops a sweep here, and that was raised above.
+  if (swept.kind != SweepKind::Completed) {
+    throw std::runtime_error(swept.message.empty() ? "the sweep did not complete"
+                                                   : swept.message);
+  }
+  result->peaks = std::move(host.Peaks());
+  result->shownN = session.NCurrent;
+  return result;
+}
+
+// One value per swept N*, entry 0 (the placeholder) left out.
+template <typename Value>
+py::array_t<Value> PerStep(const TngSession& session, Value (*of)(const SweepResult&, std::size_t),
+                           const SweepResult& result) {
+  const std::size_t steps = session.SweptN.empty() ? 0 : session.SweptN.size() - 1;
+  py::array_t<Value> values(steps);
+  auto out = values.template mutable_unchecked<1>();
+  for (std::size_t s = 1; s <= steps; ++s) out(s - 1) = of(result, s);
+  return values;
+}
+
+int32_t NStarOf(const SweepResult& r, std::size_t s) {
+  return static_cast<int32_t>(r.session->SweptN[s]);
+}
+double GnMaxOf(const SweepResult& r, std::size_t s) {
+  const double value = r.session->GnMaxByN[s];
+  return GnMaxHasValue(value) ? value : kNoValue;
+}
+double DepthOf(const SweepResult& r, std::size_t s) {
+  return GnMaxHasValue(r.session->GnMaxByN[s]) ? -r.session->DepthOfGnMaxByN[s] + 0.0 : kNoValue;
+}
+double DistanceOf(const SweepResult& r, std::size_t s) {
+  const auto peak = r.peaks.find(NStarOf(r, s));
+  if (peak == r.peaks.end() || peak->second.point == 0) return kNoValue;
+  return PointDistance(*r.session, peak->second.point);
+}
+
+}  // namespace
+
+void BindSweep(py::module_& module) {
+  py::class_<SweepResult, std::shared_ptr<SweepResult>>(module, "SweepResult")
+      .def_property_readonly("n_star",
+                             [](const SweepResult& r) { return PerStep(*r.session, NStarOf, r); })
+      .def_property_readonly("gn_max",
+                             [](const SweepResult& r) { return PerStep(*r.session, GnMaxOf, r); })
+      .def_property_readonly("gn_max_depth",
+                             [](const SweepResult& r) { return PerStep(*r.session, DepthOf, r); })
+      .def_property_readonly("gn_max_x",
+                             [](const SweepResult& r) { return PerStep(*r.session, DistanceOf, r); })
+      .def_property_readonly("shown_n_star", [](const SweepResult& r) { return r.shownN; })
+      .def_property_readonly("h1", [](const SweepResult& r) { return -r.session->TopZ + 0.0; })
+      .def_property_readonly("h2", [](const SweepResult& r) { return -r.session->BottomZ + 0.0; })
+      .def_property_readonly("n1", [](const SweepResult& r) { return r.session->NFirst; })
+      .def_property_readonly("n2", [](const SweepResult& r) { return r.session->NLast; })
+      .def_property_readonly("step", [](const SweepResult& r) { return r.session->NStep; })
+      .def_property_readonly("threads", [](const SweepResult& r) { return r.session->ComputeThreads; })
+      .def_property_readonly("points", [](const SweepResult& r) { return r.session->PointCount; })
+      .def_property_readonly("depth_levels",
+                             [](const SweepResult& r) { return r.session->DepthLevelCount; })
+      .def_property_readonly("point_spacing",
+                             [](const SweepResult& r) { return r.session->PointSpacing; })
+      .def_property_readonly("path", [](const SweepResult& r) { return r.session->ProfilePath; });
+
+  module.def("sweep", &Sweep, py::arg("profile"), py::arg("h1") = py::none(),
+             py::arg("h2") = py::none(), py::arg("n1") = py::none(), py::arg("n2") = py::none(),
+             py::arg("step") = py::none(), py::arg("threads") = py::none());
+}
+
+}  // namespace quilmar::python

@@ -1,0 +1,26 @@
+// What one sweep leaves for Python: its own session (the results, and the work arrays to
+// compute any other section of the swept range) and the peak of every section seen.
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include "cli/sweep_summary.h"
+#include "core/tng_session.h"
+
+namespace quilmar::python {
+
+struct SweepResult {
+  std::unique_ptr<TngSession> session = std::make_unique<TngSession>();
+  SectionPeaks peaks;
+  int32_t shownN = 0;  // the N* the sweep ended on, as the window shows it
+  // Computing a section writes into the session: one caller at a time, since Python
+  // threads run while the GIL is released.
+  std::mutex sectionMutex;
+};
+
+// Makes the session's current section that of nStar (computing it when another is held).
+// Throws ValueError outside the swept range. Call with sectionMutex held.
+void HoldSection(SweepResult& result, int32_t nStar);
+
+}  // namespace quilmar::python
