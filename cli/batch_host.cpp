@@ -16,7 +16,10 @@ BatchSweepHost::BatchSweepHost(TngSession& session, std::ostream& messages,
   }
 }
 
-void BatchSweepHost::ShowMessage(std::string_view text) { messages_ << text << '\n' << std::flush; }
+void BatchSweepHost::ShowMessage(std::string_view text) {
+  shownMessages_.emplace_back(text);
+  messages_ << text << '\n' << std::flush;
+}
 
 BoxAnswer BatchSweepHost::ShowCaptionedBox(std::string_view text, std::string_view caption,
                                            BoxButtons buttons) {
@@ -37,7 +40,9 @@ void BatchSweepHost::StartProgress(int32_t stepCount, int32_t) {
 void BatchSweepHost::AdvanceProgress() {
   // The section of the N* just recorded is still in the session.
   if (!session_.SweptN.empty()) {
-    peaks_[static_cast<int32_t>(session_.SweptN.back())] = LocateSectionPeak(session_);
+    const auto nStar = static_cast<int32_t>(session_.SweptN.back());
+    peaks_[nStar] = LocateSectionPeak(session_);
+    gnMaxNodes_[nStar] = LocateGnMaxNode(session_);
   }
   if (progress_) progress_->Advance();
 }

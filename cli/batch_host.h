@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cli/progress_line.h"
 #include "cli/sweep_summary.h"
@@ -40,6 +41,12 @@ class BatchSweepHost : public SweepHost {
 
   // The peak of every section noted so far, by N*.
   SectionPeaks& Peaks() { return peaks_; }
+  // The node of every swept section's largest Gn (flat sections too), by N*.
+  const SectionPeaks& GnMaxNodes() const { return gnMaxNodes_; }
+  // Every message shown, in order.
+  const std::vector<std::string>& Messages() const { return shownMessages_; }
+  // The last message shown; empty when there was none.
+  std::string LastMessage() const { return shownMessages_.empty() ? std::string() : shownMessages_.back(); }
   // The chart panels; null without drawCharts.
   const Canvas* ProfileChart() const { return profile_.get(); }
   const Canvas* GnMaxChart() const { return gnMax_.get(); }
@@ -50,6 +57,8 @@ class BatchSweepHost : public SweepHost {
   std::ostream& messages_;
   ProgressBar* progress_;
   SectionPeaks peaks_;
+  SectionPeaks gnMaxNodes_;
+  std::vector<std::string> shownMessages_;
   std::unique_ptr<Canvas> profile_;
   std::unique_ptr<Canvas> gnMax_;
   std::unique_ptr<Canvas> depth_;

@@ -15,6 +15,7 @@ namespace quilmar {
 namespace {
 
 constexpr std::size_t kHelpWidth = 80;
+constexpr char kNetcdfNamedAfterGrids[] = "auto";
 constexpr std::size_t kOptionColumn = 26;
 
 // The text broken into lines of at most `width` characters at spaces. Line breaks in it
@@ -54,12 +55,19 @@ std::string Help(const std::string& text) { return Wrapped(text, kHelpWidth - kO
 constexpr char kDescription[] =
     "Computes the total normalized gradient (Gn) section of a gravity profile for every "
     "number of series terms N* from N1 to N2 by a step, as the window's Calc does, and "
-    "prints one CSV row per N*: n_star,gn_max,gn_max_depth_m (the largest Gn of the section "
-    "and its depth in metres, positive down). It then saves the section of the N* the window "
-    "would show (0.75 of the point count, rounded down to a multiple of the step) as a "
-    "Surfer 6 binary grid named as the window's Save grid names it (NAME_NNNN.grd), and any "
-    "further sections asked for. A summary goes to standard error: the first interior local "
-    "maximum of Gn max against N*, with its N*, depth and distance along the profile.";
+    "prints one CSV row per N*: n_star,gn_max,gn_max_depth_m,gn_max_x_m (the largest Gn of "
+    "the section, its depth in metres, positive down, and its distance along the profile). "
+    "It then saves the section of the N* the window would show (0.75 of the point count, "
+    "rounded down to a multiple of the step) as a Surfer 6 binary grid named as the "
+    "window's Save grid names it (NAME_NNNN.grd), and any further sections asked for. A "
+    "summary goes to standard error: the first interior local maximum of Gn max against "
+    "N*, with its N*, depth and distance along the profile.\n"
+    "\n"
+    "With several profiles (or --list) each runs with the same options, several at once; "
+    "each profile's table and grids go to --out-dir (default: beside the profile) under "
+    "the profile's name (NAME.csv, NAME_NNNN.grd), and standard output (or --csv) gets "
+    "one survey table with a line per profile. A profile that fails is reported and the "
+    "others go on.\n";
 
 constexpr char kFooter[] =
     "Unset parameters take the values the window fills in after Load data: h1 = 0, "
@@ -85,8 +93,9 @@ constexpr char kFooter[] =
     "\n"
     "Exit status:\n"
     "  0  success\n"
-    "  1  a file could not be read or written (profile, CSV, grid, picture), the profile "
-    "has more than 10000 points, no data line or distances out of order, or memory ran out\n"
+    "  1  a file could not be read or written (profile, list, CSV, JSON, grid, netCDF, "
+    "picture, figure), the profile has more than 10000 points, no data line or distances "
+    "out of order, or memory ran out; in a survey: any profile failed\n"
     "  2  a bad option, a parameter that the sweep refuses (its message, as the window "
     "shows it, goes to standard error), or a resampling step that gives more than 10000 "
     "points";
@@ -174,11 +183,16 @@ void DefineBatchOptions(CLI::App& app, BatchOptions& options) {
   // As GNU tools do, the last of a repeated option counts.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
-  app.add_option("PROFILE", options.profilePath,
-                 Help("Profile file ('-' reads standard input): one point per line, distance "
-                      "[m] and CBA [mGal] in columns separated by spaces or tabs (or by "
-                      "--delimiter); other lines are skipped and counted"))
-      ->required();
+  app.add_option("PROFILE", options.profiles,
+                 Help("Profile file(s) ('-' reads standard input): one point per line, "
+                      "distance [m] and CBA [mGal] in columns separated by spaces or tabs (or "
+                      "by --delimiter); other lines are skipped and counted"))
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app.add_option_function<std::string>(
+         "--list", [&options](const std::string& text) { options.listPath = text; },
+         Help("Also run the profiles named in FILE, one path a line (blank lines and lines "
+              "starting with # are skipped; relative paths are taken from FILE's folder)"))
+      ->type_name("FILE");
   AddColumnOption(app, "--x-column", options.xColumn, "Column of the distance (default A)");
   AddColumnOption(app, "--cba-column", options.cbaColumn, "Column of the CBA (default B)");
   app.add_option_function<std::string>(
@@ -258,9 +272,79 @@ void DefineBatchOptions(CLI::App& app, BatchOptions& options) {
          Help("Enlarge the pictures K times, each pixel a K x K square (1 to 16, default "
               "1)"))
       ->type_name("K");
-  app.add_flag("--quiet", options.quiet,
-               Help("No progress bar (it is shown only when standard error is a terminal); "
-                    "the table, the summary and the messages still appear"));
+  app.add_flag_callback(
+      "-q,--quiet", [&options] { options.verbosity = Verbosity::Quiet; },
+      Help("Errors only: no progress bar, summary, warnings or notes"));
+  app.add_flag_callback(
+      "-v,--verbose", [&options] { options.verbosity = Verbosity::Verbose; },
+      Help("Also say what was read, the spacing of the points, the sweep's parameters and "
+           "every file written (the progress bar is shown only when standard error is a "
+           "terminal, whatever the verbosity)"));
+  app.add_option_function<std::string>(
+         "--json", [&options](const std::string& text) { options.jsonPath = text; },
+         Help("Write one JSON document of the run (parameters, spacing, table, picks, "
+              "warnings, files written) to FILE, or to standard output for '-' (the CSV "
+              "table then goes only to --csv)"))
+      ->type_name("FILE|-");
+  app.add_option_function<std::string>(
+         "--netcdf",
+         [&options](const std::string& text) {
+           options.netcdf = true;
+           options.netcdfPath.reset();
+           if (text != kNetcdfNamedAfterGrids) options.netcdfPath = text;
+         },
+         Help("Write the saved sections and Gn max with its depth and distance per N* into "
+              "one netCDF file (CF conventions); 'auto' names it as the grids with '.nc' "
+              "(NAME.nc), which a survey needs"))
+      ->type_name("FILE|auto");
+  app.add_option_function<std::string>(
+         "--figures", [&options](const std::string& text) { options.figuresFolder = text; },
+         Help("Write report figures into DIR (created when missing): the section of each "
+              "saved N* with axes in metres, colour bar and pick, Gn max and its depth "
+              "against N*, and the profile, named NAME_section_NNNN, NAME_gn_max, "
+              "NAME_depth, NAME_profile after the profile's name"))
+      ->type_name("DIR");
+  app.add_option_function<std::string>(
+         "--format",
+         [&options](const std::string& text) {
+           if (text == "png") {
+             options.figureFormat = FigureFormat::Png;
+           } else if (text == "svg") {
+             options.figureFormat = FigureFormat::Svg;
+           } else if (text == "pdf") {
+             options.figureFormat = FigureFormat::Pdf;
+           } else {
+             throw CLI::ValidationError("--format", "'" + text + "' is not png, svg or pdf");
+           }
+         },
+         Help("Format of the figures: png (default), svg or pdf"))
+      ->type_name("png|svg|pdf");
+  app.add_option_function<std::string>(
+         "--dpi",
+         [&options](const std::string& text) {
+           options.figureDpi = WholeNumberOf("--dpi", text, 50, 1200);
+         },
+         Help("Resolution of the figures in dots per inch (50 to 1200, default 150); the "
+              "figures are 6.5 inches wide"))
+      ->type_name("N");
+  app.add_option_function<std::string>(
+         "--vertical-exaggeration",
+         [&options](const std::string& text) {
+           const std::optional<double> value = ParseDouble(text, '.');
+           if (!value || !(*value >= 0.1 && *value <= 100)) {
+             throw CLI::ValidationError("--vertical-exaggeration",
+                                        "'" + text + "' is not a number from 0.1 to 100");
+           }
+           options.verticalExaggeration = *value;
+         },
+         Help("Draw depth V times the scale of distance in the section figures (default 1: "
+              "true proportions)"))
+      ->type_name("V");
+  app.add_option_function<std::string>(
+         "--out-dir", [&options](const std::string& text) { options.outFolder = text; },
+         Help("Put each profile's table, grids and netCDF file into DIR (created when "
+              "missing), named after the profile"))
+      ->type_name("DIR");
   app.add_option_function<std::string>(
          "--threads",
          [&options](const std::string& text) {
@@ -279,6 +363,9 @@ std::optional<int> ParseBatchCommandLine(int argc, const char* const* argv,
   DefineBatchOptions(app, options);
   try {
     app.parse(argc, argv);
+    if (options.profiles.empty() && !options.listPath) {
+      throw CLI::RequiredError("PROFILE or --list");
+    }
   } catch (const CLI::ParseError& e) {
     const int status = app.exit(e, out, err);
     return status == 0 ? kExitSuccess : kExitRefused;

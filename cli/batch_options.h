@@ -31,8 +31,18 @@ struct ResampleRequest {
   double step = 0;             // metres, when not automatic
 };
 
+// How much the tool says on standard error.
+enum class Verbosity {
+  Quiet,    // errors only
+  Normal,   // messages, warnings and the summary
+  Verbose,  // also what was read, the spacing, the sweep's parameters, each file written
+};
+
+enum class FigureFormat { Png, Svg, Pdf };
+
 struct BatchOptions {
-  std::string profilePath;  // "-" reads standard input
+  std::vector<std::string> profiles;  // in the order given, --list's after; "-": standard input
+  std::optional<std::string> listPath;  // one profile path a line
   int32_t xColumn = 0;    // A
   int32_t cbaColumn = 1;  // B
   FieldDelimiter delimiter = FieldDelimiter::Whitespace;
@@ -49,8 +59,18 @@ struct BatchOptions {
   std::optional<std::string> csvPath;  // unset: standard output
   std::optional<std::string> pngFolder;
   int32_t pngScale = 1;
-  bool quiet = false;      // silences the progress bar only
+  Verbosity verbosity = Verbosity::Normal;
   int32_t threads = 0;     // 0: every core
+  std::optional<std::string> jsonPath;    // "-": standard output
+  bool netcdf = false;                    // --netcdf given
+  std::optional<std::string> netcdfPath;  // unset: the grid name with ".nc"
+  std::optional<std::string> figuresFolder;
+  FigureFormat figureFormat = FigureFormat::Png;
+  int32_t figureDpi = 150;
+  double verticalExaggeration = 1.0;
+  std::optional<std::string> outFolder;  // --out-dir
+
+  bool Draws() const { return pngFolder.has_value() || figuresFolder.has_value(); }
 };
 
 // The delimiter an option value names: ',' or comma, ';' or semicolon, tab, space.

@@ -1,287 +1,285 @@
-// The batch tool's run, on the same computation and drawing code as the window.
+// The batch tool's run: one profile as the window would run it, or a survey of many,
+// several at once.
 #include "cli/batch_run.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
-#include <set>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
 #include <vector>
 
-#include "cli/batch_host.h"
-#include "cli/profile_report.h"
-#include "cli/sweep_summary.h"
-#include "cli/sweep_table.h"
-#include "core/messages.h"
-#include "core/number_text.h"
+#include "cli/profile_run.h"
+#include "cli/report_json.h"
+#include "cli/survey_table.h"
 #include "core/path_names.h"
-#include "core/profile_reader.h"
-#include "core/profile_resampling.h"
-#include "core/profile_spacing.h"
 #include "core/replacing_file.h"
-#include "core/tng_session.h"
-#include "display/grid_image.h"
-#include "engine/tng_field.h"
-#include "engine/tng_sweep.h"
-#include "gridfile/grid_saving.h"
 
 namespace quilmar {
 
 namespace {
 
 constexpr char kProgram[] = "quilmar-tng-batch: ";
-// Standard input is read from and named by "-", and has no name to build a grid name on.
 constexpr char kStandardInputPath[] = "-";
 constexpr char kStandardInputGridName[] = "stdin.grd";
+// A profile file larger than this (about 2000 points) gets every thread to itself;
+// smaller ones run side by side on one thread each.
+constexpr std::uintmax_t kLargeProfileBytes = 64 * 1024;
 
-bool ReadsStandardInput(const BatchOptions& options) {
-  return options.profilePath == kStandardInputPath;
-}
-
-// Writes the whole text to `path` so that an existing file is replaced only by a
-// complete one (a link keeps pointing at the new table, a device is written in place).
-bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
+bool WriteWholeFile(const std::string& path, const std::string& text, std::string& error) {
   errno = 0;
   ReplacingFile file;
   const bool written = file.Open(path) &&
                        std::fwrite(text.data(), 1, text.size(), file.Stream()) == text.size() &&
                        file.Commit();
-  // Open and Commit keep their own reason; a failed fwrite leaves it in errno.
-  const int reason = file.Error() != 0 ? file.Error() : errno;
-  if (!written) error = path + ": " + (reason != 0 ? std::strerror(reason) : "cannot be written");
+  if (!written) {
+    const int reason = file.Error() != 0 ? file.Error() : errno;
+    error = path + ": " + (reason != 0 ? std::strerror(reason) : "cannot be written");
+  }
   return written;
 }
 
-std::string ColumnLetter(int32_t index) { return std::string(1, static_cast<char>('A' + index)); }
-
-// The N* whose sections are saved: NCurrent, then --save in order, then with --all-grids
-// every swept N*; each once.
-std::vector<int32_t> SectionsToSave(const TngSession& session, const BatchOptions& options) {
-  std::vector<int32_t> order;
-  std::set<int32_t> seen;
-  auto add = [&](int32_t n) {
-    if (seen.insert(n).second) order.push_back(n);
-  };
-  add(session.NCurrent);
-  for (const int32_t n : options.saveN) add(n);
-  if (options.allGrids) {
-    for (std::size_t s = 1; s < session.SweptN.size(); ++s) {
-      add(static_cast<int32_t>(session.SweptN[s]));
-    }
-  }
-  return order;
+std::string FileStem(const std::string& path) {
+  return std::filesystem::path(path).stem().string();
 }
 
-class Run {
- public:
-  Run(const BatchOptions& options, const BatchOutput& output)
-      : options_(options),
-        output_(output),
-        session_(std::make_unique<TngSession>()),
-        progress_(output.err),
-        host_(*session_, output.err,
-              output.errIsTerminal && !options.quiet ? &progress_ : nullptr,
-              options.pngFolder.has_value(), output.text) {
-    SetSessionStartValues(*session_, kPanelWidth, kPanelHeight);
-    session_->ComputeThreads = options.threads;
+// The profiles named in a list file: one a line, blank lines and '#' lines skipped,
+// relative paths from the list's folder.
+bool ReadProfileList(const std::string& listPath, std::vector<std::string>& profiles,
+                     std::string& error) {
+  std::ifstream in(listPath);
+  if (!in) {
+    error = "cannot open the list " + listPath + ": " + std::strerror(errno);
+    return false;
   }
+  const std::filesystem::path folder = std::filesystem::path(listPath).parent_path();
+  for (std::string line; std::getline(in, line);) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+      line.pop_back();
+    }
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    const std::filesystem::path entry(line.substr(start));
+    profiles.push_back(entry.is_absolute() || folder.empty() ? entry.string()
+                                                             : (folder / entry).string());
+  }
+  if (in.bad()) {
+    error = "cannot read the list " + listPath + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
 
-  int Execute() {
-    if (const int status = Load(); status != kExitSuccess) return status;
-    const std::string gridName = options_.gridName.value_or(
-        ReadsStandardInput(options_) ? std::string(kStandardInputGridName)
-                                     : ReplaceExtension(options_.profilePath, ".grd"));
-    if (gridName.empty()) {
-      host_.ShowMessage(msg::kGridNameRequired);
+int Threads(const BatchOptions& options) {
+  if (options.threads > 0) return options.threads;
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+std::string JsonOrFail(const std::vector<ProfileReport>& reports, int& status, bool survey,
+                       const BatchOptions& options, const BatchOutput& output) {
+  if (!options.jsonPath) return {};
+  const std::string json = RunReportJson(reports, status, survey);
+  if (*options.jsonPath == "-") {
+    output.out << json << std::flush;
+    if (!output.out) {
+      output.err << kProgram << "cannot write the JSON document to standard output\n";
+      status = kExitFileError;
+    }
+    return json;
+  }
+  std::string error;
+  if (!WriteWholeFile(*options.jsonPath, json, error)) {
+    output.err << kProgram << "cannot write the JSON document: " << error << '\n';
+    status = kExitFileError;
+  }
+  return json;
+}
+
+int RunSingle(const BatchOptions& options, const BatchOutput& output) {
+  const std::string& profile = options.profiles.front();
+  ProfileTargets targets;
+  targets.profilePath = profile;
+  const std::string base = options.outFolder
+                               ? (std::filesystem::path(*options.outFolder) / FileStem(profile)).string()
+                               : RemoveExtension(profile);
+  // Standard input has no name to build a grid name on.
+  targets.gridName = options.gridName.value_or(profile == kStandardInputPath ? std::string(kStandardInputGridName)
+                                                                              : base + ".grd");
+  targets.tablePath = options.csvPath;
+  targets.tableOut = options.jsonPath == "-" ? nullptr : &output.out;
+  if (options.netcdf) {
+    targets.netcdfPath = options.netcdfPath.value_or(RemoveExtension(targets.gridName) + ".nc");
+  }
+  targets.pngFolder = options.pngFolder;
+  targets.figuresFolder = options.figuresFolder;
+  targets.figureStem = FileStem(profile);
+  targets.threads = options.threads;
+  targets.progressBar = output.errIsTerminal && options.verbosity != Verbosity::Quiet;
+
+  if (options.outFolder) {
+    std::error_code ec;
+    std::filesystem::create_directories(*options.outFolder, ec);
+    if (ec) {
+      output.err << kProgram << "cannot create the folder " << *options.outFolder << ": "
+                 << ec.message() << '\n';
+      return kExitFileError;
+    }
+  }
+  std::vector<ProfileReport> reports(1);
+  int status = kExitSuccess;
+  if (options.verbosity == Verbosity::Quiet) {
+    // Errors only: the sweep's and savers' messages are shown when they explain a failure.
+    std::ostringstream messages;
+    status = RunProfile(options, targets, output, output.err, messages, reports[0]);
+    if (status != kExitSuccess) output.err << messages.str() << std::flush;
+  } else {
+    status = RunProfile(options, targets, output, output.err, output.err, reports[0]);
+  }
+  JsonOrFail(reports, status, false, options, output);
+  return status;
+}
+
+// The text with every line prefixed, so that interleaved profiles stay readable.
+std::string Prefixed(const std::string& prefix, const std::string& text) {
+  std::string result;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) result += prefix + line + '\n';
+  return result;
+}
+
+int RunSurvey(const BatchOptions& options, const BatchOutput& output,
+              const std::vector<std::string>& profiles) {
+  if (options.gridName) {
+    output.err << kProgram << "--grid-name names one profile's grids; in a survey each "
+                              "profile's grids are named after it (see --out-dir)\n";
+    return kExitRefused;
+  }
+  if (std::find(profiles.begin(), profiles.end(), kStandardInputPath) != profiles.end()) {
+    output.err << kProgram << "standard input ('-') can be read as the only profile, not in a survey\n";
+    return kExitRefused;
+  }
+  if (options.netcdfPath) {
+    output.err << kProgram << "--netcdf FILE names one profile's file; in a survey give "
+                              "--netcdf auto (each profile's file is named after it)\n";
+    return kExitRefused;
+  }
+  // Two profiles of the same name would write over each other's files: their tables and
+  // grids share a base path, their figures and pictures a name.
+  std::map<std::string, std::string> claimed;
+  for (const std::string& profile : profiles) {
+    const std::string base = options.outFolder
+                                 ? (std::filesystem::path(*options.outFolder) / FileStem(profile)).string()
+                                 : RemoveExtension(profile);
+    std::vector<std::string> names{"base " + base};
+    if (options.figuresFolder || options.pngFolder) names.push_back("name " + FileStem(profile));
+    for (const std::string& name : names) {
+      const auto [at, inserted] = claimed.emplace(name, profile);
+      if (inserted) continue;
+      output.err << kProgram << "the profiles " << at->second << " and " << profile
+                 << " would write files of the same name\n";
       return kExitRefused;
     }
-    if (const int status = Sweep(); status != kExitSuccess) return status;
-    if (const int status = CheckSaveRange(); status != kExitSuccess) return status;
-    if (const int status = WriteTable(); status != kExitSuccess) return status;
-    if (const int status = WriteChartPictures(); status != kExitSuccess) return status;
-    if (const int status = SaveSections(gridName); status != kExitSuccess) return status;
-    output_.err << kProgram << FormatInteger(static_cast<int64_t>(session_->SweptN.size()) - 1)
-                << " N* on " << session_->PointCount << " points and "
-                << session_->DepthLevelCount << " depth levels in "
-                << FormatGeneral(std::round(sweepSeconds_ * 1000) / 1000, '.') << " s\n";
-    output_.err << "summary: " << ReaderReportText(ProfileName(), loadReport_.reader);
-    if (loadReport_.resampling) {
-      output_.err << "summary: profile " << ResamplingText(*loadReport_.resampling) << '\n';
-    }
-    output_.err << SweepSummaryText(*session_, host_.Peaks()) << std::flush;
-    return kExitSuccess;
   }
-
- private:
-  int Load() {
-    ProfileReadRequest request{options_.profilePath, options_.xColumn, options_.cbaColumn, '.'};
-    request.delimiter = options_.delimiter;
-    request.standardInput = ReadsStandardInput(options_);
-    const ProfileLoadOutcome loaded = ReadProfile(*session_, request, host_, &loadReport_.reader);
-    switch (loaded.kind) {
-      case ProfileLoadKind::Loaded:
-        return MeasureAndResample();
-      case ProfileLoadKind::OpenFailed:
-        output_.err << kProgram << "cannot open the profile " << options_.profilePath << ": "
-                    << loaded.reason.text << '\n';
-        return kExitFileError;
-      case ProfileLoadKind::NoDataLine:
-        output_.err << kProgram << ReaderReportText(ProfileName(), loadReport_.reader)
-                    << kProgram << "no data line in " << ProfileName()
-                    << " (distance in column " << ColumnLetter(options_.xColumn)
-                    << ", CBA in column " << ColumnLetter(options_.cbaColumn) << ")\n";
-        return kExitFileError;
-      case ProfileLoadKind::TooManyPoints:
-      case ProfileLoadKind::OutOfMemory:
-      case ProfileLoadKind::OutOfOrder:
-      case ProfileLoadKind::LineTooLong:
-        return kExitFileError;  // the reader has shown its message
-    }
-    return kExitFileError;
-  }
-
-  // The spacing of the points as read, and the even profile when one is asked for.
-  int MeasureAndResample() {
-    loadReport_.spacing = MeasureSpacing(*session_);
-    if (!options_.resample) {
-      loadReport_.spacingWarning = loadReport_.spacing.Uneven();
-      if (loadReport_.spacingWarning) output_.err << SpacingWarningText(loadReport_.spacing);
-      return kExitSuccess;
-    }
-    const double step = options_.resample->medianSpacing ? loadReport_.spacing.medianGap
-                                                          : options_.resample->step;
-    ResampleSummary summary;
-    switch (ResampleLoadedProfile(*session_, step, host_, &summary)) {
-      case ResampleOutcome::Resampled:
-        loadReport_.resampling = summary;
-        return kExitSuccess;
-      case ResampleOutcome::OutOfMemory:
-        return kExitFileError;
-      case ResampleOutcome::StepNotPositive:
-      case ResampleOutcome::TooFewDistances:
-      case ResampleOutcome::TooManyPoints:
-        return kExitRefused;
-    }
-    return kExitRefused;
-  }
-
-  std::string ProfileName() const {
-    return ReadsStandardInput(options_) ? std::string("standard input") : options_.profilePath;
-  }
-
-  int Sweep() {
-    const ProfileDefaults defaults = DefaultsForProfile(*session_, '.');
-    const SweepFieldTexts fields{options_.startDepth.value_or("0"),
-                                 options_.endDepth.value_or(defaults.endDepthText),
-                                 options_.firstN.value_or("1"),
-                                 options_.lastN.value_or(defaults.lastNText),
-                                 options_.step.value_or(defaults.stepText)};
-    const auto start = std::chrono::steady_clock::now();
-    const SweepOutcome swept = RunTngSweep(*session_, fields, '.', host_);
-    sweepSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    progress_.Finish();
-    if (swept.kind == SweepKind::Completed) return kExitSuccess;
-    if (swept.kind == SweepKind::OutOfMemory) return kExitFileError;  // its message is shown
-    if (swept.message.empty()) output_.err << kProgram << "the sweep did not complete\n";
-    return kExitRefused;
-  }
-
-  int CheckSaveRange() {
-    for (const int32_t n : options_.saveN) {
-      if (n < session_->NFirst || n > session_->NLast) {
-        output_.err << kProgram << "--save " << n << ": N* must lie within the swept range "
-                    << session_->NFirst << " to " << session_->NLast << '\n';
-        return kExitRefused;
-      }
-    }
-    return kExitSuccess;
-  }
-
-  int WriteTable() {
-    const std::string table = SweepTableCsv(*session_);
-    if (!options_.csvPath) {
-      output_.out << table << std::flush;
-      if (output_.out) return kExitSuccess;
-      output_.err << kProgram << "cannot write the table to standard output\n";
-      return kExitFileError;
-    }
-    std::string error;
-    if (!WriteTextFile(*options_.csvPath, table, error)) {
-      output_.err << kProgram << "cannot write the table: " << error << '\n';
-      return kExitFileError;
-    }
-    return kExitSuccess;
-  }
-
-  int WritePicture(const Canvas& canvas, const std::string& name) {
-    const std::string path = (std::filesystem::path(*options_.pngFolder) / name).string();
-    std::string error;
-    if (!output_.writePicture || !output_.writePicture(canvas, path, options_.pngScale, error)) {
-      output_.err << kProgram << "cannot write the picture " << path
-                  << (error.empty() ? "" : ": " + error) << '\n';
-      return kExitFileError;
-    }
-    return kExitSuccess;
-  }
-
-  int WriteChartPictures() {
-    if (!options_.pngFolder) return kExitSuccess;
+  if (options.outFolder) {
     std::error_code ec;
-    std::filesystem::create_directories(*options_.pngFolder, ec);
+    std::filesystem::create_directories(*options.outFolder, ec);
     if (ec) {
-      output_.err << kProgram << "cannot create the folder " << *options_.pngFolder << ": "
-                  << ec.message() << '\n';
+      output.err << kProgram << "cannot create the folder " << *options.outFolder << ": "
+                 << ec.message() << '\n';
       return kExitFileError;
     }
-    for (const auto& [canvas, name] : {std::pair{host_.ProfileChart(), "profile.png"},
-                                       std::pair{host_.GnMaxChart(), "gn_max.png"},
-                                       std::pair{host_.DepthChart(), "depth.png"}}) {
-      if (const int status = WritePicture(*canvas, name); status != kExitSuccess) return status;
-    }
-    return kExitSuccess;
   }
 
-  int SaveSections(const std::string& gridName) {
-    TngSession& session = *session_;
-    int32_t held = session.NCurrent;  // the sweep leaves the section of NCurrent
-    for (const int32_t n : SectionsToSave(session, options_)) {
-      if (n != held) {
-        ComputeTngField(session, n);
-        held = n;
-      }
-      session.NCurrent = n;
-      host_.Peaks().try_emplace(n, LocateSectionPeak(session));
-      const GridSaveOutcome saved = SaveCurrentGrid(session, gridName, host_);
-      if (saved.kind != GridSaveKind::Saved) {
-        if (saved.reason.Known()) {
-          output_.err << kProgram << saved.fileName << ": " << saved.reason.text << '\n';
-        }
-        return kExitFileError;
-      }
-      if (options_.pngFolder) {
-        Canvas panel(kPanelWidth, kPanelHeight, output_.text);
-        BlankPanel(panel, session.ImageWidth, session.ImageHeight);
-        RenderGridImage(session);
-        PaintGridImage(session, panel);
-        if (const int status = WritePicture(panel, SectionPictureName(n)); status != kExitSuccess) {
-          return status;
-        }
-      }
+  const std::size_t count = profiles.size();
+  std::vector<ProfileTargets> targets(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    ProfileTargets& t = targets[i];
+    t.profilePath = profiles[i];
+    const std::string base =
+        options.outFolder ? (std::filesystem::path(*options.outFolder) / FileStem(profiles[i])).string()
+                          : RemoveExtension(profiles[i]);
+    t.gridName = base + ".grd";
+    t.tablePath = base + ".csv";
+    if (options.netcdf) t.netcdfPath = base + ".nc";
+    if (options.pngFolder) {
+      t.pngFolder = (std::filesystem::path(*options.pngFolder) / FileStem(profiles[i])).string();
     }
-    return kExitSuccess;
+    t.figuresFolder = options.figuresFolder;
+    t.figureStem = FileStem(profiles[i]);
   }
 
-  const BatchOptions& options_;
-  const BatchOutput& output_;
-  std::unique_ptr<TngSession> session_;  // large: kept off the stack
-  ProgressBar progress_;
-  BatchSweepHost host_;
-  double sweepSeconds_ = 0;
-  ProfileLoadReport loadReport_;
-};
+  // Large profiles first, one at a time on every thread; then the small ones side by
+  // side, one thread each.
+  const int threads = Threads(options);
+  std::vector<std::size_t> large;
+  std::vector<std::size_t> small;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(profiles[i], ec);
+    (!ec && size > kLargeProfileBytes && threads > 1 ? large : small).push_back(i);
+  }
+
+  std::vector<ProfileReport> reports(count);
+  std::mutex outputLock;   // standard error, one profile's block at a time
+  std::mutex drawingLock;  // the drawing part is not shared between threads
+  auto runOne = [&](std::size_t i, int computeThreads) {
+    ProfileTargets& t = targets[i];
+    t.threads = computeThreads;
+    t.drawingLock = &drawingLock;
+    std::ostringstream log;
+    std::ostringstream messages;
+    const bool quiet = options.verbosity == Verbosity::Quiet;
+    const int status = RunProfile(options, t, output, log, quiet ? messages : log, reports[i]);
+    std::string said = log.str();
+    if (quiet && status != kExitSuccess) said += messages.str();
+    if (said.empty()) return;
+    const std::lock_guard<std::mutex> lock(outputLock);
+    output.err << Prefixed(profiles[i] + ": ", said) << std::flush;
+  };
+  for (const std::size_t i : large) runOne(i, threads);
+  std::atomic<std::size_t> next{0};
+  auto worker = [&] {
+    for (std::size_t k = next++; k < small.size(); k = next++) runOne(small[k], 1);
+  };
+  const int workers = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), small.size()));
+  std::vector<std::thread> team;
+  for (int w = 1; w < workers; ++w) team.emplace_back(worker);
+  worker();
+  for (std::thread& t : team) t.join();
+
+  int status = kExitSuccess;
+  std::size_t failed = 0;
+  for (const ProfileReport& r : reports) failed += r.status != kExitSuccess;
+  if (failed > 0) status = kExitFileError;
+
+  const std::string table = SurveyTableCsv(reports);
+  if (options.csvPath) {
+    std::string error;
+    if (!WriteWholeFile(*options.csvPath, table, error)) {
+      output.err << kProgram << "cannot write the survey table: " << error << '\n';
+      status = kExitFileError;
+    }
+  } else if (options.jsonPath != "-") {
+    output.out << table << std::flush;
+    if (!output.out) {
+      output.err << kProgram << "cannot write the survey table to standard output\n";
+      status = kExitFileError;
+    }
+  }
+  if (options.verbosity != Verbosity::Quiet || failed > 0) {
+    output.err << kProgram << "survey of " << count << " profiles: " << count - failed
+               << " done, " << failed << " failed\n"
+               << std::flush;
+  }
+  JsonOrFail(reports, status, true, options, output);
+  return status;
+}
 
 }  // namespace
 
@@ -292,8 +290,20 @@ std::string SectionPictureName(int32_t nStar) {
 }
 
 int RunBatch(const BatchOptions& options, const BatchOutput& output) {
-  Run run(options, output);
-  return run.Execute();
+  std::vector<std::string> profiles = options.profiles;
+  if (options.listPath) {
+    std::string error;
+    if (!ReadProfileList(*options.listPath, profiles, error)) {
+      output.err << kProgram << error << '\n';
+      return kExitFileError;
+    }
+    if (profiles.empty()) {
+      output.err << kProgram << "the list " << *options.listPath << " names no profile\n";
+      return kExitFileError;
+    }
+  }
+  if (profiles.size() == 1 && !options.listPath) return RunSingle(options, output);
+  return RunSurvey(options, output, profiles);
 }
 
 }  // namespace quilmar

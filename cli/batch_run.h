@@ -1,5 +1,5 @@
-// One run of the batch tool: load the profile, sweep, write the table, save the grids and
-// pictures, and summarise; returns the exit status.
+// One run of the batch tool: one profile, or a survey of several; writes the tables,
+// grids, netCDF files, pictures, figures and the JSON document; returns the exit status.
 #pragma once
 
 #include <functional>
@@ -10,6 +10,8 @@
 #include "display/canvas.h"
 
 namespace quilmar {
+
+class FigureWriter;
 
 // Writes a canvas as a picture file, each pixel a `scale` x `scale` square; false with
 // `error` set when the file could not be written.
@@ -22,6 +24,7 @@ struct BatchOutput {
   bool errIsTerminal = false;
   const TextRenderer* text = nullptr;  // the charts' text; null draws none
   PictureWriter writePicture;          // needed for --png
+  const FigureWriter* figures = nullptr;  // needed for --figures
 };
 
 int RunBatch(const BatchOptions& options, const BatchOutput& output);

@@ -63,11 +63,15 @@ std::optional<int32_t> FirstInteriorMaximum(const GrowableSequence& gnMaxByN, in
 }
 
 SectionPeak LocateSectionPeak(const TngSession& session) {
+  // In a flat section (the smallest N*) the place of the maximum is decided by rounding.
+  if (!Below(session.SectionMin, session.SectionMax)) return {};
+  return LocateGnMaxNode(session);
+}
+
+SectionPeak LocateGnMaxNode(const TngSession& session) {
   SectionPeak found;
   const int32_t levels = session.DepthLevelCount;
   if (!GnMaxHasValue(session.GnMax) || session.GridRows.empty()) return found;
-  // In a flat section (the smallest N*) the place of the maximum is decided by rounding.
-  if (!Below(session.SectionMin, session.SectionMax)) return found;
   const float stored = static_cast<float>(session.GnMax);
   // Levels computed alike (one above the surface, one below at the same |z|) can hold
   // equal values: the level wanted is the one at the depth of the stored maximum.
@@ -134,7 +138,7 @@ std::string NumberRangesText(const std::vector<int32_t>& ascending, int32_t step
   return text;
 }
 
-std::string SweepSummaryText(const TngSession& session, const SectionPeaks& peaks) {
+std::vector<SummaryLine> SweepSummaryLines(const TngSession& session, const SectionPeaks& peaks) {
   const int32_t m = session.PointCount;
   auto peakOf = [&](int32_t s) -> std::optional<SectionPeak> {
     const auto found = peaks.find(static_cast<int32_t>(session.SweptN[s]));
@@ -142,7 +146,7 @@ std::string SweepSummaryText(const TngSession& session, const SectionPeaks& peak
     return found->second;
   };
   auto maximumLine = [&](const std::string& what, int32_t s) {
-    std::string line = "summary: " + what + " at N* = " +
+    std::string line = what + " at N* = " +
                        FormatInteger(static_cast<int64_t>(session.SweptN[s])) + ": Gn max " +
                        Rounded(session.GnMaxByN[s], 4) + ", depth " +
                        Metres(-session.DepthOfGnMaxByN[s]);
@@ -158,38 +162,38 @@ std::string SweepSummaryText(const TngSession& session, const SectionPeaks& peak
       }
       line += ")";
     }
-    return line + "\n";
+    return line;
   };
 
-  std::string text;
+  std::vector<SummaryLine> lines;
   const int32_t swept = static_cast<int32_t>(session.SweptN.size()) - 1;
   const std::optional<int32_t> first = FirstInteriorMaximum(session.GnMaxByN);
   if (first) {
-    text += maximumLine("first interior maximum of Gn max against N*", *first);
+    lines.push_back({false, maximumLine("first interior maximum of Gn max against N*", *first)});
     const std::optional<SectionPeak> peak = peakOf(*first);
     const std::string nStarText = FormatInteger(static_cast<int64_t>(session.SweptN[*first]));
     if (peak && AtProfileEnd(*peak, m)) {
-      text += "warning: the largest Gn of N* = " + nStarText + " lies at the " +
+      lines.push_back({true, "the largest Gn of N* = " + nStarText + " lies at the " +
               (peak->point == 1 ? "first" : "last") +
-              " profile point: an end effect of the series, not a source\n";
+              " profile point: an end effect of the series, not a source"});
     } else if (peak && peak->level == session.DepthLevelCount) {
-      text += "warning: the largest Gn of N* = " + nStarText +
-              " lies at the deepest level of the section: the maximum may lie deeper\n";
+      lines.push_back({true, "the largest Gn of N* = " + nStarText +
+              " lies at the deepest level of the section: the maximum may lie deeper"});
     } else if (peak && peak->level == 1) {
-      text += "warning: the largest Gn of N* = " + nStarText +
-              " lies at the shallowest level of the section: the maximum may lie shallower\n";
+      lines.push_back({true, "the largest Gn of N* = " + nStarText +
+              " lies at the shallowest level of the section: the maximum may lie shallower"});
     }
     if (peak && !PeakInsideSection(session, *peak)) {
       if (const std::optional<int32_t> inside =
               FirstMaximumInsideSection(session, peaks, *first + 1)) {
-        text += maximumLine("first interior maximum inside the section", *inside);
+        lines.push_back({false, maximumLine("first interior maximum inside the section", *inside)});
       }
     }
   } else if (swept > 0) {
-    text += "summary: Gn max has no interior local maximum against N* (N* = " +
+    lines.push_back({false, "Gn max has no interior local maximum against N* (N* = " +
             FormatInteger(static_cast<int64_t>(session.SweptN[1])) + " to " +
             FormatInteger(static_cast<int64_t>(session.SweptN[swept])) +
-            "): no depth estimate\n";
+            "): no depth estimate"});
   }
 
   std::vector<int32_t> atEnds;
@@ -200,11 +204,19 @@ std::string SweepSummaryText(const TngSession& session, const SectionPeaks& peak
     if (AtProfileEnd(peak, m)) atEnds.push_back(nStar);
   }
   if (!atEnds.empty()) {
-    text += "warning: the largest Gn lies at the first or last profile point in " +
+    lines.push_back({true, "the largest Gn lies at the first or last profile point in " +
             FormatInteger(static_cast<int64_t>(atEnds.size())) + " of " +
             FormatInteger(located) + " sections (N* = " +
             NumberRangesText(atEnds, session.NStep > 0 ? session.NStep : 1) +
-            "): an end effect of the series, not a source\n";
+            "): an end effect of the series, not a source"});
+  }
+  return lines;
+}
+
+std::string SweepSummaryText(const TngSession& session, const SectionPeaks& peaks) {
+  std::string text;
+  for (const SummaryLine& line : SweepSummaryLines(session, peaks)) {
+    text += (line.warning ? "warning: " : "summary: ") + line.text + '\n';
   }
   return text;
 }

@@ -36,6 +36,11 @@ struct SectionPeak {
 };
 SectionPeak LocateSectionPeak(const TngSession& session);
 
+// The node of the section's largest Gn by the kernel's own rule (the shallowest level of
+// GnMaxDepth, the first point there among equals), also in a flat section; both 0 only
+// when the section has no value.
+SectionPeak LocateGnMaxNode(const TngSession& session);
+
 // True when the peak lies inside the section: not at the first or last profile point and
 // not at the shallowest or deepest level, where the true maximum may lie beyond it.
 bool PeakInsideSection(const TngSession& session, const SectionPeak& peak);
@@ -59,6 +64,13 @@ using SectionPeaks = std::map<int32_t, SectionPeak>;
 // N* whose section peaks at the first or last profile point, when there are any. Needs the
 // session as the sweep left it (SweptN, GnMaxByN, DepthOfGnMaxByN, the profile geometry).
 std::string SweepSummaryText(const TngSession& session, const SectionPeaks& peaks);
+
+// The same lines without their "summary: " or "warning: " and line feed.
+struct SummaryLine {
+  bool warning = false;
+  std::string text;
+};
+std::vector<SummaryLine> SweepSummaryLines(const TngSession& session, const SectionPeaks& peaks);
 
 // "1-3, 7, 9-12": ascending N*, each run that advances by `step` joined into one range.
 std::string NumberRangesText(const std::vector<int32_t>& ascending, int32_t step);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "cli/sweep_summary.h"
 #include "core/tng_session.h"
 
 namespace quilmar {
@@ -14,9 +15,11 @@ inline bool GnMaxHasValue(double gnMax) { return gnMax > -1e37; }
 // a point as decimal mark whatever the locale.
 std::string CsvNumber(double value);
 
-// "n_star,gn_max,gn_max_depth_m" and one row per entry of SweptN: N*, its Gn max and
-// the depth of that maximum in metres, positive down. A section without any value (Gn
-// max -1e38) has both fields empty: its depth would be a leftover of an earlier N*.
-std::string SweepTableCsv(const TngSession& session);
+// "n_star,gn_max,gn_max_depth_m,gn_max_x_m" and one row per entry of SweptN: N*, its Gn
+// max, the depth of that maximum in metres, positive down, and its distance along the
+// profile (the x of the point that `gnMaxNodes` gives for that N*; empty when it gives
+// none). A section without any value (Gn max -1e38) has all three fields empty: its
+// depth would be a leftover of an earlier N*.
+std::string SweepTableCsv(const TngSession& session, const SectionPeaks& gnMaxNodes);
 
 }  // namespace quilmar

@@ -5,11 +5,13 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-svg-dev libfftw3-dev libcli11-dev
+  libnetcdf-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   python3-gdal
   pybind11-dev python3-dev python3-numpy python3-pandas python3-xarray python3-netcdf4
   python3-dask python3-distributed python3-pytest
+  gmt
   clang libclang-rt-14-dev llvm
 )
 

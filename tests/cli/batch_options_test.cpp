@@ -45,7 +45,7 @@ class AcceptedCommandLines : public testing::TestWithParam<AcceptedCase> {};
 TEST_P(AcceptedCommandLines, FillTheOptions) {
   const Parsed parsed = Parse(GetParam().arguments);
   ASSERT_FALSE(parsed.status.has_value()) << parsed.err;
-  EXPECT_EQ(parsed.options.profilePath, "line.txt");
+  EXPECT_EQ(parsed.options.profiles, std::vector<std::string>{"line.txt"});
   GetParam().check(parsed.options);
 }
 
@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_TRUE(o.saveN.empty());
                        EXPECT_EQ(o.pngScale, 1);
                        EXPECT_EQ(o.threads, 0);
-                       EXPECT_FALSE(o.quiet || o.allGrids);
+                       EXPECT_EQ(o.verbosity, Verbosity::Normal);
+                       EXPECT_FALSE(o.allGrids || o.jsonPath || o.netcdf || o.figuresFolder || o.outFolder);
                        EXPECT_EQ(o.delimiter, FieldDelimiter::Whitespace);
                        EXPECT_FALSE(o.resample.has_value());
                      }},
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(o.csvPath, "t.csv");
                        EXPECT_EQ(o.pngFolder, "pics");
                        EXPECT_EQ(o.pngScale, 3);
-                       EXPECT_TRUE(o.quiet);
+                       EXPECT_EQ(o.verbosity, Verbosity::Quiet);
                        EXPECT_TRUE(o.allGrids);
                        EXPECT_EQ(o.gridName, "out/g.grd");
                      }},
@@ -134,6 +135,21 @@ INSTANTIATE_TEST_SUITE_P(
                        ASSERT_TRUE(o.resample.has_value());
                        EXPECT_FALSE(o.resample->medianSpacing);
                        EXPECT_EQ(o.resample->step, 12.5);
+                     }},
+        AcceptedCase{"ReportOutputsAndVerbosity",
+                     {"line.txt", "-v", "--json", "-", "--netcdf", "auto", "--figures", "figs",
+                      "--format", "svg", "--dpi=300", "--vertical-exaggeration", "2.5",
+                      "--out-dir", "out"},
+                     [](const BatchOptions& o) {
+                       EXPECT_EQ(o.verbosity, Verbosity::Verbose);
+                       EXPECT_EQ(o.jsonPath, "-");
+                       EXPECT_TRUE(o.netcdf);
+                       EXPECT_FALSE(o.netcdfPath);  // named after the grids
+                       EXPECT_EQ(o.figuresFolder, "figs");
+                       EXPECT_EQ(o.figureFormat, FigureFormat::Svg);
+                       EXPECT_EQ(o.figureDpi, 300);
+                       EXPECT_EQ(o.verticalExaggeration, 2.5);
+                       EXPECT_EQ(o.outFolder, "out");
                      }},
         // An empty grid name is the user's to give; the run refuses it as the window does.
         AcceptedCase{"EmptyGridNameKept",
@@ -176,7 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"NoProfile", {"--h2", "100"}, {"PROFILE"}},
         RefusedCase{"UnknownOption", {"line.txt", "--frobnicate"}, {"--frobnicate"}},
         RefusedCase{"MissingValue", {"line.txt", "--h2"}, {"--h2"}},
-        RefusedCase{"TwoProfiles", {"a.txt", "b.txt"}, {"b.txt"}},
+        RefusedCase{"FormatUnknown", {"line.txt", "--format", "jpg"}, {"--format", "'jpg'"}},
+        RefusedCase{"DpiTooSmall", {"line.txt", "--dpi", "10"}, {"--dpi", "'10'"}},
+        RefusedCase{"ExaggerationZero", {"line.txt", "--vertical-exaggeration=0"},
+                    {"--vertical-exaggeration", "'0'"}},
         RefusedCase{"DelimiterUnknown", {"line.txt", "--delimiter", "|"}, {"--delimiter", "'|'"}},
         RefusedCase{"ResampleZero", {"line.txt", "--resample", "0"}, {"--resample", "'0'"}},
         RefusedCase{"ResampleNegative", {"line.txt", "--resample=-5"}, {"--resample", "'-5'"}},

@@ -161,7 +161,7 @@ TEST(BatchProgram, TableOnStandardOutputPicturesScaledAndTheSummaryOnStandardErr
        "--save", "31", "--png", scratch.File("pics"), "--png-scale", "2"},
       "env -u QT_QPA_PLATFORM");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.rfind("n_star,gn_max,gn_max_depth_m\n1,", 0), 0u);
+  EXPECT_EQ(r.out.rfind("n_star,gn_max,gn_max_depth_m,gn_max_x_m\n1,", 0), 0u);
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 101);
   EXPECT_EQ(r.out.find("summary"), std::string::npos);
   EXPECT_NE(r.err.find("summary: first interior maximum"), std::string::npos) << r.err;
@@ -205,6 +205,45 @@ TEST(BatchProgram, MeasuredPlansAreKeptInTheCacheAndRepeat) {
   const ProgramResult uncached = run("c.grd", notAFolder);
   ASSERT_EQ(uncached.status, 0) << uncached.err;
   EXPECT_TRUE(std::filesystem::exists(scratch.File("c_0075.grd")));
+}
+
+// The figures come from the drawing part, loaded only then: each format opens as its kind.
+TEST(BatchProgram, FiguresInEveryFormatFromTheDrawingPart) {
+  ScratchFolder scratch;
+  struct Case {
+    const char* format;
+    std::string magic;
+  } cases[] = {{"png", "\x89PNG"}, {"svg", "<?xml"}, {"pdf", "%PDF"}};
+  for (const Case& c : cases) {
+    const ProgramResult r = RunProgram(
+        scratch, {ExamplePath("cylinder_150m.txt"), "--grid-name", scratch.File("c.grd"),
+                  "--figures", scratch.File(c.format), "--format", c.format, "--dpi", "60", "-q"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "Qt's own notes are not passed on";
+    for (const char* name : {"cylinder_150m_section_0075", "cylinder_150m_gn_max",
+                             "cylinder_150m_depth", "cylinder_150m_profile"}) {
+      const std::string path = scratch.File(std::string(c.format) + "/" + name + "." + c.format);
+      EXPECT_EQ(ReadWholeFile(path).rfind(c.magic, 0), 0u) << path;
+    }
+  }
+}
+
+// A run that draws nothing starts without Qt: the dynamic loader never opens its GUI
+// library. A run with pictures loads it through the drawing part.
+TEST(BatchProgram, OnlyARunThatDrawsLoadsQt) {
+  ScratchFolder scratch;
+  const std::vector<std::string> run{ExamplePath("sphere_100m.txt"), "--grid-name",
+                                     scratch.File("s.grd"), "-q"};
+  const ProgramResult plain = RunProgram(scratch, run, "env LD_DEBUG=files");
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_NE(plain.err.find("libfftw3"), std::string::npos) << "LD_DEBUG gave no list";
+  EXPECT_EQ(plain.err.find("libQt6"), std::string::npos);
+  std::vector<std::string> drawing = run;
+  drawing.insert(drawing.end(), {"--png", scratch.File("pics")});
+  const ProgramResult pictures = RunProgram(scratch, drawing, "env LD_DEBUG=files");
+  ASSERT_EQ(pictures.status, 0);
+  EXPECT_NE(pictures.err.find("libquilmar-tng-drawing.so"), std::string::npos);
+  EXPECT_NE(pictures.err.find("libQt6Gui"), std::string::npos);
 }
 
 }  // namespace

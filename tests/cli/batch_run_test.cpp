@@ -31,6 +31,7 @@ struct TableRow {
   int32_t nStar = 0;
   std::string gnMax;  // as written, so it compares exactly
   std::string depth;
+  std::string x;
 };
 
 std::vector<TableRow> ParseTable(const std::string& csv) {
@@ -38,16 +39,18 @@ std::vector<TableRow> ParseTable(const std::string& csv) {
   std::istringstream lines(csv);
   std::string line;
   std::getline(lines, line);
-  EXPECT_EQ(line, "n_star,gn_max,gn_max_depth_m");
+  EXPECT_EQ(line, "n_star,gn_max,gn_max_depth_m,gn_max_x_m");
   while (std::getline(lines, line)) {
     TableRow row;
     const std::size_t a = line.find(',');
     const std::size_t b = line.find(',', a + 1);
-    EXPECT_NE(b, std::string::npos) << line;
-    if (b == std::string::npos) break;
+    const std::size_t c = line.find(',', b + 1);
+    EXPECT_NE(c, std::string::npos) << line;
+    if (c == std::string::npos) break;
     row.nStar = std::stoi(line.substr(0, a));
     row.gnMax = line.substr(a + 1, b - a - 1);
-    row.depth = line.substr(b + 1);
+    row.depth = line.substr(b + 1, c - b - 1);
+    row.x = line.substr(c + 1);
     rows.push_back(row);
   }
   return rows;
@@ -239,7 +242,7 @@ TEST(BatchRun, CsvThroughALinkReplacesTheLinkedFileAndKeepsTheLink) {
       {ExamplePath("sphere_100m.txt"), "--grid-name", scratch.File("s.grd"), "--csv", link});
   ASSERT_EQ(r.status, kExitSuccess) << r.err;
   EXPECT_TRUE(std::filesystem::is_symlink(link));
-  EXPECT_EQ(ReadWholeFile(table).rfind("n_star,gn_max,gn_max_depth_m\n", 0), 0u);
+  EXPECT_EQ(ReadWholeFile(table).rfind("n_star,gn_max,gn_max_depth_m,gn_max_x_m\n", 0), 0u);
 }
 
 // N* = 1, 11, ..., 91 are swept, NCurrent = floor(0.75 * 101 / 10) * 10 = 70 is not.
@@ -346,11 +349,12 @@ TEST(BatchRun, ProgressBarOnlyOnATerminalAndNotWhenQuiet) {
 TEST(BatchRun, LinearProfileGivesBlankSectionsAndNoMaximum) {
   ScratchFolder scratch;
   WriteProfile(scratch.File("ramp.txt"), 101, [](int i) { return 0.5 * (i - 1); });
-  const BatchResult r = RunBatchCommand({scratch.File("ramp.txt"), "--quiet"});
+  const BatchResult r = RunBatchCommand({scratch.File("ramp.txt")});
   ASSERT_EQ(r.status, kExitSuccess) << r.err;
   for (const TableRow& row : ParseTable(r.out)) {
     EXPECT_EQ(row.gnMax, "") << row.nStar;
     EXPECT_EQ(row.depth, "") << row.nStar;
+    EXPECT_EQ(row.x, "") << row.nStar;
   }
   EXPECT_NE(r.err.find("summary: Gn max has no interior local maximum against N* (N* = 1 to 100)"),
             std::string::npos)

@@ -159,7 +159,7 @@ TEST(ProfileOrder, FallingGivesTheTableAndGridOfTheRisingProfile) {
     const std::string path = scratch.File(std::string(name) + ".txt");
     WriteWholeFile(path, PlainText(points));
     const BatchResult r = RunBatchCommand(
-        {path, "--quiet", "--grid-name", scratch.File(std::string(name) + ".grd"), "--all-grids"});
+        {path, "--grid-name", scratch.File(std::string(name) + ".grd"), "--all-grids"});
     ASSERT_EQ(r.status, kExitSuccess) << r.err;
     std::map<std::string, std::string> grids;  // by N*
     for (const auto& entry : std::filesystem::directory_iterator(scratch.Path())) {
@@ -198,7 +198,7 @@ constexpr char kSpacingWarning[] = "warning: the points are unevenly spaced";
 TEST(SpacingWarning, OnEveryMeasuredProfileAndOnNoExample) {
   for (const std::string& name : RealProfileNames()) {
     const BatchResult r =
-        RunBatchCommand({RealProfilePath(name), "--quiet", "--n2", "3", "--step", "1", "--grid-name",
+        RunBatchCommand({RealProfilePath(name), "--n2", "3", "--step", "1", "--grid-name",
                          (std::filesystem::temp_directory_path() / "quilmar_spacing.grd").string()});
     EXPECT_EQ(r.status, kExitSuccess) << name << ": " << r.err;
     EXPECT_NE(r.err.find(kSpacingWarning), std::string::npos) << name << ": " << r.err;
@@ -210,7 +210,7 @@ TEST(SpacingWarning, OnEveryMeasuredProfileAndOnNoExample) {
     if (entry.path().extension() != ".txt") continue;
     ++examples;
     ScratchFolder scratch;
-    const BatchResult r = RunBatchCommand({entry.path().string(), "--quiet", "--n2", "3",
+    const BatchResult r = RunBatchCommand({entry.path().string(), "--n2", "3",
                                            "--step", "1", "--grid-name", scratch.File("e.grd")});
     EXPECT_EQ(r.status, kExitSuccess) << entry.path() << ": " << r.err;
     EXPECT_EQ(r.err.find(kSpacingWarning), std::string::npos) << entry.path() << ": " << r.err;
@@ -277,7 +277,7 @@ TEST(Resample, ReproducesAnIndependentResamplingOfEveryMeasuredProfile) {
       const Points even = IndependentResampling(stations, metres);
       const std::string evenPath = scratch.File("even_" + name);
       WriteWholeFile(evenPath, PlainText(even));
-      const std::vector<std::string> sweep = {"--quiet", "--n1", "3", "--n2", "60", "--step", "19"};
+      const std::vector<std::string> sweep = {"--n1", "3", "--n2", "60", "--step", "19"};
       std::vector<std::string> resampled = {RealProfilePath(name), "--resample", step,
                                             "--grid-name", scratch.File("r.grd")};
       std::vector<std::string> independent = {evenPath, "--grid-name", scratch.File("i.grd")};

@@ -22,34 +22,44 @@ TEST(CsvNumber, SeventeenDigitsThatReadBackExactly) {
   EXPECT_EQ(CsvNumber(-0.0), "0");
 }
 
-TEST(SweepTable, OneRowPerSweptNWithPositiveDepths) {
+// The distance is that of the point holding each N*'s maximum; a N* whose node was not
+// noted has an empty distance and the first three columns as before.
+TEST(SweepTable, OneRowPerSweptNWithPositiveDepthsAndTheDistanceOfTheMaximum) {
   TngSession s;
+  s.PointCount = 11;
+  s.XMin = 100;
+  s.XMax = 600;
   s.SweptN = {0, 1, 6, 11};
   s.GnMaxByN = {0, 0.99009900990099009, 2.5, 10.342836496589744};
   s.DepthOfGnMaxByN = {0, -0.0, -110, -12.5};
-  EXPECT_EQ(SweepTableCsv(s),
-            "n_star,gn_max,gn_max_depth_m\n"
-            "1,0.99009900990099009,0\n"
-            "6,2.5,110\n"
-            "11,10.342836496589744,12.5\n");
+  const SectionPeaks nodes{{1, {1, 1}}, {6, {5, 12}}};
+  EXPECT_EQ(SweepTableCsv(s, nodes),
+            "n_star,gn_max,gn_max_depth_m,gn_max_x_m\n"
+            "1,0.99009900990099009,0,100\n"
+            "6,2.5,110,300\n"
+            "11,10.342836496589744,12.5,\n");
 }
 
 // An all-blank section keeps the depth of an earlier N*, which belongs to no maximum.
 TEST(SweepTable, ASectionWithoutValuesHasEmptyFields) {
   TngSession s;
+  s.PointCount = 3;
+  s.XMax = 20;
   s.SweptN = {0, 1, 2};
   s.GnMaxByN = {0, -1e38, 1.5};
   s.DepthOfGnMaxByN = {0, -70, -70};
-  EXPECT_EQ(SweepTableCsv(s), "n_star,gn_max,gn_max_depth_m\n1,,\n2,1.5,70\n");
+  const SectionPeaks nodes{{1, {2, 1}}, {2, {3, 1}}};
+  EXPECT_EQ(SweepTableCsv(s, nodes),
+            "n_star,gn_max,gn_max_depth_m,gn_max_x_m\n1,,,\n2,1.5,70,20\n");
 }
 
 TEST(SweepTable, NoSweepGivesTheHeaderOnly) {
   TngSession s;
-  EXPECT_EQ(SweepTableCsv(s), "n_star,gn_max,gn_max_depth_m\n");
+  EXPECT_EQ(SweepTableCsv(s, {}), "n_star,gn_max,gn_max_depth_m,gn_max_x_m\n");
   s.SweptN = {0};
   s.GnMaxByN = {0};
   s.DepthOfGnMaxByN = {0};
-  EXPECT_EQ(SweepTableCsv(s), "n_star,gn_max,gn_max_depth_m\n");
+  EXPECT_EQ(SweepTableCsv(s, {}), "n_star,gn_max,gn_max_depth_m,gn_max_x_m\n");
 }
 
 }  // namespace

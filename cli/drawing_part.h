@@ -1,0 +1,35 @@
+// The batch tool's drawing part: Qt's fonts and painters, for the --png pictures and the
+// --figures files, in a library of its own that the tool loads only when a run draws, so
+// that a run without pictures links no Qt at all and starts at once.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "cli/batch_run.h"
+
+namespace quilmar {
+
+class FigureWriter;
+
+// What the drawing part offers; it lives as long as the process.
+class DrawingPart {
+ public:
+  virtual ~DrawingPart() = default;
+  virtual const TextRenderer* Text() const = 0;
+  virtual PictureWriter PanelWriter() const = 0;
+  virtual const FigureWriter* Figures() const = 0;
+};
+
+// The entry the drawing library exports, by this C name: makes the part (and Qt's
+// application object, on the offscreen platform unless one is chosen) once.
+using DrawingPartEntry = DrawingPart* (*)();
+inline constexpr char kDrawingPartEntry[] = "quilmar_drawing_part";
+inline constexpr char kDrawingPartFile[] = "libquilmar-tng-drawing.so";
+
+// Loads the drawing library from beside the program or from the installed library
+// folder (../lib/quilmar-tng from the program); null with `error` set when neither
+// gives it.
+DrawingPart* LoadDrawingPart(std::string& error);
+
+}  // namespace quilmar

@@ -1,0 +1,566 @@
+// One profile through the batch tool, on the same computation and drawing code as the
+// window.
+#include "cli/profile_run.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "cli/batch_host.h"
+#include "cli/figure_writer.h"
+#include "cli/netcdf_sections.h"
+#include "cli/sweep_summary.h"
+#include "cli/sweep_table.h"
+#include "core/messages.h"
+#include "core/number_text.h"
+#include "core/path_names.h"
+#include "core/profile_reader.h"
+#include "core/profile_resampling.h"
+#include "core/profile_spacing.h"
+#include "core/replacing_file.h"
+#include "core/tng_session.h"
+#include "display/grid_image.h"
+#include "display/panel_size.h"
+#include "engine/tng_field.h"
+#include "engine/tng_sweep.h"
+#include "gridfile/grid_saving.h"
+
+namespace quilmar {
+
+namespace {
+
+constexpr char kProgram[] = "quilmar-tng-batch: ";
+
+// Writes the whole text to `path` so that an existing file is replaced only by a
+// complete one (a link keeps pointing at the new table, a device is written in place).
+bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
+  errno = 0;
+  ReplacingFile file;
+  const bool written = file.Open(path) &&
+                       std::fwrite(text.data(), 1, text.size(), file.Stream()) == text.size() &&
+                       file.Commit();
+  if (!written) {
+    const int reason = file.Error() != 0 ? file.Error() : errno;
+    error = path + ": " + (reason != 0 ? std::strerror(reason) : "cannot be written");
+  }
+  return written;
+}
+
+// Standard input is read from and named by "-".
+constexpr char kStandardInputPath[] = "-";
+
+bool ReadsStandardInput(const std::string& path) { return path == kStandardInputPath; }
+
+std::string ColumnLetter(int32_t index) { return std::string(1, static_cast<char>('A' + index)); }
+
+std::string Metres(double value) {
+  return FormatGeneral(std::round(value * 10) / 10 + 0.0, '.') + " m";
+}
+
+// The N* whose sections are saved: NCurrent, then --save in order, then with --all-grids
+// every swept N*; each once.
+std::vector<int32_t> SectionsToSave(const TngSession& session, const BatchOptions& options) {
+  std::vector<int32_t> order;
+  std::set<int32_t> seen;
+  auto add = [&](int32_t n) {
+    if (seen.insert(n).second) order.push_back(n);
+  };
+  add(session.NCurrent);
+  for (const int32_t n : options.saveN) add(n);
+  if (options.allGrids) {
+    for (std::size_t s = 1; s < session.SweptN.size(); ++s) {
+      add(static_cast<int32_t>(session.SweptN[s]));
+    }
+  }
+  return order;
+}
+
+class Run {
+ public:
+  Run(const BatchOptions& options, const ProfileTargets& targets, const BatchOutput& output,
+      std::ostream& log, std::ostream& messages, ProfileReport& report)
+      : options_(options),
+        targets_(targets),
+        output_(output),
+        log_(log),
+        report_(report),
+        session_(std::make_unique<TngSession>()),
+        progress_(output.err),
+        host_(*session_, messages, targets.progressBar ? &progress_ : nullptr,
+              targets.pngFolder.has_value(), output.text) {
+    SetSessionStartValues(*session_, kPanelWidth, kPanelHeight);
+    session_->ComputeThreads = targets.threads;
+    report_.file = targets.profilePath;
+  }
+
+  int Execute() {
+    const int status = Steps();
+    report_.status = status;
+    report_.messages = host_.Messages();
+    if (status != kExitSuccess && report_.error.empty() && !host_.LastMessage().empty()) {
+      report_.error = host_.LastMessage();
+    }
+    return status;
+  }
+
+ private:
+  int Steps() {
+    if (const int status = Load(); status != kExitSuccess) return status;
+    if (targets_.gridName.empty()) {
+      host_.ShowMessage(msg::kGridNameRequired);
+      return kExitRefused;
+    }
+    if (const int status = Sweep(); status != kExitSuccess) return status;
+    if (const int status = CheckSaveRange(); status != kExitSuccess) return status;
+    FillReport();
+    if (const int status = WriteTable(); status != kExitSuccess) return status;
+    if (const int status = WriteChartPictures(); status != kExitSuccess) return status;
+    if (const int status = WriteChartFigures(); status != kExitSuccess) return status;
+    if (const int status = SaveSections(); status != kExitSuccess) return status;
+    if (Says(Verbosity::Normal)) {
+      log_ << kProgram << FormatInteger(static_cast<int64_t>(session_->SweptN.size()) - 1)
+           << " N* on " << session_->PointCount << " points and " << session_->DepthLevelCount
+           << " depth levels in "
+           << FormatGeneral(std::round(report_.sweepSeconds * 1000) / 1000, '.') << " s\n";
+      log_ << "summary: " << ReaderReportText(ProfileName(), report_.load.reader);
+      if (report_.load.resampling) {
+        log_ << "summary: profile " << ResamplingText(*report_.load.resampling) << '\n';
+      }
+      log_ << SweepSummaryText(*session_, host_.Peaks()) << std::flush;
+    }
+    return kExitSuccess;
+  }
+
+  bool Says(Verbosity level) const { return options_.verbosity >= level; }
+
+  // An error of this profile: always said.
+  int Fail(int status, const std::string& text) {
+    if (report_.error.empty()) report_.error = text;
+    log_ << kProgram << text << '\n' << std::flush;
+    return status;
+  }
+
+  void Note(const std::string& text) {
+    if (Says(Verbosity::Verbose)) log_ << kProgram << text << '\n' << std::flush;
+  }
+
+  // A warning: in the report, and said unless quiet.
+  void Warn(const std::string& text) {
+    report_.warnings.push_back(text);
+    if (Says(Verbosity::Normal)) log_ << "warning: " << text << '\n' << std::flush;
+  }
+
+  void Wrote(const std::string& path) {
+    report_.filesWritten.push_back(path);
+    Note("wrote " + path);
+  }
+
+  int Load() {
+    const std::string& path = targets_.profilePath;
+    ProfileReadRequest request{path, options_.xColumn, options_.cbaColumn, '.'};
+    request.delimiter = options_.delimiter;
+    request.standardInput = ReadsStandardInput(path);
+    const ProfileLoadOutcome loaded = ReadProfile(*session_, request, host_, &report_.load.reader);
+    switch (loaded.kind) {
+      case ProfileLoadKind::Loaded:
+        break;
+      case ProfileLoadKind::OpenFailed:
+        return Fail(kExitFileError, "cannot open the profile " + path + ": " + loaded.reason.text);
+      case ProfileLoadKind::NoDataLine:
+        if (Says(Verbosity::Normal)) log_ << kProgram << ReaderReportText(ProfileName(), report_.load.reader);
+        return Fail(kExitFileError, "no data line in " + ProfileName() + " (distance in column " +
+                                        ColumnLetter(options_.xColumn) + ", CBA in column " +
+                                        ColumnLetter(options_.cbaColumn) + ")");
+      case ProfileLoadKind::TooManyPoints:
+      case ProfileLoadKind::OutOfMemory:
+      case ProfileLoadKind::OutOfOrder:
+      case ProfileLoadKind::LineTooLong:
+        return kExitFileError;  // the reader has shown its message
+    }
+    report_.loaded = true;
+    report_.meanSpacing = session_->PointCount >= 2
+                              ? (session_->XMax - session_->XMin) / (session_->PointCount - 1)
+                              : 0.0;
+    return MeasureAndResample();
+  }
+
+  // The spacing of the points as read, and the even profile when one is asked for.
+  int MeasureAndResample() {
+    ProfileLoadReport& load = report_.load;
+    load.spacing = MeasureSpacing(*session_);
+    const ProfileSpacing& spacing = load.spacing;
+    Note("spacing: median gap " + Metres(spacing.medianGap) + ", " + Metres(spacing.smallestGap) +
+         " to " + Metres(spacing.largestGap) + ", the series assumes " +
+         Metres(report_.meanSpacing) + "; largest shift from that even axis " +
+         Metres(spacing.largestShift) + " at point " + FormatInteger(spacing.largestShiftPoint));
+    if (!options_.resample) {
+      load.spacingWarning = spacing.Uneven();
+      if (load.spacingWarning) {
+        std::string text = SpacingWarningText(spacing);
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        report_.warnings.push_back(text.substr(text.find(':') + 2));
+        if (Says(Verbosity::Normal)) log_ << text << '\n' << std::flush;
+      }
+    } else {
+      const double step = options_.resample->medianSpacing ? spacing.medianGap : options_.resample->step;
+      ResampleSummary summary;
+      switch (ResampleLoadedProfile(*session_, step, host_, &summary)) {
+        case ResampleOutcome::Resampled:
+          load.resampling = summary;
+          report_.parameters.resampling = summary;
+          Note("profile " + ResamplingText(summary));
+          break;
+        case ResampleOutcome::OutOfMemory:
+          return kExitFileError;
+        case ResampleOutcome::StepNotPositive:
+        case ResampleOutcome::TooFewDistances:
+        case ResampleOutcome::TooManyPoints:
+          return kExitRefused;
+      }
+    }
+    report_.points = session_->PointCount;
+    report_.xMin = session_->XMin;
+    report_.xMax = session_->XMax;
+    return kExitSuccess;
+  }
+
+  std::string ProfileName() const {
+    return ReadsStandardInput(targets_.profilePath) ? std::string("standard input")
+                                                    : targets_.profilePath;
+  }
+
+  int Sweep() {
+    const ProfileDefaults defaults = DefaultsForProfile(*session_, '.');
+    const SweepFieldTexts fields{options_.startDepth.value_or("0"),
+                                 options_.endDepth.value_or(defaults.endDepthText),
+                                 options_.firstN.value_or("1"),
+                                 options_.lastN.value_or(defaults.lastNText),
+                                 options_.step.value_or(defaults.stepText)};
+    const auto start = std::chrono::steady_clock::now();
+    const SweepOutcome swept = RunTngSweep(*session_, fields, '.', host_);
+    report_.sweepSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    progress_.Finish();
+    if (swept.kind == SweepKind::Completed) return kExitSuccess;
+    if (!swept.message.empty()) report_.error = std::string(swept.message);
+    if (swept.kind == SweepKind::OutOfMemory) return kExitFileError;  // its message is shown
+    if (swept.message.empty()) return Fail(kExitRefused, "the sweep did not complete");
+    return kExitRefused;
+  }
+
+  int CheckSaveRange() {
+    for (const int32_t n : options_.saveN) {
+      if (n < session_->NFirst || n > session_->NLast) {
+        return Fail(kExitRefused, "--save " + FormatInteger(n) +
+                                      ": N* must lie within the swept range " +
+                                      FormatInteger(session_->NFirst) + " to " +
+                                      FormatInteger(session_->NLast));
+      }
+    }
+    return kExitSuccess;
+  }
+
+  void FillReport() {
+    const TngSession& s = *session_;
+    report_.swept = true;
+    SweepParameters& p = report_.parameters;
+    p.h1 = -s.TopZ + 0.0;
+    p.h2 = -s.BottomZ + 0.0;
+    p.n1 = s.NFirst;
+    p.n2 = s.NLast;
+    p.step = s.NStep;
+    p.levels = s.DepthLevelCount;
+    p.levelSpacing = s.DepthStep;
+    p.threads = targets_.threads > 0 ? targets_.threads
+                                     : static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    report_.shownN = s.NCurrent;
+    const SectionPeaks& nodes = host_.GnMaxNodes();
+    for (std::size_t i = 1; i < s.SweptN.size(); ++i) {
+      TableRow row;
+      row.nStar = static_cast<int32_t>(s.SweptN[i]);
+      if (GnMaxHasValue(s.GnMaxByN[i])) {
+        row.gnMax = s.GnMaxByN[i];
+        row.depth = -s.DepthOfGnMaxByN[i] + 0.0;
+        const auto node = nodes.find(row.nStar);
+        if (node != nodes.end() && node->second.point != 0) {
+          row.x = PointDistance(s, node->second.point);
+        }
+      }
+      report_.table.push_back(row);
+    }
+    report_.picks = PicksOfSweep(s, host_.Peaks());
+    for (const SummaryLine& line : SweepSummaryLines(s, host_.Peaks())) {
+      if (line.warning) report_.warnings.push_back(line.text);
+    }
+    Note("swept N* = " + FormatInteger(p.n1) + " to " + FormatInteger(p.n2) + " by " +
+         FormatInteger(p.step) + " on " + FormatInteger(p.levels) + " levels from " +
+         Metres(p.h1) + " down by " + Metres(p.levelSpacing) + ", " + FormatInteger(p.threads) +
+         " threads");
+  }
+
+  int WriteTable() {
+    const std::string table = SweepTableCsv(*session_, host_.GnMaxNodes());
+    if (!targets_.tablePath) {
+      if (!targets_.tableOut) return kExitSuccess;
+      *targets_.tableOut << table << std::flush;
+      if (*targets_.tableOut) return kExitSuccess;
+      return Fail(kExitFileError, "cannot write the table to standard output");
+    }
+    std::string error;
+    if (!WriteTextFile(*targets_.tablePath, table, error)) {
+      return Fail(kExitFileError, "cannot write the table: " + error);
+    }
+    Wrote(*targets_.tablePath);
+    return kExitSuccess;
+  }
+
+  int MakeFolder(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return Fail(kExitFileError, "cannot create the folder " + folder + ": " + ec.message());
+    return kExitSuccess;
+  }
+
+  std::unique_lock<std::mutex> DrawingLock() const {
+    return targets_.drawingLock ? std::unique_lock<std::mutex>(*targets_.drawingLock)
+                                : std::unique_lock<std::mutex>();
+  }
+
+  int WritePicture(const Canvas& canvas, const std::string& name) {
+    const std::string path = (std::filesystem::path(*targets_.pngFolder) / name).string();
+    std::string error;
+    bool written = false;
+    {
+      const auto lock = DrawingLock();
+      written = output_.writePicture &&
+                output_.writePicture(canvas, path, options_.pngScale, error);
+    }
+    if (!written) {
+      return Fail(kExitFileError,
+                  "cannot write the picture " + path + (error.empty() ? "" : ": " + error));
+    }
+    Wrote(path);
+    return kExitSuccess;
+  }
+
+  int WriteChartPictures() {
+    if (!targets_.pngFolder) return kExitSuccess;
+    if (const int status = MakeFolder(*targets_.pngFolder); status != kExitSuccess) return status;
+    for (const auto& [canvas, name] : {std::pair{host_.ProfileChart(), "profile.png"},
+                                       std::pair{host_.GnMaxChart(), "gn_max.png"},
+                                       std::pair{host_.DepthChart(), "depth.png"}}) {
+      if (const int status = WritePicture(*canvas, name); status != kExitSuccess) return status;
+    }
+    return kExitSuccess;
+  }
+
+  FigureFile FigureFileNamed(const std::string& name) const {
+    return {(std::filesystem::path(*targets_.figuresFolder) / name).string() +
+                FigureExtension(options_.figureFormat),
+            options_.figureFormat, options_.figureDpi};
+  }
+
+  int WriteFigure(const FigureFile& file, const std::function<bool(std::string&)>& write) {
+    std::string error;
+    bool written = false;
+    if (!output_.figures) {
+      error = "no drawing part";
+    } else {
+      const auto lock = DrawingLock();
+      written = write(error);
+    }
+    if (!written) return Fail(kExitFileError, "cannot write the figure " + file.path + ": " + error);
+    Wrote(file.path);
+    return kExitSuccess;
+  }
+
+  // The profile's file name, for the figures' titles.
+  std::string ProfileFileName() const {
+    return ReadsStandardInput(targets_.profilePath)
+               ? ProfileName()
+               : std::filesystem::path(targets_.profilePath).filename().string();
+  }
+
+  int WriteChartFigures();
+  int WriteSectionFigure(int32_t nStar);
+
+  int SaveSections() {
+    TngSession& session = *session_;
+    std::vector<int32_t> order = SectionsToSave(session, options_);
+    std::unique_ptr<NetcdfSections> netcdf;
+    if (targets_.netcdfPath) {
+      std::vector<int32_t> ascending = order;
+      std::sort(ascending.begin(), ascending.end());
+      netcdf = std::make_unique<NetcdfSections>();
+      std::string error;
+      if (!netcdf->Create(*targets_.netcdfPath, session, ascending, report_, error)) {
+        return Fail(kExitFileError, "cannot write the netCDF file " + *targets_.netcdfPath + ": " + error);
+      }
+      // Written in ascending N*, so the file's coordinate is ordered.
+      order = ascending;
+      const auto shown = std::find(order.begin(), order.end(), session.NCurrent);
+      std::rotate(order.begin(), shown, shown + 1);
+    }
+    int32_t held = session.NCurrent;  // the sweep leaves the section of NCurrent
+    for (const int32_t n : order) {
+      if (n != held) {
+        ComputeTngField(session, n);
+        held = n;
+      }
+      session.NCurrent = n;
+      host_.Peaks().try_emplace(n, LocateSectionPeak(session));
+      const GridSaveOutcome saved = SaveCurrentGrid(session, targets_.gridName, host_);
+      if (saved.kind != GridSaveKind::Saved) {
+        if (saved.reason.Known()) return Fail(kExitFileError, saved.fileName + ": " + saved.reason.text);
+        return kExitFileError;
+      }
+      Wrote(saved.fileName);
+      if (netcdf) {
+        std::string error;
+        if (!netcdf->PutSection(session, error)) {
+          return Fail(kExitFileError, "cannot write the netCDF file " + *targets_.netcdfPath + ": " + error);
+        }
+      }
+      if (targets_.pngFolder) {
+        Canvas panel(kPanelWidth, kPanelHeight, output_.text);
+        BlankPanel(panel, session.ImageWidth, session.ImageHeight);
+        RenderGridImage(session);
+        PaintGridImage(session, panel);
+        if (const int status = WritePicture(panel, SectionPictureName(n)); status != kExitSuccess) {
+          return status;
+        }
+      }
+      if (const int status = WriteSectionFigure(n); status != kExitSuccess) return status;
+    }
+    if (netcdf) {
+      std::string error;
+      if (!netcdf->Finish(report_, error)) {
+        return Fail(kExitFileError, "cannot write the netCDF file " + *targets_.netcdfPath + ": " + error);
+      }
+      Wrote(*targets_.netcdfPath);
+    }
+    return kExitSuccess;
+  }
+
+  const BatchOptions& options_;
+  const ProfileTargets& targets_;
+  const BatchOutput& output_;
+  std::ostream& log_;
+  ProfileReport& report_;
+  std::unique_ptr<TngSession> session_;  // large: kept off the stack
+  ProgressBar progress_;
+  BatchSweepHost host_;
+};
+
+std::string PickLabel(const SweepPick& pick) { return "N* = " + FormatInteger(pick.nStar); }
+
+int Run::WriteChartFigures() {
+  if (!targets_.figuresFolder) return kExitSuccess;
+  if (const int status = MakeFolder(*targets_.figuresFolder); status != kExitSuccess) return status;
+  const TngSession& s = *session_;
+  const std::optional<SweepPick>& pick = report_.picks.firstInteriorMaximum;
+  ChartSeries gnMax;
+  ChartSeries depth;
+  for (const TableRow& row : report_.table) {
+    const double missing = std::nan("");
+    gnMax.x.push_back(row.nStar);
+    gnMax.y.push_back(row.gnMax.value_or(missing));
+    depth.x.push_back(row.nStar);
+    depth.y.push_back(row.depth.value_or(missing));
+  }
+  const std::string name = ProfileFileName();
+  ChartFigure gnMaxChart{name + ": Gn max against N*", "N*", "Gn max", {gnMax}, {}, false};
+  ChartFigure depthChart{name + ": depth of Gn max against N*", "N*", "Depth of Gn max (m)",
+                         {depth}, {}, true};
+  if (pick) {
+    gnMaxChart.marks.push_back({static_cast<double>(pick->nStar), pick->gnMax, PickLabel(*pick)});
+    depthChart.marks.push_back({static_cast<double>(pick->nStar), pick->depth,
+                                PickLabel(*pick) + ", " + Metres(pick->depth)});
+  }
+  ChartSeries profile;
+  profile.points = s.PointCount <= 400;
+  profile.label = "CBA";
+  for (int32_t i = 1; i <= s.PointCount; ++i) {
+    profile.x.push_back(s.ProfileX[i]);
+    profile.y.push_back(s.ProfileCba[i]);
+  }
+  ChartFigure profileChart{name + ": profile", "Distance (m)", "CBA (mGal)", {profile}, {}, false};
+  for (const auto& [chart, suffix] : {std::pair{&profileChart, "_profile"},
+                                      std::pair{&gnMaxChart, "_gn_max"},
+                                      std::pair{&depthChart, "_depth"}}) {
+    const FigureFile file = FigureFileNamed(targets_.figureStem + suffix);
+    const ChartFigure& figure = *chart;
+    if (const int status = WriteFigure(file, [&](std::string& error) {
+          return output_.figures->WriteChartFigure(figure, file, error);
+        });
+        status != kExitSuccess) {
+      return status;
+    }
+  }
+  return kExitSuccess;
+}
+
+int Run::WriteSectionFigure(int32_t nStar) {
+  if (!targets_.figuresFolder) return kExitSuccess;
+  const TngSession& s = *session_;
+  SectionFigureOptions figure;
+  figure.window = WholeSection(SectionOfSession(s));
+  figure.verticalExaggeration = options_.verticalExaggeration;
+  figure.title = ProfileFileName() + ", N* = " + FormatInteger(nStar);
+  if (options_.verticalExaggeration != 1.0) {
+    figure.title += ", vertical exaggeration " + FormatGeneral(options_.verticalExaggeration, '.');
+  }
+  // The pick's place (from its own section), and this section's own maximum.
+  const std::optional<SweepPick>& pick = report_.picks.firstInteriorMaximum;
+  const bool picked = pick && pick->nStar == nStar;
+  if (pick && pick->point != 0) {
+    figure.marks.push_back({pick->x, pick->depth,
+                            (picked ? "pick: " : "pick (" + PickLabel(*pick) + "): ") +
+                                Metres(pick->depth)});
+  }
+  const std::optional<SweepPick>& inside = report_.picks.nextInsideSection;
+  if (inside && inside->point != 0) {
+    figure.marks.push_back({inside->x, inside->depth,
+                            (inside->nStar == nStar ? std::string("inside pick: ")
+                                                    : "inside pick (" + PickLabel(*inside) + "): ") +
+                                Metres(inside->depth)});
+  }
+  const auto peak = host_.Peaks().find(nStar);
+  const bool pickedInside = inside && inside->nStar == nStar;
+  if (!picked && !pickedInside && peak != host_.Peaks().end() && peak->second.point != 0) {
+    figure.marks.push_back({PointDistance(s, peak->second.point),
+                            -s.DepthLevels[peak->second.level] + 0.0,
+                            "Gn max " + FormatGeneral(std::round(s.GnMax * 1000) / 1000, '.')});
+  }
+  const FigureFile file = FigureFileNamed(SectionFigureName(targets_.figureStem, nStar));
+  return WriteFigure(file, [&](std::string& error) {
+    return output_.figures->WriteSectionFigure(s, figure, file, error);
+  });
+}
+
+}  // namespace
+
+std::string SectionFigureName(const std::string& stem, int32_t nStar) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%04d", static_cast<int>(nStar));
+  return stem + "_section_" + number;
+}
+
+int RunProfile(const BatchOptions& options, const ProfileTargets& targets,
+               const BatchOutput& output, std::ostream& log, std::ostream& messages,
+               ProfileReport& report) {
+  Run run(options, targets, output, log, messages, report);
+  return run.Execute();
+}
+
+}  // namespace quilmar

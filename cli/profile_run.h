@@ -1,0 +1,43 @@
+// One profile's run in the batch tool: load, sweep, table, grids, netCDF, pictures and
+// figures, summary; everything it found and wrote goes into its report.
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "cli/batch_options.h"
+#include "cli/batch_run.h"
+#include "cli/run_report.h"
+
+namespace quilmar {
+
+// Where one profile's outputs go.
+struct ProfileTargets {
+  std::string profilePath;
+  std::string gridName;                   // the grids' name text (NAME_NNNN.grd)
+  std::optional<std::string> tablePath;   // unset: the table goes to `tableOut`
+  std::ostream* tableOut = nullptr;       // null with no table path: no table
+  std::optional<std::string> netcdfPath;
+  std::optional<std::string> pngFolder;
+  std::optional<std::string> figuresFolder;
+  std::string figureStem;                 // NAME of NAME_section_NNNN.png
+  int32_t threads = 0;                    // 0: every core
+  bool progressBar = false;
+  // Held while drawing, when several profiles run at once (the drawing part is not
+  // shared between threads).
+  std::mutex* drawingLock = nullptr;
+};
+
+// Runs the profile and fills `report`; returns its exit status. What the run says goes
+// to `log` as the options' verbosity allows; the sweep's and the savers' own messages go
+// to `messages` (the same stream, or a buffer that the caller shows when the run fails).
+int RunProfile(const BatchOptions& options, const ProfileTargets& targets,
+               const BatchOutput& output, std::ostream& log, std::ostream& messages,
+               ProfileReport& report);
+
+// "NAME_section_0012", "NAME_gn_max", ...: the figures' names without extension.
+std::string SectionFigureName(const std::string& stem, int32_t nStar);
+
+}  // namespace quilmar

@@ -1,0 +1,151 @@
+// Figure files: one painting routine, three kinds of device.
+#include "cli/qt_figure_writer.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include <cmath>
+#include <functional>
+
+#include "display/qt_chart_figure.h"
+#include "display/qt_section_figure.h"
+
+namespace quilmar {
+
+namespace {
+
+constexpr double kFigureWidthInches = 6.5;
+constexpr double kChartHeightInches = 3.6;
+constexpr double kFontPoints = 9;
+constexpr double kMetresPerInch = 0.0254;
+const char kFontFamily[] = "DejaVu Sans";
+
+using Painting = std::function<void(QPainter& painter, const QRectF& target)>;
+
+QFont FigureFont() {
+  QFont font(QString::fromLatin1(kFontFamily));
+  font.setPointSizeF(kFontPoints);
+  return font;
+}
+
+// The figure's bytes in the format asked for, `heightInches` tall.
+bool Render(const FigureFile& file, double heightInches, const Painting& paint, QByteArray& bytes,
+            std::string& error) {
+  const int width = static_cast<int>(std::lround(kFigureWidthInches * file.dpi));
+  const int height = static_cast<int>(std::lround(heightInches * file.dpi));
+  const QRectF target(0, 0, width, height);
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  switch (file.format) {
+    case FigureFormat::Png: {
+      QImage image(width, height, QImage::Format_RGB32);
+      const int dotsPerMetre = static_cast<int>(std::lround(file.dpi / kMetresPerInch));
+      image.setDotsPerMeterX(dotsPerMetre);
+      image.setDotsPerMeterY(dotsPerMetre);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      painter.setFont(FigureFont());
+      paint(painter, target);
+      painter.end();
+      if (!image.save(&buffer, "PNG")) {
+        error = "the PNG encoder failed";
+        return false;
+      }
+      return true;
+    }
+    case FigureFormat::Svg: {
+      QSvgGenerator svg;
+      svg.setOutputDevice(&buffer);
+      svg.setResolution(file.dpi);
+      svg.setSize(QSize(width, height));
+      svg.setViewBox(target);
+      svg.setTitle(QStringLiteral("Gn"));
+      QPainter painter;
+      if (!painter.begin(&svg)) {
+        error = "the SVG generator failed";
+        return false;
+      }
+      painter.setFont(FigureFont());
+      painter.fillRect(target, Qt::white);
+      paint(painter, target);
+      painter.end();
+      return true;
+    }
+    case FigureFormat::Pdf: {
+      QPdfWriter pdf(&buffer);
+      pdf.setResolution(file.dpi);
+      pdf.setPageSize(QPageSize(QSizeF(kFigureWidthInches, heightInches), QPageSize::Inch));
+      pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+      pdf.setCreator(QStringLiteral("quilmar-tng-batch"));
+      QPainter painter;
+      if (!painter.begin(&pdf)) {
+        error = "the PDF writer failed";
+        return false;
+      }
+      painter.setFont(FigureFont());
+      paint(painter, target);
+      painter.end();
+      return true;
+    }
+  }
+  error = "unknown figure format";
+  return false;
+}
+
+// Replaces the file only with a complete figure.
+bool Save(const std::string& path, const QByteArray& bytes, std::string& error) {
+  QSaveFile out(QString::fromStdString(path));
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    error = out.errorString().toStdString();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool QtFigureWriter::WriteSectionFigure(const TngSession& session,
+                                        const SectionFigureOptions& options,
+                                        const FigureFile& file, std::string& error) const {
+  const SectionGridView section = SectionOfSession(session);
+  if (!section.Usable()) {
+    error = "the section has fewer than two points or levels";
+    return false;
+  }
+  const SectionShading shading = ShadingOfSection(section);
+  QImage probe(1, 1, QImage::Format_RGB32);
+  const int dotsPerMetre = static_cast<int>(std::lround(file.dpi / kMetresPerInch));
+  probe.setDotsPerMeterX(dotsPerMetre);
+  probe.setDotsPerMeterY(dotsPerMetre);
+  const QFontMetricsF metrics(FigureFont(), &probe);
+  // Tall sections are kept to a page.
+  const double heightInches =
+      std::min(SectionFigureHeightFor(kFigureWidthInches * file.dpi, options, metrics) / file.dpi,
+               9.0);
+  QByteArray bytes;
+  const bool rendered = Render(
+      file, heightInches,
+      [&](QPainter& painter, const QRectF& target) {
+        PaintSectionFigure(painter, target, section, shading, options);
+      },
+      bytes, error);
+  return rendered && Save(file.path, bytes, error);
+}
+
+bool QtFigureWriter::WriteChartFigure(const ChartFigure& chart, const FigureFile& file,
+                                      std::string& error) const {
+  QByteArray bytes;
+  const bool rendered = Render(
+      file, kChartHeightInches,
+      [&](QPainter& painter, const QRectF& target) { PaintChartFigure(painter, target, chart); },
+      bytes, error);
+  return rendered && Save(file.path, bytes, error);
+}
+
+}  // namespace quilmar

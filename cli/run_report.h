@@ -1,0 +1,56 @@
+// What one profile's run found and did: the record behind the JSON document and the
+// survey table's line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/profile_report.h"
+#include "cli/sweep_picks.h"
+
+namespace quilmar {
+
+
+struct SweepParameters {
+  double h1 = 0;  // metres, as entered
+  double h2 = 0;
+  int32_t n1 = 0;
+  int32_t n2 = 0;  // after lowering to the point count
+  int32_t step = 0;
+  int32_t levels = 0;
+  double levelSpacing = 0;  // metres
+  int32_t threads = 0;      // threads the sections were computed on
+  std::optional<ResampleSummary> resampling;
+};
+
+struct TableRow {
+  int32_t nStar = 0;
+  std::optional<double> gnMax;  // none for a section without any value
+  std::optional<double> depth;  // metres, positive down
+  std::optional<double> x;      // metres along the profile
+};
+
+struct ProfileReport {
+  std::string file;
+  int status = 0;  // the exit status this profile alone would give
+  std::string error;  // the first error said, when status is not 0
+  bool loaded = false;
+  int32_t points = 0;
+  double xMin = 0;
+  double xMax = 0;
+  double meanSpacing = 0;  // (XMax - XMin) / (M - 1) as read: the spacing the series assumes
+  ProfileLoadReport load;  // the reader's counts, the spacing as read, the resampling
+  bool swept = false;
+  SweepParameters parameters;
+  int32_t shownN = 0;
+  std::vector<TableRow> table;
+  SweepPicks picks;
+  std::vector<std::string> warnings;
+  std::vector<std::string> messages;  // every message of the sweep and the savers
+  std::vector<std::string> filesWritten;
+  double sweepSeconds = 0;
+};
+
+}  // namespace quilmar

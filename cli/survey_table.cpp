@@ -1,0 +1,61 @@
+// CSV text of a survey.
+#include "cli/survey_table.h"
+
+#include "cli/sweep_table.h"
+#include "core/number_text.h"
+
+namespace quilmar {
+
+namespace {
+
+constexpr char kHeader[] =
+    "file,status,points,spacing_assumed_m,spacing_median_m,spacing_min_m,spacing_max_m,"
+    "largest_shift_m,uneven,n_star,gn_max,depth_m,"
+    "x_m,edge,inside_n_star,inside_depth_m,inside_x_m,warnings,error\n";
+
+std::string PickFields(const std::optional<SweepPick>& pick, bool withValueAndEdge) {
+  if (!pick) return withValueAndEdge ? ",,,," : ",,";
+  std::string text = FormatInteger(pick->nStar) + ',';
+  if (withValueAndEdge) text += CsvNumber(pick->gnMax) + ',';
+  text += CsvNumber(pick->depth) + ',';
+  if (pick->point != 0) text += CsvNumber(pick->x);
+  if (withValueAndEdge) text += std::string(",") + PeakEdgeName(pick->edge);
+  return text;
+}
+
+}  // namespace
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+std::string SurveyTableCsv(const std::vector<ProfileReport>& reports) {
+  std::string text = kHeader;
+  for (const ProfileReport& r : reports) {
+    text += CsvField(r.file) + ',' + FormatInteger(r.status) + ',';
+    if (r.loaded) text += FormatInteger(r.points);
+    text += ',';
+    if (r.loaded) {
+      const ProfileSpacing& s = r.load.spacing;
+      text += CsvNumber(r.meanSpacing) + ',' + CsvNumber(s.medianGap) + ',' +
+              CsvNumber(s.smallestGap) + ',' + CsvNumber(s.largestGap) + ',' +
+              CsvNumber(s.largestShift) + ',' + (s.Uneven() ? "true" : "false");
+    } else {
+      text += ",,,,,";
+    }
+    text += ',' + PickFields(r.picks.firstInteriorMaximum, true) + ',' +
+            PickFields(r.picks.nextInsideSection, false) + ',';
+    std::string warnings;
+    for (const std::string& w : r.warnings) warnings += (warnings.empty() ? "" : "; ") + w;
+    text += CsvField(warnings) + ',' + CsvField(r.error) + '\n';
+  }
+  return text;
+}
+
+}  // namespace quilmar

@@ -1,0 +1,126 @@
+"""The batch tool's machine-readable outputs as their readers see them: the JSON document
+with Python's json module against the CSV table, the netCDF file with xarray, and its
+region with GMT against the Surfer grid of the same section.
+
+Run by CTest: batch_outputs_test.py PROGRAM EXAMPLES_DIR
+"""
+import csv
+import json
+import math
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+PROGRAM = sys.argv[1] if len(sys.argv) > 1 else "quilmar-tng-batch"
+EXAMPLES = sys.argv[2] if len(sys.argv) > 2 else "examples"
+
+try:
+    import xarray
+except ImportError:  # Debian's python3-xarray and python3-netcdf4
+    xarray = None
+
+
+def run(*arguments):
+    done = subprocess.run([PROGRAM, *arguments], capture_output=True, text=True)
+    if done.returncode != 0:
+        raise AssertionError(f"exit {done.returncode}: {done.stderr}")
+    return done
+
+
+def csv_rows(path):
+    with open(path, newline="") as f:
+        return list(csv.DictReader(f))
+
+
+def number_or_none(text):
+    return float(text) if text != "" else None
+
+
+def surfer_header(path):
+    with open(path, "rb") as f:
+        ident, nx, ny, xlo, xhi, ylo, yhi, zlo, zhi = struct.unpack("<4shh6d", f.read(56))
+    assert ident == b"DSBB"
+    return {"nx": nx, "ny": ny, "xlo": xlo, "xhi": xhi, "ylo": ylo, "yhi": yhi}
+
+
+class BatchOutputs(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="quilmar_outputs_")
+        cls.profile = os.path.join(EXAMPLES, "cylinder_100m.txt")
+        cls.grid = os.path.join(cls.folder, "c.grd")
+        cls.table = os.path.join(cls.folder, "t.csv")
+        cls.json = os.path.join(cls.folder, "run.json")
+        cls.netcdf = os.path.join(cls.folder, "c.nc")
+        run(cls.profile, "--grid-name", cls.grid, "--csv", cls.table, "--json", cls.json,
+            "--netcdf", cls.netcdf, "--save", "20", "--save", "40", "-q")
+        with open(cls.json) as f:
+            cls.document = json.load(f)
+        cls.rows = csv_rows(cls.table)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def test_json_table_is_the_csv_table_to_the_last_bit(self):
+        (profile,) = self.document["profiles"]
+        self.assertEqual(self.document["status"], 0)
+        self.assertEqual(len(profile["table"]), len(self.rows))
+        for entry, row in zip(profile["table"], self.rows):
+            self.assertEqual(entry["n_star"], int(row["n_star"]))
+            for key in ("gn_max", "gn_max_depth_m", "gn_max_x_m"):
+                self.assertEqual(entry[key], number_or_none(row[key]), (row["n_star"], key))
+
+    def test_json_pick_parameters_and_files(self):
+        (profile,) = self.document["profiles"]
+        pick = profile["picks"]["first_interior_maximum"]
+        self.assertEqual(pick["x_m"], 500.0)  # the cylinder's axis
+        self.assertFalse(pick["on_edge"])
+        row = next(r for r in self.rows if int(r["n_star"]) == pick["n_star"])
+        self.assertEqual(pick["depth_m"], float(row["gn_max_depth_m"]))
+        self.assertEqual(profile["parameters"]["n2"], 100)
+        self.assertEqual(profile["points"], 101)
+        written = profile["files_written"]
+        for path in (self.table, self.netcdf, os.path.join(self.folder, "c_0075.grd"),
+                     os.path.join(self.folder, "c_0020.grd")):
+            self.assertIn(path, written)
+
+    @unittest.skipIf(xarray is None, "xarray is not installed")
+    def test_netcdf_opens_in_xarray_with_the_tables_maxima(self):
+        with xarray.open_dataset(self.netcdf) as ds:
+            self.assertEqual(ds["gn"].dims, ("n_star", "depth", "x"))
+            self.assertEqual(list(ds["n_star"].values), [20, 40, 75])
+            self.assertEqual(ds["depth"].attrs["positive"], "down")
+            self.assertEqual(ds["x"].attrs["units"], "m")
+            by_n = {int(r["n_star"]): r for r in self.rows}
+            for n in (20, 40, 75):
+                gn = ds["gn"].sel(n_star=n)
+                at = gn.where(gn == gn.max(), drop=True)
+                self.assertEqual(float(at["depth"].values[0]), float(by_n[n]["gn_max_depth_m"]))
+                self.assertEqual(float(at["x"].values[0]), float(by_n[n]["gn_max_x_m"]))
+                self.assertAlmostEqual(float(gn.max()), float(by_n[n]["gn_max"]), places=6)
+            self.assertEqual(list(ds["swept_n_star"].values), [int(r["n_star"]) for r in self.rows])
+            self.assertEqual(float(ds["gn_max_depth"].sel(swept_n_star=30)),
+                             float(by_n[30]["gn_max_depth_m"]))
+
+    @unittest.skipIf(shutil.which("gmt") is None, "gmt is not installed")
+    def test_gmt_region_is_the_surfer_grids(self):
+        def region(path):
+            out = subprocess.run(["gmt", "grdinfo", "-C", path], capture_output=True, text=True,
+                                 check=True).stdout.split()
+            return [float(v) for v in out[1:5]]  # x_min x_max y_min y_max
+
+        x0, x1, y0, y1 = region(self.netcdf + "?gn")
+        header = surfer_header(os.path.join(self.folder, "c_0075.grd"))
+        self.assertEqual((x0, x1), (header["xlo"], header["xhi"]))
+        # The Surfer grid's y is height (negative below the surface); netCDF's is depth.
+        self.assertEqual((y0, y1), (-header["yhi"] + 0.0, -header["ylo"]))
+        self.assertEqual(region(os.path.join(self.folder, "c_0075.grd"))[:2], [x0, x1])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -1,0 +1,169 @@
+// The batch tool on several profiles at once, and what it says at each verbosity: one
+// survey table with a line per profile, each profile's outputs under its own name, a
+// broken profile reported while the others finish, and the refusals of names that a
+// survey cannot use.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch_test_support.h"
+#include "cli/batch_options.h"
+#include "cli/survey_table.h"
+
+namespace quilmar {
+namespace {
+
+using testing_support::BatchResult;
+using testing_support::ExamplePath;
+using testing_support::ReadWholeFile;
+using testing_support::RunBatchCommand;
+using testing_support::ScratchFolder;
+using testing_support::WriteWholeFile;
+
+const char* const kExamples[] = {"cylinder_50m.txt",   "cylinder_100m.txt",       "cylinder_150m.txt",
+                                 "cylinder_200m.txt",  "noisy_cylinder_150m.txt", "sphere_100m.txt",
+                                 "sphere_150m.txt",    "step_100m_200m.txt",      "two_cylinders_100m.txt"};
+
+// The survey table's lines as maps from column name to field (no quoted commas here).
+std::vector<std::map<std::string, std::string>> SurveyLines(const std::string& csv) {
+  std::istringstream lines(csv);
+  std::string line;
+  std::getline(lines, line);
+  std::vector<std::string> names;
+  for (std::istringstream header(line); std::getline(header, line, ',');) names.push_back(line);
+  std::vector<std::map<std::string, std::string>> result;
+  while (std::getline(lines, line)) {
+    std::map<std::string, std::string> fields;
+    std::size_t start = 0;
+    for (const std::string& name : names) {
+      const std::size_t end = std::min(line.find(',', start), line.size());
+      fields[name] = line.substr(start, end - start);
+      start = end + 1;
+    }
+    result.push_back(fields);
+  }
+  return result;
+}
+
+TEST(BatchSurvey, NineExamplesAndTwoBrokenFilesGiveOneLineEachAndExitOne) {
+  ScratchFolder scratch;
+  WriteWholeFile(scratch.File("empty.txt"), "no numbers here\n");
+  std::string list = "# the survey\n\n";
+  for (const char* name : kExamples) list += ExamplePath(name) + "\n";
+  list += "empty.txt\r\n";    // relative to the list's folder; a CRLF line end
+  list += "missing.txt\n";
+  WriteWholeFile(scratch.File("list.txt"), list);
+
+  const BatchResult r = RunBatchCommand({"--list", scratch.File("list.txt"), "--out-dir",
+                                         scratch.File("out"), "--threads", "4"});
+  EXPECT_EQ(r.status, kExitFileError) << r.err;
+  const auto lines = SurveyLines(r.out);
+  ASSERT_EQ(lines.size(), 11u) << r.out;
+  for (std::size_t i = 0; i < 9; ++i) {
+    EXPECT_EQ(lines[i].at("file"), ExamplePath(kExamples[i]));
+    EXPECT_EQ(lines[i].at("status"), "0") << lines[i].at("error");
+    EXPECT_EQ(lines[i].at("points"), "101");
+    EXPECT_EQ(lines[i].at("spacing_median_m"), "10");
+    const std::string stem = std::filesystem::path(kExamples[i]).stem().string();
+    EXPECT_TRUE(std::filesystem::exists(scratch.File("out/" + stem + ".csv"))) << stem;
+    EXPECT_TRUE(std::filesystem::exists(scratch.File("out/" + stem + "_0075.grd"))) << stem;
+  }
+  // The single cylinders lie under x = 500 m.
+  EXPECT_EQ(lines[2].at("x_m"), "500");
+  EXPECT_EQ(lines[2].at("edge"), "inside");
+  EXPECT_EQ(lines[9].at("file"), scratch.File("empty.txt"));
+  EXPECT_EQ(lines[9].at("status"), "1");
+  EXPECT_NE(lines[9].at("error").find("no data line"), std::string::npos);
+  EXPECT_EQ(lines[10].at("status"), "1");
+  EXPECT_NE(lines[10].at("error").find("cannot open the profile"), std::string::npos);
+  // Each failure is named on standard error with its file, and the count at the end.
+  EXPECT_NE(r.err.find(scratch.File("missing.txt") + ": quilmar-tng-batch: cannot open"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("survey of 11 profiles: 9 done, 2 failed"), std::string::npos);
+}
+
+// A profile's table in a survey is the table the same profile gives alone.
+TEST(BatchSurvey, EachProfilesTableIsTheOneItGivesAlone) {
+  ScratchFolder scratch;
+  const BatchResult survey =
+      RunBatchCommand({ExamplePath("sphere_100m.txt"), ExamplePath("cylinder_100m.txt"),
+                       "--out-dir", scratch.File("out"), "--csv", scratch.File("survey.csv")});
+  ASSERT_EQ(survey.status, kExitSuccess) << survey.err;
+  EXPECT_EQ(survey.out, "");
+  EXPECT_EQ(SurveyLines(ReadWholeFile(scratch.File("survey.csv"))).size(), 2u);
+  const BatchResult alone =
+      RunBatchCommand({ExamplePath("cylinder_100m.txt"), "--grid-name", scratch.File("c.grd")});
+  ASSERT_EQ(alone.status, kExitSuccess);
+  EXPECT_EQ(ReadWholeFile(scratch.File("out/cylinder_100m.csv")), alone.out);
+}
+
+TEST(BatchSurvey, NamesThatASurveyCannotUseAreRefused) {
+  ScratchFolder scratch;
+  std::filesystem::create_directories(scratch.File("other"));
+  std::filesystem::copy_file(ExamplePath("sphere_100m.txt"), scratch.File("other/sphere_100m.txt"));
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string said;
+  } cases[] = {
+      {{ExamplePath("sphere_100m.txt"), ExamplePath("sphere_150m.txt"), "--grid-name", "g.grd"},
+       "--grid-name names one profile's grids"},
+      {{ExamplePath("sphere_100m.txt"), ExamplePath("sphere_150m.txt"), "--netcdf", "s.nc"},
+       "--netcdf auto"},
+      {{ExamplePath("sphere_100m.txt"), scratch.File("other/sphere_100m.txt"), "--out-dir",
+        scratch.File("out")},
+       "would write files of the same name"},
+  };
+  for (const Case& c : cases) {
+    const BatchResult r = RunBatchCommand(c.arguments);
+    EXPECT_EQ(r.status, kExitRefused) << c.said;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(scratch.File("out"))) << c.said;
+  }
+  const BatchResult noList = RunBatchCommand({"--list", scratch.File("nothing.txt")});
+  EXPECT_EQ(noList.status, kExitFileError);
+  EXPECT_NE(noList.err.find("cannot open the list"), std::string::npos);
+}
+
+TEST(BatchVerbosity, QuietSaysOnlyErrorsAndVerboseNamesEveryFileWritten) {
+  ScratchFolder scratch;
+  const std::vector<std::string> base{ExamplePath("cylinder_100m.txt"), "--grid-name",
+                                      scratch.File("c.grd"), "--csv", scratch.File("t.csv")};
+  std::vector<std::string> quiet = base;
+  quiet.push_back("-q");
+  const BatchResult silent = RunBatchCommand(quiet, true);
+  EXPECT_EQ(silent.status, kExitSuccess);
+  EXPECT_EQ(silent.err, "");  // no bar, no "Grid ... saved OK", no summary
+
+  // A refusal is an error: its message is shown.
+  quiet.push_back("--h2=0");
+  const BatchResult refused = RunBatchCommand(quiet);
+  EXPECT_EQ(refused.status, kExitRefused);
+  EXPECT_EQ(refused.err, "End depth must be greater than start depth\n");
+
+  std::vector<std::string> verbose = base;
+  verbose.push_back("--verbose");
+  const BatchResult told = RunBatchCommand(verbose);
+  ASSERT_EQ(told.status, kExitSuccess) << told.err;
+  for (const std::string& said :
+       {"summary: read 101 points from 104 lines of " + ExamplePath("cylinder_100m.txt"),
+        std::string("spacing: median gap 10 m"),
+        std::string("swept N* = 1 to 100 by 1"), "wrote " + scratch.File("t.csv"),
+        "wrote " + scratch.File("c_0075.grd"), std::string("summary: ")}) {
+    EXPECT_NE(told.err.find(said), std::string::npos) << said << "\n" << told.err;
+  }
+}
+
+TEST(SurveyTable, TextsWithCommasOrQuotesAreQuoted) {
+  EXPECT_EQ(CsvField("plain"), "plain");
+  EXPECT_EQ(CsvField("a,b"), "\"a,b\"");
+  EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
+  EXPECT_EQ(CsvField("two\nlines"), "\"two\nlines\"");
+}
+
+}  // namespace
+}  // namespace quilmar
