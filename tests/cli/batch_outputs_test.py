@@ -82,12 +82,30 @@ class BatchOutputs(unittest.TestCase):
         self.assertFalse(pick["on_edge"])
         row = next(r for r in self.rows if int(r["n_star"]) == pick["n_star"])
         self.assertEqual(pick["depth_m"], float(row["gn_max_depth_m"]))
+        self.assertEqual(float(row["gn_max_x_m"]), 500.0)
         self.assertEqual(profile["parameters"]["n2"], 100)
         self.assertEqual(profile["points"], 101)
         written = profile["files_written"]
         for path in (self.table, self.netcdf, os.path.join(self.folder, "c_0075.grd"),
                      os.path.join(self.folder, "c_0020.grd")):
             self.assertIn(path, written)
+
+    def test_survey_document_has_an_entry_per_profile_and_the_failure(self):
+        survey = os.path.join(self.folder, "survey.json")
+        profiles = [os.path.join(EXAMPLES, n) for n in ("sphere_100m.txt", "cylinder_150m.txt")]
+        done = subprocess.run([PROGRAM, *profiles, os.path.join(self.folder, "absent.txt"),
+                               "--out-dir", os.path.join(self.folder, "survey"), "--json", survey,
+                               "-q"], capture_output=True, text=True)
+        self.assertEqual(done.returncode, 1)
+        with open(survey) as f:
+            document = json.load(f)
+        self.assertTrue(document["survey"])
+        self.assertEqual(document["status"], 1)
+        self.assertEqual([p["status"] for p in document["profiles"]], [0, 0, 1])
+        self.assertEqual(document["profiles"][1]["picks"]["first_interior_maximum"]["x_m"], 500.0)
+        self.assertIn("cannot open the profile", document["profiles"][2]["error"])
+        table = list(csv.DictReader(done.stdout.splitlines()))
+        self.assertEqual([r["file"] for r in table], [*profiles, os.path.join(self.folder, "absent.txt")])
 
     @unittest.skipIf(xarray is None, "xarray is not installed")
     def test_netcdf_opens_in_xarray_with_the_tables_maxima(self):
