@@ -312,7 +312,7 @@ TEST(Resample, AnEvenProfileAtItsOwnSpacingIsUnchanged) {
   ScratchFolder scratch;
   const BatchResult plain = RunBatchCommand({ExamplePath("sphere_150m.txt"), "--quiet", "--grid-name",
                                              scratch.File("p.grd")});
-  const BatchResult resampled = RunBatchCommand({ExamplePath("sphere_150m.txt"), "--quiet",
+  const BatchResult resampled = RunBatchCommand({ExamplePath("sphere_150m.txt"),
                                                  "--resample", "auto", "--grid-name",
                                                  scratch.File("r.grd")});
   ASSERT_EQ(plain.status, kExitSuccess) << plain.err;
