@@ -88,8 +88,9 @@ bool TfrmMain::LoadProfile(bool KeepSettings) {
   }
 
   calcButton_->setEnabled(true);
-  if (KeepSettings) return true;
+  // Also at start: the stored parameters may have been those of the resampled profile.
   OfferResampling();
+  if (KeepSettings) return true;
   const ProfileDefaults defaults = DefaultsForProfile(session_, DecimalSeparator());
   endDepthEdit_->setText(FromUtf8(defaults.endDepthText));
   SetCaption(lastNLabel_, LastNCaption(session_.PointCount));

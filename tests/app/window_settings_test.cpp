@@ -134,6 +134,25 @@ class WindowSettingsTest : public QObject {
     QVERIFY(!fixture.Button("btn_calc")->isEnabled());
   }
 
+  // An unevenly spaced stored profile is asked about at start too; the stored parameters
+  // stay whatever the answer.
+  void StoredUnevenProfileIsAskedAboutAndKeepsTheParameters() {
+    for (const quilmar::BoxAnswer answer : {quilmar::BoxAnswer::No, quilmar::BoxAnswer::Yes}) {
+      WindowFixture fixture;
+      SettingsRecord record = StoredRecord(quilmar::testing::RealProfile("clvf_geysers_sw_ne.txt"), 100);
+      record.CbaColumn = 1;
+      WriteRecord(fixture.SettingsPath(), record, kRecordBytes);
+      fixture.platform.yesNoAnswers.push_back(answer);
+      fixture.Open();
+      QCOMPARE(fixture.platform.messages.size(), std::size_t{1});
+      QCOMPARE(fixture.platform.messages[0].caption, std::string("Uneven spacing"));
+      QCOMPARE(fixture.Session().PointCount, answer == quilmar::BoxAnswer::Yes ? 327 : 138);
+      QCOMPARE(fixture.Text("txt_sin2"), QStringLiteral("77"));
+      QCOMPARE(fixture.Text("txt_end"), QStringLiteral("250"));
+      QVERIFY(fixture.Button("btn_calc")->isEnabled());
+    }
+  }
+
   // A profile that has gained points since: PointCount is the new count, Label6 the old.
   void StoredProfileWithAnotherPointCount() {
     WindowFixture fixture;
