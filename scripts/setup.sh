@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config ccache
+  dpkg-dev help2man
   qt6-base-dev qt6-svg-dev libfftw3-dev libcli11-dev
   libnetcdf-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
