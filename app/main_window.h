@@ -21,10 +21,10 @@
 #include "app/platform.h"
 #include "app/window_fit.h"
 #include "core/profile_reader.h"
-#include "core/tng_session.h"
 #include "display/browsing.h"
 #include "display/panel_size.h"
 #include "engine/tng_sweep.h"
+#include "session/tng_session.h"
 
 class QComboBox;
 class QLabel;

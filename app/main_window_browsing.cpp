@@ -16,7 +16,7 @@ namespace quilmar {
 void TfrmMain::ShowSectionOf(int32_t n) {
   BusyCursor busy(platform_);
   session_.NCurrent = n;
-  ComputeTngField(session_, n);
+  ComputeTngField(session_.Profile(), session_.Section(), n);
   PaintSection();
 }
 
@@ -66,7 +66,8 @@ void TfrmMain::OnDepthChartReleased(int x, int y) { ShowChartReading(ResultChart
 
 void TfrmMain::OnSectionImageMouseMove(int x, int y) {
   if (!session_.ResultsReady) return;
-  const std::optional<std::string> text = ProbeText(session_, x, y, DecimalSeparator());
+  const std::optional<std::string> text =
+      ProbeText(session_.Profile(), session_.Section(), session_.Image(), x, y, DecimalSeparator());
   if (text) SetCaption(probeLabel_, *text);
 }
 

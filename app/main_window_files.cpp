@@ -70,7 +70,8 @@ bool TfrmMain::LoadProfile(bool KeepSettings) {
   request.xColumn = distanceColumnBox_->currentIndex();
   request.cbaColumn = cbaColumnBox_->currentIndex();
   request.decimalSeparator = DecimalSeparator();
-  const ProfileLoadOutcome loaded = ReadProfile(session_, request, platform_);
+  const ProfileLoadOutcome loaded =
+      ReadProfile(session_.Profile(), session_.Flags(), request, platform_);
   const ProfileLoadKind outcome = loaded.kind;
 
   // A file that was read to its end resets the progress and the two readouts.
@@ -127,7 +128,8 @@ void TfrmMain::OfferResampling() {
     return;
   }
   // A refusal has shown its message and left the profile as it was read.
-  if (ResampleLoadedProfile(session_, spacing.medianGap, platform_) == ResampleOutcome::OutOfMemory) {
+  if (ResampleLoadedProfile(session_.Profile(), session_.Flags(), spacing.medianGap, platform_) ==
+      ResampleOutcome::OutOfMemory) {
     calcButton_->setEnabled(false);
   }
 }

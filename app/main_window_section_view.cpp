@@ -43,7 +43,7 @@ void TfrmMain::OpenSectionView() {
 
 void TfrmMain::RenewSectionView() {
   if (sectionView_ == nullptr) return;
-  const SectionGridView section = SectionOfSession(session_);
+  const SectionGridView section = SectionOfSession(session_.Profile(), session_.Section());
   if (!session_.ResultsReady || !section.Usable()) {
     sectionView_->ClearSection();
     return;

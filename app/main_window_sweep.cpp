@@ -130,15 +130,21 @@ void TfrmMain::HandlePendingEvents() { platform_.ProcessEventsOnce(); }
 // The drawings take copies of the sequences: a panel draws its chart again when it moves
 // to a screen of another scale.
 void TfrmMain::ShowProfile(const GrowableSequence& x, const GrowableSequence& y) {
-  profileChart_->Show([this, x, y](Canvas& canvas) { quilmar::DrawProfileChart(canvas, session_, x, y); });
+  profileChart_->Show([this, x, y](Canvas& canvas) {
+    quilmar::DrawProfileChart(canvas, session_.ImageSize(), x, y);
+  });
 }
 
 void TfrmMain::ShowGnMaxByN(const GrowableSequence& x, const GrowableSequence& y) {
-  gnMaxChart_->Show([this, x, y](Canvas& canvas) { quilmar::DrawGnMaxChart(canvas, session_, x, y); });
+  gnMaxChart_->Show([this, x, y](Canvas& canvas) {
+    quilmar::DrawGnMaxChart(canvas, session_.ImageSize(), x, y);
+  });
 }
 
 void TfrmMain::ShowDepthByN(const GrowableSequence& x, const GrowableSequence& y) {
-  depthChart_->Show([this, x, y](Canvas& canvas) { quilmar::DrawDepthChart(canvas, session_, x, y); });
+  depthChart_->Show([this, x, y](Canvas& canvas) {
+    quilmar::DrawDepthChart(canvas, session_.ImageSize(), x, y);
+  });
 }
 
 void TfrmMain::ShowSection() {
@@ -147,8 +153,10 @@ void TfrmMain::ShowSection() {
 }
 
 void TfrmMain::PaintSection() {
-  RenderGridImage(session_);
-  sectionImage_->Overlay([this](Canvas& canvas) { PaintGridImageAtScale(session_, canvas); });
+  RenderGridImage(session_.Profile(), session_.Section(), session_.Image());
+  sectionImage_->Overlay([this](Canvas& canvas) {
+    PaintGridImageAtScale(session_.Profile(), session_.Section(), session_.Image(), canvas);
+  });
   RenewSectionView();
 }
 

@@ -106,7 +106,7 @@ void BM_BareRun(benchmark::State& state) {
     SetSessionStartValues(*session, 300, 200);
     std::ostringstream messages;
     BatchSweepHost host(*session, messages, nullptr, false, nullptr);
-    ReadProfile(*session, {SmallProfile(), 0, 1, '.'}, host);
+    ReadProfile(session->Profile(), session->Flags(), {SmallProfile(), 0, 1, '.'}, host);
     RunTngSweep(*session, bench::DefaultSweepFields(*session), '.', host);
     benchmark::DoNotOptimize(SweepTableCsv(*session, host.GnMaxNodes()));
     SaveCurrentGrid(*session, grid, host);

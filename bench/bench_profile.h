@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/tng_session.h"
 #include "engine/tng_sweep.h"
+#include "session/tng_session.h"
 
 namespace quilmar::bench {
 

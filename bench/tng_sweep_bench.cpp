@@ -65,7 +65,8 @@ void ReferenceSweep(benchmark::State& state) {
     }
   }
   for (auto _ : state) {
-    for (int32_t nStar : subset) ComputeTngFieldReference(session, nStar);
+    for (int32_t nStar : subset)
+      ComputeTngFieldReference(session.Profile(), session.Section(), nStar);
     benchmark::DoNotOptimize(session.GnMax);
   }
   const double allSum = std::accumulate(all.begin(), all.end(), 0.0);

@@ -52,15 +52,15 @@ void BatchSweepHost::HandlePendingEvents() {
 }
 
 void BatchSweepHost::ShowProfile(const GrowableSequence& x, const GrowableSequence& y) {
-  if (profile_) quilmar::DrawProfileChart(*profile_, session_, x, y);
+  if (profile_) quilmar::DrawProfileChart(*profile_, session_.ImageSize(), x, y);
 }
 
 void BatchSweepHost::ShowGnMaxByN(const GrowableSequence& x, const GrowableSequence& y) {
-  if (gnMax_) quilmar::DrawGnMaxChart(*gnMax_, session_, x, y);
+  if (gnMax_) quilmar::DrawGnMaxChart(*gnMax_, session_.ImageSize(), x, y);
 }
 
 void BatchSweepHost::ShowDepthByN(const GrowableSequence& x, const GrowableSequence& y) {
-  if (depth_) quilmar::DrawDepthChart(*depth_, session_, x, y);
+  if (depth_) quilmar::DrawDepthChart(*depth_, session_.ImageSize(), x, y);
 }
 
 }  // namespace quilmar

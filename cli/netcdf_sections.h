@@ -15,7 +15,7 @@
 
 #include "cli/run_report.h"
 #include "core/replacing_file.h"
-#include "core/tng_session.h"
+#include "session/tng_session.h"
 
 namespace quilmar {
 

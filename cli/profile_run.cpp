@@ -28,7 +28,7 @@
 #include "core/profile_resampling.h"
 #include "core/profile_spacing.h"
 #include "core/replacing_file.h"
-#include "core/tng_session.h"
+#include "session/tng_session.h"
 #include "display/grid_image.h"
 #include "display/panel_size.h"
 #include "engine/tng_field.h"
@@ -170,7 +170,7 @@ class Run {
     ProfileReadRequest request{path, options_.xColumn, options_.cbaColumn, '.'};
     request.delimiter = options_.delimiter;
     request.standardInput = ReadsStandardInput(path);
-    const ProfileLoadOutcome loaded = ReadProfile(*session_, request, host_, &report_.load.reader);
+    const ProfileLoadOutcome loaded = ReadProfile(session_->Profile(), session_->Flags(), request, host_, &report_.load.reader);
     switch (loaded.kind) {
       case ProfileLoadKind::Loaded:
         break;
@@ -214,7 +214,7 @@ class Run {
     } else {
       const double step = options_.resample->medianSpacing ? spacing.medianGap : options_.resample->step;
       ResampleSummary summary;
-      switch (ResampleLoadedProfile(*session_, step, host_, &summary)) {
+      switch (ResampleLoadedProfile(session_->Profile(), session_->Flags(), step, host_, &summary)) {
         case ResampleOutcome::Resampled:
           load.resampling = summary;
           report_.parameters.resampling = summary;
@@ -414,7 +414,7 @@ class Run {
     int32_t held = session.NCurrent;  // the sweep leaves the section of NCurrent
     for (const int32_t n : order) {
       if (n != held) {
-        ComputeTngField(session, n);
+        ComputeTngField(session.Profile(), session.Section(), n);
         held = n;
       }
       session.NCurrent = n;
@@ -434,7 +434,7 @@ class Run {
       if (targets_.pngFolder) {
         Canvas panel(kPanelWidth, kPanelHeight, output_.text);
         BlankPanel(panel, session.ImageWidth, session.ImageHeight);
-        RenderGridImage(session);
+        RenderGridImage(session.Profile(), session.Section(), session.Image());
         PaintGridImage(session, panel);
         if (const int status = WritePicture(panel, SectionPictureName(n)); status != kExitSuccess) {
           return status;
@@ -514,7 +514,7 @@ int Run::WriteSectionFigure(int32_t nStar) {
   if (!targets_.figuresFolder) return kExitSuccess;
   const TngSession& s = *session_;
   SectionFigureOptions figure;
-  figure.window = WholeSection(SectionOfSession(s));
+  figure.window = WholeSection(SectionOfSession(s.Profile(), s.Section()));
   figure.verticalExaggeration = options_.verticalExaggeration;
   figure.title = ProfileFileName() + ", N* = " + FormatInteger(nStar);
   if (options_.verticalExaggeration != 1.0) {

@@ -15,6 +15,7 @@
 
 #include "display/qt_chart_figure.h"
 #include "display/qt_section_figure.h"
+#include "session/tng_session.h"
 
 namespace quilmar {
 
@@ -113,7 +114,7 @@ bool Save(const std::string& path, const QByteArray& bytes, std::string& error) 
 bool QtFigureWriter::WriteSectionFigure(const TngSession& session,
                                         const SectionFigureOptions& options,
                                         const FigureFile& file, std::string& error) const {
-  const SectionGridView section = SectionOfSession(session);
+  const SectionGridView section = SectionOfSession(session.Profile(), session.Section());
   if (!section.Usable()) {
     error = "the section has fewer than two points or levels";
     return false;

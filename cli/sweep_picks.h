@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "cli/sweep_summary.h"
-#include "core/tng_session.h"
+#include "session/tng_session.h"
 
 namespace quilmar {
 

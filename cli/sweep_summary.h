@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/tng_session.h"
+#include "session/tng_session.h"
 
 namespace quilmar {
 

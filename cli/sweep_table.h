@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/sweep_summary.h"
-#include "core/tng_session.h"
+#include "session/tng_session.h"
 
 namespace quilmar {
 

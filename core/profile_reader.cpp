@@ -17,8 +17,9 @@
 #include "core/message_sink.h"
 #include "core/messages.h"
 #include "core/number_text.h"
+#include "core/profile_data.h"
+#include "core/session_flags.h"
 #include "core/text_line_reader.h"
-#include "core/tng_session.h"
 
 namespace quilmar {
 
@@ -225,12 +226,12 @@ void CountSkipped(LineVerdict verdict, ProfileReadReport& report) {
   }
 }
 
-void EmptyProfile(TngSession& session) {
-  session.ProfileX.assign(1, 0.0);
-  session.ProfileCba.assign(1, 0.0);
-  session.XMin = 1e38;
-  session.XMax = -1e38;
-  session.PointCount = 0;
+void EmptyProfile(ProfileData& profile) {
+  profile.ProfileX.assign(1, 0.0);
+  profile.ProfileCba.assign(1, 0.0);
+  profile.XMin = 1e38;
+  profile.XMax = -1e38;
+  profile.PointCount = 0;
 }
 
 // Rising or falling all the way, equal neighbours allowed. The index of the first point
@@ -247,11 +248,11 @@ std::size_t FirstPointOutOfOrder(const GrowableSequence& x) {
 }
 
 // A falling profile becomes a rising one, its points in reverse order.
-bool TurnRoundIfFalling(TngSession& session) {
-  const GrowableSequence& x = session.ProfileX;
+bool TurnRoundIfFalling(ProfileData& profile) {
+  const GrowableSequence& x = profile.ProfileX;
   if (x.size() < 3 || !(x.back() < x[1])) return false;
-  std::reverse(session.ProfileX.begin() + 1, session.ProfileX.end());
-  std::reverse(session.ProfileCba.begin() + 1, session.ProfileCba.end());
+  std::reverse(profile.ProfileX.begin() + 1, profile.ProfileX.end());
+  std::reverse(profile.ProfileCba.begin() + 1, profile.ProfileCba.end());
   return true;
 }
 
@@ -306,8 +307,9 @@ std::string OutOfOrderMessage(int64_t line, double x, double previousX, char dec
          FormatGeneral(previousX, decimalSeparator);
 }
 
-ProfileLoadOutcome ReadProfile(TngSession& session, const ProfileReadRequest& request,
-                               MessageSink& messages, ProfileReadReport* report) {
+ProfileLoadOutcome ReadProfile(ProfileData& profile, SessionFlags& flags,
+                               const ProfileReadRequest& request, MessageSink& messages,
+                               ProfileReadReport* report) {
   ProfileReadReport counts;
   // Whichever way the load ends, the caller gets the counts so far.
   struct Deliver {
@@ -318,12 +320,12 @@ ProfileLoadOutcome ReadProfile(TngSession& session, const ProfileReadRequest& re
     }
   } deliver{counts, report};
 
-  session.XColumnIndex = request.xColumn;
-  session.CbaColumnIndex = request.cbaColumn;
+  profile.XColumnIndex = request.xColumn;
+  profile.CbaColumnIndex = request.cbaColumn;
   if (request.path.empty() && !request.standardInput) {
     return {ProfileLoadKind::OpenFailed, {}, SystemReason::FromErrno(ENOENT, {})};
   }
-  session.ProfilePath = request.path;
+  profile.ProfilePath = request.path;
 
   // Line ends are handled by TextLineReader, so the file is opened as bytes.
   SystemReason reason;
@@ -337,14 +339,14 @@ ProfileLoadOutcome ReadProfile(TngSession& session, const ProfileReadRequest& re
     return {ProfileLoadKind::OpenFailed, {}, SystemReason::FromErrno(errno, msg::kCannotBeRead)};
   }
 
-  session.ResultsReady = false;
-  session.ProfileX.clear();
-  session.ProfileCba.clear();
-  session.XMin = 1e38;
-  session.XMax = -1e38;
-  session.ProfileX.push_back(0.0);
-  session.ProfileCba.push_back(0.0);
-  session.PointCount = 0;
+  flags.ResultsReady = false;
+  profile.ProfileX.clear();
+  profile.ProfileCba.clear();
+  profile.XMin = 1e38;
+  profile.XMax = -1e38;
+  profile.ProfileX.push_back(0.0);
+  profile.ProfileCba.push_back(0.0);
+  profile.PointCount = 0;
 
   std::string line;
   std::vector<int64_t> lineOfPoint;  // for the message on a profile out of order
@@ -359,7 +361,7 @@ ProfileLoadOutcome ReadProfile(TngSession& session, const ProfileReadRequest& re
                                std::string(msg::kLineTooLongMiddle) +
                                FormatInteger(static_cast<int64_t>(kMaxLineLength)) +
                                std::string(msg::kLineTooLongSuffix);
-      EmptyProfile(session);
+      EmptyProfile(profile);
       return Shown(ProfileLoadKind::LineTooLong, text, messages);
     }
     double x = 0.0;
@@ -371,43 +373,42 @@ ProfileLoadOutcome ReadProfile(TngSession& session, const ProfileReadRequest& re
       CountSkipped(verdict, counts);
       continue;
     }
-    session.ProfileX.push_back(x);
+    profile.ProfileX.push_back(x);
     // The first point sets both extremes: its x may lie beyond the start values of 1e38.
-    if (pointsRead == 0 || x < session.XMin) session.XMin = x;
-    if (pointsRead == 0 || x > session.XMax) session.XMax = x;
-    session.ProfileCba.push_back(cba);
+    if (pointsRead == 0 || x < profile.XMin) profile.XMin = x;
+    if (pointsRead == 0 || x > profile.XMax) profile.XMax = x;
+    profile.ProfileCba.push_back(cba);
     lineOfPoint.push_back(reader.LineNumber());
     ++pointsRead;
     counts.points = pointsRead;
-    if (pointsRead > session.MaxPoints) {
+    if (pointsRead > profile.MaxPoints) {
       return Shown(ProfileLoadKind::TooManyPoints, msg::kTooManyPoints, messages);
     }
   }
   file.reset();
 
   if (pointsRead == 0) return {ProfileLoadKind::NoDataLine, {}, {}};
-  if (const std::size_t bad = FirstPointOutOfOrder(session.ProfileX); bad != 0) {
-    const std::string text =
-        OutOfOrderMessage(lineOfPoint[bad - 1], session.ProfileX[bad], session.ProfileX[bad - 1],
-                          request.decimalSeparator);
-    EmptyProfile(session);
+  if (const std::size_t bad = FirstPointOutOfOrder(profile.ProfileX); bad != 0) {
+    const std::string text = OutOfOrderMessage(lineOfPoint[bad - 1], profile.ProfileX[bad],
+                                               profile.ProfileX[bad - 1], request.decimalSeparator);
+    EmptyProfile(profile);
     return Shown(ProfileLoadKind::OutOfOrder, text, messages);
   }
-  for (std::size_t i = 2; i < session.ProfileX.size(); ++i) {
-    if (session.ProfileX[i] == session.ProfileX[i - 1]) ++counts.equalDistancePairs;
+  for (std::size_t i = 2; i < profile.ProfileX.size(); ++i) {
+    if (profile.ProfileX[i] == profile.ProfileX[i - 1]) ++counts.equalDistancePairs;
   }
-  counts.reversed = TurnRoundIfFalling(session);
-  session.PointCount = static_cast<int32_t>(pointsRead);
-  if (!AllocProfileBuffers(session, messages)) {
+  counts.reversed = TurnRoundIfFalling(profile);
+  profile.PointCount = static_cast<int32_t>(pointsRead);
+  if (!AllocProfileBuffers(profile, messages)) {
     return {ProfileLoadKind::OutOfMemory, std::string(msg::kLowMemoryForData), {}};
   }
   return {ProfileLoadKind::Loaded, {}, {}};
 }
 
-ProfileDefaults DefaultsForProfile(const TngSession& session, char decimalSeparator) {
-  const int64_t m = session.PointCount;
+ProfileDefaults DefaultsForProfile(const ProfileData& profile, char decimalSeparator) {
+  const int64_t m = profile.PointCount;
   ProfileDefaults defaults;
-  defaults.endDepthText = FormatGeneral(0.2 * (session.XMax - session.XMin), decimalSeparator);
+  defaults.endDepthText = FormatGeneral(0.2 * (profile.XMax - profile.XMin), decimalSeparator);
   defaults.lastNText = FormatInteger(m - 1);
   const int64_t step = (m + 49) / 100;
   defaults.stepText = FormatInteger(step < 1 ? 1 : step);

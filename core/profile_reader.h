@@ -16,7 +16,8 @@
 namespace quilmar {
 
 class MessageSink;
-struct TngSession;
+struct ProfileData;
+struct SessionFlags;
 
 // How the fields of a line are told apart.
 enum class FieldDelimiter {
@@ -70,8 +71,9 @@ struct ProfileReadReport {
 // arrays. Shows through `messages` only the messages named above. `report`, when given,
 // receives the counts of what was read and skipped. Only a regular file is read: a FIFO
 // or a device is refused at once, without waiting on it.
-ProfileLoadOutcome ReadProfile(TngSession& session, const ProfileReadRequest& request,
-                               MessageSink& messages, ProfileReadReport* report = nullptr);
+ProfileLoadOutcome ReadProfile(ProfileData& profile, SessionFlags& flags,
+                               const ProfileReadRequest& request, MessageSink& messages,
+                               ProfileReadReport* report = nullptr);
 
 // "Error - distances out of order at line 7: 120 after 340"
 std::string OutOfOrderMessage(int64_t line, double x, double previousX, char decimalSeparator);
@@ -91,6 +93,6 @@ struct ProfileDefaults {
   std::string lastNText;     // M - 1
   std::string stepText;      // floor((M + 49) / 100), at least 1
 };
-ProfileDefaults DefaultsForProfile(const TngSession& session, char decimalSeparator);
+ProfileDefaults DefaultsForProfile(const ProfileData& profile, char decimalSeparator);
 
 }  // namespace quilmar

@@ -8,6 +8,7 @@
 #include "core/message_sink.h"
 #include "core/messages.h"
 #include "core/number_text.h"
+#include "core/session_flags.h"
 
 namespace quilmar {
 
@@ -67,13 +68,13 @@ double SmallestStepThatFits(double length) {
   return std::ceil(step * scale) / scale;
 }
 
-ResampleOutcome ResampleLoadedProfile(TngSession& session, double step, MessageSink& messages,
-                           ResampleSummary* summary) {
-  const int32_t before = session.PointCount;
+ResampleOutcome ResampleLoadedProfile(ProfileData& profile, SessionFlags& flags, double step,
+                                      MessageSink& messages, ResampleSummary* summary) {
+  const int32_t before = profile.PointCount;
   ProfilePoints stations;
-  if (before >= 1 && session.ProfileX.size() > static_cast<std::size_t>(before)) {
-    stations.x.assign(session.ProfileX.begin() + 1, session.ProfileX.begin() + 1 + before);
-    stations.cba.assign(session.ProfileCba.begin() + 1, session.ProfileCba.begin() + 1 + before);
+  if (before >= 1 && profile.ProfileX.size() > static_cast<std::size_t>(before)) {
+    stations.x.assign(profile.ProfileX.begin() + 1, profile.ProfileX.begin() + 1 + before);
+    stations.cba.assign(profile.ProfileCba.begin() + 1, profile.ProfileCba.begin() + 1 + before);
   }
   ProfilePoints resampled;
   const ResampleOutcome outcome = ResamplePoints(stations, step, resampled);
@@ -87,7 +88,7 @@ ResampleOutcome ResampleLoadedProfile(TngSession& session, double step, MessageS
       messages.ShowMessage(msg::kResampleTooFewDistances);
       return outcome;
     case ResampleOutcome::TooManyPoints: {
-      const double length = session.XMax - session.XMin;
+      const double length = profile.XMax - profile.XMin;
       messages.ShowMessage(std::string(msg::kResampleTooManyPrefix) + FormatGeneral(step, '.') +
                            std::string(msg::kResampleTooManyMiddle) +
                            FormatGeneral(SmallestStepThatFits(length), '.') +
@@ -98,16 +99,16 @@ ResampleOutcome ResampleLoadedProfile(TngSession& session, double step, MessageS
       return outcome;  // ResamplePoints has no arrays of the session to allocate
   }
 
-  session.ResultsReady = false;
-  session.ProfileX.assign(1, 0.0);
-  session.ProfileCba.assign(1, 0.0);
-  session.ProfileX.insert(session.ProfileX.end(), resampled.x.begin(), resampled.x.end());
-  session.ProfileCba.insert(session.ProfileCba.end(), resampled.cba.begin(), resampled.cba.end());
-  session.XMin = resampled.x.front();
-  session.XMax = resampled.x.back();
-  session.PointCount = static_cast<int32_t>(resampled.x.size());
-  if (summary != nullptr) *summary = {step, before, session.PointCount};
-  return AllocProfileBuffers(session, messages) ? ResampleOutcome::Resampled
+  flags.ResultsReady = false;
+  profile.ProfileX.assign(1, 0.0);
+  profile.ProfileCba.assign(1, 0.0);
+  profile.ProfileX.insert(profile.ProfileX.end(), resampled.x.begin(), resampled.x.end());
+  profile.ProfileCba.insert(profile.ProfileCba.end(), resampled.cba.begin(), resampled.cba.end());
+  profile.XMin = resampled.x.front();
+  profile.XMax = resampled.x.back();
+  profile.PointCount = static_cast<int32_t>(resampled.x.size());
+  if (summary != nullptr) *summary = {step, before, profile.PointCount};
+  return AllocProfileBuffers(profile, messages) ? ResampleOutcome::Resampled
                                                 : ResampleOutcome::OutOfMemory;
 }
 

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/tng_session.h"
+#include "core/profile_data.h"
 
 namespace quilmar {
 
 class MessageSink;
+struct SessionFlags;
 
 struct ProfilePoints {
   std::vector<double> x;    // metres
@@ -49,7 +50,7 @@ struct ResampleSummary {
 // shows its message and leaves the profile as it was; when the work arrays of the new
 // profile cannot be allocated, "Error - low free memory for data" was shown and the
 // profile has no arrays, as after such a load.
-ResampleOutcome ResampleLoadedProfile(TngSession& session, double step, MessageSink& messages,
-                           ResampleSummary* summary = nullptr);
+ResampleOutcome ResampleLoadedProfile(ProfileData& profile, SessionFlags& flags, double step,
+                                      MessageSink& messages, ResampleSummary* summary = nullptr);
 
 }  // namespace quilmar

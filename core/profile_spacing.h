@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/tng_session.h"
+#include "core/profile_data.h"
 
 namespace quilmar {
 
@@ -30,9 +30,9 @@ struct ProfileSpacing {
 // Measures points 1..count of `x` (entry 0 is the placeholder), taken as rising.
 ProfileSpacing MeasureSpacing(const GrowableSequence& x, int32_t count);
 
-// The spacing of the session's loaded profile.
-inline ProfileSpacing MeasureSpacing(const TngSession& session) {
-  return MeasureSpacing(session.ProfileX, session.PointCount);
+// The spacing of the loaded profile.
+inline ProfileSpacing MeasureSpacing(const ProfileData& profile) {
+  return MeasureSpacing(profile.ProfileX, profile.PointCount);
 }
 
 }  // namespace quilmar

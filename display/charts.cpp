@@ -28,12 +28,12 @@ struct ChartStyle {
 
 int IntervalsFor(double range) { return range == 0.0 ? 1 : kIntervals; }
 
-void DrawChart(Canvas& canvas, const TngSession& session, const GrowableSequence& x,
+void DrawChart(Canvas& canvas, PanelSize blanked, const GrowableSequence& x,
                const GrowableSequence& y, const ChartStyle& style) {
   canvas.SetPenColour(kBlack);
   canvas.SetPenWidth(1);
   canvas.SetBrushColour(kWhite);
-  BlankPanel(canvas, session.ImageWidth, session.ImageHeight);
+  BlankPanel(canvas, blanked.width, blanked.height);
 
   canvas.SetFont(CanvasFont{"Tahoma", 8, kBlack});
   const ChartGeometry g = ChartGeometryFor(canvas.Width(), canvas.Height());
@@ -151,19 +151,19 @@ int ChartPixelOffset(double offset) {
   return static_cast<int>(rounded);
 }
 
-void DrawProfileChart(Canvas& canvas, const TngSession& session, const GrowableSequence& x,
+void DrawProfileChart(Canvas& canvas, PanelSize blanked, const GrowableSequence& x,
                       const GrowableSequence& y) {
-  DrawChart(canvas, session, x, y, ChartStyle{3, "[m]", "CBA [mGal]", 60, false});
+  DrawChart(canvas, blanked, x, y, ChartStyle{3, "[m]", "CBA [mGal]", 60, false});
 }
 
-void DrawGnMaxChart(Canvas& canvas, const TngSession& session, const GrowableSequence& x,
+void DrawGnMaxChart(Canvas& canvas, PanelSize blanked, const GrowableSequence& x,
                     const GrowableSequence& y) {
-  DrawChart(canvas, session, x, y, ChartStyle{3, "N", "Gn max", 60, true});
+  DrawChart(canvas, blanked, x, y, ChartStyle{3, "N", "Gn max", 60, true});
 }
 
-void DrawDepthChart(Canvas& canvas, const TngSession& session, const GrowableSequence& x,
+void DrawDepthChart(Canvas& canvas, PanelSize blanked, const GrowableSequence& x,
                     const GrowableSequence& y) {
-  DrawChart(canvas, session, x, y, ChartStyle{0, "N", "Depth Gn max [m]", 6, true});
+  DrawChart(canvas, blanked, x, y, ChartStyle{0, "N", "Depth Gn max [m]", 6, true});
 }
 
 }  // namespace quilmar

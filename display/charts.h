@@ -8,8 +8,9 @@
 
 #include <string>
 
-#include "core/tng_session.h"
+#include "core/profile_data.h"
 #include "display/canvas.h"
+#include "display/panel_size.h"
 
 namespace quilmar {
 
@@ -43,11 +44,13 @@ std::string ChartLabelText(double value, int decimals);
 // drawing can take (NaN counts as 0).
 int ChartPixelOffset(double offset);
 
-void DrawProfileChart(Canvas& canvas, const TngSession& session, const GrowableSequence& x,
+// Each chart first blanks the `blanked` area of its canvas (the image size of the
+// session, the same for all four panels).
+void DrawProfileChart(Canvas& canvas, PanelSize blanked, const GrowableSequence& x,
                       const GrowableSequence& y);
-void DrawGnMaxChart(Canvas& canvas, const TngSession& session, const GrowableSequence& x,
+void DrawGnMaxChart(Canvas& canvas, PanelSize blanked, const GrowableSequence& x,
                     const GrowableSequence& y);
-void DrawDepthChart(Canvas& canvas, const TngSession& session, const GrowableSequence& x,
+void DrawDepthChart(Canvas& canvas, PanelSize blanked, const GrowableSequence& x,
                     const GrowableSequence& y);
 
 }  // namespace quilmar

@@ -75,25 +75,25 @@ int Darkened(int component, int darkening) {
 
 }  // namespace
 
-void BuildColourRaster(TngSession& session) {
-  session.ColourRaster.fill(kWhite);
-  const int32_t h = session.ImageHeight;
-  const int32_t columns = session.RasterColumns;
-  const int32_t rows = session.RasterRows;
-  if (!ImageFitsRasters(session) || columns < 3 || rows < 3 || columns > session.ImageWidth ||
+void BuildColourRaster(SectionRaster& raster) {
+  raster.ColourRaster.fill(kWhite);
+  const int32_t h = raster.ImageHeight;
+  const int32_t columns = raster.RasterColumns;
+  const int32_t rows = raster.RasterRows;
+  if (!ImageFitsRasters(raster) || columns < 3 || rows < 3 || columns > raster.ImageWidth ||
       rows > h) {
     return;
   }
 
   const Light light = LightFromUpperRight();
-  const double width = kClassWidth * session.RasterDeviation;
+  const double width = kClassWidth * raster.RasterDeviation;
   std::array<float, kMaxImageHeight> shade;
   std::array<Colour, kMaxImageHeight> base;
   for (int32_t c = 0; c <= columns - 3; ++c) {
-    const float* a = session.Raster.data() + static_cast<std::ptrdiff_t>(c) * h;
+    const float* a = raster.Raster.data() + static_cast<std::ptrdiff_t>(c) * h;
     const float* b = a + h;
     for (int32_t s = 0; s <= rows - 2; ++s) {
-      base[s] = kColourScale[IsBlankPixel(a[s]) ? 0 : ClassOf(a[s], session.RasterMean, width)];
+      base[s] = kColourScale[IsBlankPixel(a[s]) ? 0 : ClassOf(a[s], raster.RasterMean, width)];
     }
     for (int32_t s = 0; s <= rows - 3; ++s) {
       if (IsBlankPixel(a[s]) || IsBlankPixel(a[s + 1]) || IsBlankPixel(b[s]) ||
@@ -104,7 +104,7 @@ void BuildColourRaster(TngSession& session) {
       }
     }
     shade[rows - 2] = shade[rows - 3];
-    Colour* out = session.ColourRaster.data() + static_cast<std::ptrdiff_t>(c) * h;
+    Colour* out = raster.ColourRaster.data() + static_cast<std::ptrdiff_t>(c) * h;
     for (int32_t s = 0; s <= rows - 2; ++s) {
       if (shade[s] >= kBlankPixelThreshold) {
         out[s] = kWhite;
@@ -116,7 +116,7 @@ void BuildColourRaster(TngSession& session) {
                          Darkened(BlueOf(base[s]), darkening));
     }
   }
-  Colour* last = session.ColourRaster.data() + static_cast<std::ptrdiff_t>(columns - 2) * h;
+  Colour* last = raster.ColourRaster.data() + static_cast<std::ptrdiff_t>(columns - 2) * h;
   const Colour* copied = last - h;
   for (int32_t s = 0; s <= h - 2; ++s) last[s] = copied[s];
 }

@@ -40,10 +40,10 @@ float ToRasterValue(double v) {
   return static_cast<float>(v);
 }
 
-bool GridUsable(const TngSession& s) {
-  return s.PointCount >= 2 && s.DepthLevelCount >= 2 && s.GridHeader.nx >= 2 &&
-         s.GridHeader.ny >= 2 &&
-         s.GridRows.size() >= static_cast<std::size_t>(s.PointCount);
+bool GridUsable(const ProfileData& profile, const SectionData& section) {
+  return profile.PointCount >= 2 && section.DepthLevelCount >= 2 && section.GridHeader.nx >= 2 &&
+         section.GridHeader.ny >= 2 &&
+         section.GridRows.size() >= static_cast<std::size_t>(profile.PointCount);
 }
 
 double NodeValue(const float* row, int level) {
@@ -53,15 +53,15 @@ double NodeValue(const float* row, int level) {
 
 }  // namespace
 
-double SampleGrid(const TngSession& session, double x, double z) {
-  if (!GridUsable(session)) return kBlankNode;
-  const SurferGridHeader& h = session.GridHeader;
+double SampleGrid(const ProfileData& profile, const SectionData& section, double x, double z) {
+  if (!GridUsable(profile, section)) return kBlankNode;
+  const SurferGridHeader& h = section.GridHeader;
   const double dx = (h.xhi - h.xlo) / (h.nx - 1);
   const double dz = (h.yhi - h.ylo) / (h.ny - 1);
-  const int jz = CellIndex((z - h.ylo) / dz, session.DepthLevelCount);
-  const int ix = CellIndex((x - h.xlo) / dx, session.PointCount);
-  const float* west = session.GridRows[ix].get();
-  const float* east = session.GridRows[ix + 1].get();
+  const int jz = CellIndex((z - h.ylo) / dz, section.DepthLevelCount);
+  const int ix = CellIndex((x - h.xlo) / dx, profile.PointCount);
+  const float* west = section.GridRows[ix].get();
+  const float* east = section.GridRows[ix + 1].get();
   if (west == nullptr || east == nullptr) return kBlankNode;
 
   const double x0 = ix * dx + h.xlo;
@@ -78,38 +78,39 @@ double SampleGrid(const TngSession& session, double x, double z) {
          (1 - tx) * tz * a01;
 }
 
-void RenderGridImage(TngSession& session) {
-  session.Raster.fill(kUnsampled);
-  session.RasterColumns = 0;
-  session.RasterRows = 0;
-  session.RasterMean = 0.0;
-  session.RasterDeviation = 1.0;
-  if (!ImageFitsRasters(session) || !GridUsable(session)) {
-    BuildColourRaster(session);
+void RenderGridImage(const ProfileData& profile, const SectionData& section,
+                     SectionRaster& raster) {
+  raster.Raster.fill(kUnsampled);
+  raster.RasterColumns = 0;
+  raster.RasterRows = 0;
+  raster.RasterMean = 0.0;
+  raster.RasterDeviation = 1.0;
+  if (!ImageFitsRasters(raster) || !GridUsable(profile, section)) {
+    BuildColourRaster(raster);
     return;
   }
 
-  const SurferGridHeader& h = session.GridHeader;
+  const SurferGridHeader& h = section.GridHeader;
   const double dx = (h.xhi - h.xlo) / (h.nx - 1);
   const double dz = (h.yhi - h.ylo) / (h.ny - 1);
   const double width = h.nx * dx;
   const double height = h.ny * dz;
-  const double sx = width / session.ImageWidth;
-  const double sz = height / session.ImageHeight;
-  session.PixelSize = sx > sz ? sx : sz;
-  if (std::isfinite(session.PixelSize) && session.PixelSize > 0.0) {
-    session.RasterColumns = PixelCount(width / session.PixelSize, session.ImageWidth);
-    session.RasterRows = PixelCount(height / session.PixelSize, session.ImageHeight);
+  const double sx = width / raster.ImageWidth;
+  const double sz = height / raster.ImageHeight;
+  raster.PixelSize = sx > sz ? sx : sz;
+  if (std::isfinite(raster.PixelSize) && raster.PixelSize > 0.0) {
+    raster.RasterColumns = PixelCount(width / raster.PixelSize, raster.ImageWidth);
+    raster.RasterRows = PixelCount(height / raster.PixelSize, raster.ImageHeight);
   }
 
   double sum = 0.0;
   double sumOfSquares = 0.0;
   int64_t samples = 0;
-  for (int32_t i = 0; i < session.RasterColumns; ++i) {
-    const double x = h.xlo + dx + i * session.PixelSize;
-    float* column = session.Raster.data() + static_cast<std::ptrdiff_t>(i) * session.ImageHeight;
-    for (int32_t j = 0; j < session.RasterRows; ++j) {
-      const double v = SampleGrid(session, x, h.ylo + dz + j * session.PixelSize);
+  for (int32_t i = 0; i < raster.RasterColumns; ++i) {
+    const double x = h.xlo + dx + i * raster.PixelSize;
+    float* column = raster.Raster.data() + static_cast<std::ptrdiff_t>(i) * raster.ImageHeight;
+    for (int32_t j = 0; j < raster.RasterRows; ++j) {
+      const double v = SampleGrid(profile, section, x, h.ylo + dz + j * raster.PixelSize);
       column[j] = ToRasterValue(v);
       sum += v;
       sumOfSquares += v * v;
@@ -118,24 +119,24 @@ void RenderGridImage(TngSession& session) {
   }
 
   const double g = static_cast<double>(samples);
-  if (samples >= 1) session.RasterMean = sum / g;
+  if (samples >= 1) raster.RasterMean = sum / g;
   if (samples >= 2) {
     const double variance = (g * sumOfSquares - sum * sum) / (g * (g - 1));
-    session.RasterDeviation = std::sqrt(variance < 0.0 ? 0.0 : variance);
+    raster.RasterDeviation = std::sqrt(variance < 0.0 ? 0.0 : variance);
   }
-  if (std::fabs(session.RasterDeviation) < kDeviationFloor) session.RasterDeviation = 1.0;
-  BuildColourRaster(session);
+  if (std::fabs(raster.RasterDeviation) < kDeviationFloor) raster.RasterDeviation = 1.0;
+  BuildColourRaster(raster);
 }
 
 // Raster row j (0 at the bottom) goes to panel row ImageHeight - 1 - j; the outer ring
 // keeps what the panel's last clearing left there.
-void PaintGridImage(const TngSession& session, Canvas& canvas) {
-  if (!ImageFitsRasters(session)) return;
-  const int32_t w = session.ImageWidth;
-  const int32_t h = session.ImageHeight;
+void PaintGridImage(const SectionRaster& raster, Canvas& canvas) {
+  if (!ImageFitsRasters(raster)) return;
+  const int32_t w = raster.ImageWidth;
+  const int32_t h = raster.ImageHeight;
   for (int32_t i = 1; i <= w - 2; ++i) {
     for (int32_t j = 1; j <= h - 2; ++j) {
-      canvas.SetPixel(i, h - 1 - j, session.ColourRaster[static_cast<std::size_t>(i) * h + j]);
+      canvas.SetPixel(i, h - 1 - j, raster.ColourRaster[static_cast<std::size_t>(i) * h + j]);
     }
   }
 }

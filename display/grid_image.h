@@ -9,8 +9,10 @@
 #include <array>
 #include <cstdint>
 
-#include "core/tng_session.h"
+#include "core/profile_data.h"
 #include "display/canvas.h"
+#include "display/section_raster.h"
+#include "engine/section_data.h"
 
 namespace quilmar {
 
@@ -29,20 +31,20 @@ extern const std::array<Colour, 41> kColourScale;
 // table of PointCount rows, ImageHeight <= kMaxImageHeight and the image within the
 // rasters; without them nothing is sampled (no columns, no rows) and the picture stays
 // white. (The caller shows the busy cursor.)
-void RenderGridImage(TngSession& session);
+void RenderGridImage(const ProfileData& profile, const SectionData& section, SectionRaster& raster);
 
 // The section's value at distance x and height z (metres) by bilinear interpolation;
 // outside the grid the edge cell's surface is extended; a blank node counts as 1e38.
 // A section without a usable grid (fewer than two points or levels, no grid table)
 // reads as 1e38 everywhere.
-double SampleGrid(const TngSession& session, double x, double z);
+double SampleGrid(const ProfileData& profile, const SectionData& section, double x, double z);
 
 // Fills ColourRaster from Raster: white everywhere, then the coloured block of all but
 // the last sampled column and row, when the raster has at least three of each.
-void BuildColourRaster(TngSession& session);
+void BuildColourRaster(SectionRaster& raster);
 
 // Copies ColourRaster onto the canvas, depth growing downward; the outermost ring of
 // pixels is not touched.
-void PaintGridImage(const TngSession& session, Canvas& canvas);
+void PaintGridImage(const SectionRaster& raster, Canvas& canvas);
 
 }  // namespace quilmar

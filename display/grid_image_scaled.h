@@ -4,12 +4,16 @@
 // and deviation) and with its shading, instead of the panel's pixels enlarged. No Qt.
 #pragma once
 
-#include "core/tng_session.h"
+#include "core/profile_data.h"
+#include "display/canvas.h"
+#include "display/section_raster.h"
+#include "engine/section_data.h"
 #include "display/canvas.h"
 
 namespace quilmar {
 
-// Needs RenderGridImage to have run for the section in the session.
-void PaintGridImageAtScale(const TngSession& session, Canvas& canvas);
+// Needs RenderGridImage to have run for the section into the raster.
+void PaintGridImageAtScale(const ProfileData& profile, const SectionData& section,
+                           const SectionRaster& raster, Canvas& canvas);
 
 }  // namespace quilmar

@@ -1,17 +1,17 @@
-// Whether the session's image panel fits the fixed rasters and the colouring buffers.
+// Whether the section image fits the fixed rasters and the colouring buffers.
 #pragma once
 
 #include <cstdint>
 
-#include "core/tng_session.h"
 #include "display/grid_image.h"
+#include "display/section_raster.h"
 
 namespace quilmar {
 
-inline bool ImageFitsRasters(const TngSession& session) {
-  return session.ImageWidth >= 1 && session.ImageHeight >= 1 &&
-         session.ImageHeight <= kMaxImageHeight &&
-         int64_t{session.ImageWidth} * session.ImageHeight <= kRasterCapacity;
+inline bool ImageFitsRasters(const SectionRaster& raster) {
+  return raster.ImageWidth >= 1 && raster.ImageHeight >= 1 &&
+         raster.ImageHeight <= kMaxImageHeight &&
+         int64_t{raster.ImageWidth} * raster.ImageHeight <= kRasterCapacity;
 }
 
 }  // namespace quilmar

@@ -8,4 +8,10 @@ namespace quilmar {
 inline constexpr int kPanelWidth = 300;
 inline constexpr int kPanelHeight = 200;
 
+// A panel's or image's size in pixels.
+struct PanelSize {
+  int width = kPanelWidth;
+  int height = kPanelHeight;
+};
+
 }  // namespace quilmar

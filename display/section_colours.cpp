@@ -52,21 +52,21 @@ Colour Darkened(Colour base, double shade) {
 
 }  // namespace
 
-SectionGridView SectionOfSession(const TngSession& session) {
+SectionGridView SectionOfSession(const ProfileData& profile, const SectionData& section) {
   SectionGridView view;
-  const int32_t m = session.PointCount;
-  const int32_t k = session.DepthLevelCount;
-  if (m < 2 || k < 2 || session.GridRows.size() < static_cast<std::size_t>(m) ||
-      session.DepthLevels.size() <= static_cast<std::size_t>(k)) {
+  const int32_t m = profile.PointCount;
+  const int32_t k = section.DepthLevelCount;
+  if (m < 2 || k < 2 || section.GridRows.size() < static_cast<std::size_t>(m) ||
+      profile.DepthLevels.size() <= static_cast<std::size_t>(k)) {
     return view;
   }
   view.points = m;
   view.levels = k;
-  view.xFirst = session.XMin;
-  view.xLast = session.XMax;
-  view.depthFirst = -session.DepthLevels[1];
-  view.depthLast = -session.DepthLevels[k];
-  view.rows = session.GridRows.data();
+  view.xFirst = profile.XMin;
+  view.xLast = profile.XMax;
+  view.depthFirst = -profile.DepthLevels[1];
+  view.depthLast = -profile.DepthLevels[k];
+  view.rows = section.GridRows.data();
   return view;
 }
 

@@ -13,8 +13,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/tng_session.h"
+#include "core/profile_data.h"
 #include "display/canvas.h"
+#include "engine/section_data.h"
 
 namespace quilmar {
 
@@ -38,7 +39,7 @@ struct SectionGridView {
 
 // The current section of the session, at the true depths of its levels. Not usable
 // (no rows) when the session holds no section of at least 2 x 2 nodes.
-SectionGridView SectionOfSession(const TngSession& session);
+SectionGridView SectionOfSession(const ProfileData& profile, const SectionData& section);
 
 // A part of the section: distance and depth in metres; depthFrom is the top edge.
 struct SectionWindow {

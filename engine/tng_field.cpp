@@ -23,7 +23,8 @@
 #include <numbers>
 #include <thread>
 
-#include "core/tng_session.h"
+#include "core/profile_data.h"
+#include "engine/section_data.h"
 #include "engine/fft_plans.h"
 #include "engine/tng_engine_cache.h"
 #include "engine/tng_engine_workers.h"
@@ -102,8 +103,8 @@ inline double Magnitude(double re, double im) {
 }
 
 // Threads asked for: the call's own choice, else the session's, else every core.
-int32_t RequestedThreads(const TngSession& session, const TngKernelOptions& options) {
-  int32_t threads = options.threads > 0 ? options.threads : session.ComputeThreads;
+int32_t RequestedThreads(const SectionData& section, const TngKernelOptions& options) {
+  int32_t threads = options.threads > 0 ? options.threads : section.ComputeThreads;
   // Asking the system reads a file each time, so once is enough.
   static const auto cores = static_cast<int32_t>(std::thread::hardware_concurrency());
   if (threads <= 0) threads = cores;
@@ -119,9 +120,9 @@ int32_t ThreadsFor(int32_t requested, const TngKernelOptions& options, int64_t w
 
 std::atomic<FftPlanKind> defaultPlanKind{FftPlanKind::Measured};
 
-TngEngineCache& CacheOf(TngSession& session) {
-  if (!session.EngineCache) session.EngineCache = std::make_unique<TngEngineCache>();
-  return *session.EngineCache;
+TngEngineCache& CacheOf(SectionData& section) {
+  if (!section.EngineCache) section.EngineCache = std::make_unique<TngEngineCache>();
+  return *section.EngineCache;
 }
 
 FftWorkspace& WorkspaceFor(TngEngineCache& cache, int32_t pointCount) {
@@ -134,22 +135,22 @@ FftWorkspace& WorkspaceFor(TngEngineCache& cache, int32_t pointCount) {
 }
 
 // T_n for n = 1..M + 1 of the current anomaly, recomputed only when the anomaly changed.
-void EnsureSineSums(TngSession& session, TngEngineCache& cache, FftWorkspace& workspace,
+void EnsureSineSums(const ProfileData& profile, TngEngineCache& cache, FftWorkspace& workspace,
                     int32_t requestedThreads, const TngKernelOptions& options) {
-  const int32_t m = session.PointCount;
+  const int32_t m = profile.PointCount;
   const std::size_t valueBytes = sizeof(double) * static_cast<std::size_t>(m);
   if (cache.sineSumsValid && cache.sineSumsSource.size() == static_cast<std::size_t>(m) &&
-      std::memcmp(cache.sineSumsSource.data(), session.ProfileValues.data() + 1, valueBytes) == 0) {
+      std::memcmp(cache.sineSumsSource.data(), profile.ProfileValues.data() + 1, valueBytes) == 0) {
     return;
   }
   cache.sineSumsValid = false;
-  cache.sineSumsSource.assign(session.ProfileValues.begin() + 1,
-                              session.ProfileValues.begin() + 1 + m);
+  cache.sineSumsSource.assign(profile.ProfileValues.begin() + 1,
+                              profile.ProfileValues.begin() + 1 + m);
   cache.sineSums.assign(static_cast<std::size_t>(m) + 2, 0.0);
   const int32_t terms = m + 1;
   const int32_t threads = ThreadsFor(requestedThreads, options, static_cast<int64_t>(m) * terms,
                                      kSerialSineLimit, terms);
-  const std::vector<double>& values = session.ProfileValues;
+  const std::vector<double>& values = profile.ProfileValues;
   double* sums = cache.sineSums.data();
   if (threads > 1) {
     workspace.EnsureSlots(threads);
@@ -169,7 +170,8 @@ void EnsureSineSums(TngSession& session, TngEngineCache& cache, FftWorkspace& wo
 
 // Everything one level needs to read; shared by all threads.
 struct SectionJob {
-  TngSession& session;
+  ProfileData& profile;
+  SectionData& section;
   const FftWorkspace& workspace;
   fftw_plan plan;
   bool keepSection;          // false: extremes and the last level only
@@ -181,10 +183,11 @@ struct SectionJob {
 
 // Level k's scaled full gradient into b.gradient[1..M]; returns the level's mean.
 double LevelGradients(const SectionJob& job, int32_t k, LevelBuffers& b) {
-  const TngSession& session = job.session;
-  const int32_t m = session.PointCount;
+  const ProfileData& profile = job.profile;
+  const SectionData& section = job.section;
+  const int32_t m = profile.PointCount;
   const int32_t length = job.workspace.length;
-  const double alpha = std::fabs(session.DepthLevels[k]) * kPi / session.ProfileLength;
+  const double alpha = std::fabs(profile.DepthLevels[k]) * kPi / section.ProfileLength;
 
   double* input = b.input.get();
   std::fill(input, input + length, 0.0);
@@ -217,21 +220,22 @@ inline bool BlankLevel(double mean) { return mean == 0.0 || !std::isfinite(mean)
 // continuation factors, as the literal kernel leaves its own. Only the thread that
 // computes the last level writes them.
 void KeepLastLevel(const SectionJob& job, const LevelBuffers& b, double mean) {
-  TngSession& session = job.session;
-  const int32_t m = session.PointCount;
+  ProfileData& profile = job.profile;
+  const int32_t m = profile.PointCount;
   const bool blankLevel = BlankLevel(mean);
   for (int32_t j = 1; j <= m; ++j) {
-    session.GnRow[j] = blankLevel ? kBlankValue : b.gradient[j] / mean;
+    profile.GnRow[j] = blankLevel ? kBlankValue : b.gradient[j] / mean;
   }
-  std::copy(b.gradient.begin() + 1, b.gradient.begin() + 1 + m, session.GradientRow.begin() + 1);
+  std::copy(b.gradient.begin() + 1, b.gradient.begin() + 1 + m, profile.GradientRow.begin() + 1);
   std::copy(b.factors.begin() + 1, b.factors.begin() + 1 + job.top,
-            session.DecayFactors.begin() + 1);
+            profile.DecayFactors.begin() + 1);
 }
 
 // Gn of level k into `staged` (M floats), its extremes and, when asked, the probe.
 void ComputeLevel(const SectionJob& job, int32_t k, LevelBuffers& b, float* staged) {
-  TngSession& session = job.session;
-  const int32_t m = session.PointCount;
+  ProfileData& profile = job.profile;
+  SectionData& section = job.section;
+  const int32_t m = profile.PointCount;
   const double mean = LevelGradients(job, k, b);
   const bool blankLevel = BlankLevel(mean);
 
@@ -253,14 +257,14 @@ void ComputeLevel(const SectionJob& job, int32_t k, LevelBuffers& b, float* stag
     }
   }
   job.extremes[k - 1] = extremes;
-  if (k == session.DepthLevelCount) KeepLastLevel(job, b, mean);
+  if (k == section.DepthLevelCount) KeepLastLevel(job, b, mean);
 }
 
 // Level k's extremes alone. Division by the positive mean keeps the order of the
 // gradients (rounding is monotone), so the extreme gradients divided by the mean are
 // the extremes of Gn, bit for bit, without forming Gn at every node.
 void ComputeLevelExtremes(const SectionJob& job, int32_t k, LevelBuffers& b) {
-  const int32_t m = job.session.PointCount;
+  const int32_t m = job.profile.PointCount;
   const double mean = LevelGradients(job, k, b);
   TngLevelExtremes extremes;
   if (!BlankLevel(mean)) {
@@ -276,13 +280,13 @@ void ComputeLevelExtremes(const SectionJob& job, int32_t k, LevelBuffers& b) {
     if (const double g = smallest / mean; g < extremes.smallest) extremes.smallest = g;
   }
   job.extremes[k - 1] = extremes;
-  if (k == job.session.DepthLevelCount) KeepLastLevel(job, b, mean);
+  if (k == job.section.DepthLevelCount) KeepLastLevel(job, b, mean);
 }
 
 // Levels first..last, then their entries of every grid row, row by row.
 void ComputeLevelBlock(const SectionJob& job, int32_t first, int32_t last, LevelBuffers& b) {
-  const int32_t m = job.session.PointCount;
-  const int32_t levelCount = job.session.DepthLevelCount;
+  const int32_t m = job.profile.PointCount;
+  const int32_t levelCount = job.section.DepthLevelCount;
   if (!job.keepSection) {
     for (int32_t k = first; k <= last; ++k) ComputeLevelExtremes(job, k, b);
     return;
@@ -291,7 +295,7 @@ void ComputeLevelBlock(const SectionJob& job, int32_t first, int32_t last, Level
     ComputeLevel(job, k, b, b.staged.data() + static_cast<std::size_t>(k - first) * m);
   }
   for (int32_t j = 1; j <= m; ++j) {
-    float* row = job.session.GridRows[j - 1].get();
+    float* row = job.section.GridRows[j - 1].get();
     const float* column = b.staged.data() + (j - 1);
     for (int32_t k = first; k <= last; ++k) {
       row[levelCount - k] = column[static_cast<std::size_t>(k - first) * m];
@@ -301,13 +305,14 @@ void ComputeLevelBlock(const SectionJob& job, int32_t first, int32_t last, Level
 
 }  // namespace
 
-bool ComputeTngFieldWith(TngSession& session, int32_t nStar, const TngKernelOptions& options) {
-  const int32_t m = session.PointCount;
-  const int32_t levelCount = session.DepthLevelCount;
-  TngEngineCache& cache = CacheOf(session);
+bool ComputeTngFieldWith(ProfileData& profile, SectionData& section, int32_t nStar,
+                         const TngKernelOptions& options) {
+  const int32_t m = profile.PointCount;
+  const int32_t levelCount = section.DepthLevelCount;
+  TngEngineCache& cache = CacheOf(section);
   FftWorkspace& workspace = WorkspaceFor(cache, m);
-  const int32_t requested = RequestedThreads(session, options);
-  EnsureSineSums(session, cache, workspace, requested, options);
+  const int32_t requested = RequestedThreads(section, options);
+  EnsureSineSums(profile, cache, workspace, requested, options);
 
   const int32_t threads = ThreadsFor(requested, options,
                                      static_cast<int64_t>(levelCount) * workspace.length,
@@ -323,19 +328,20 @@ bool ComputeTngFieldWith(TngSession& session, int32_t nStar, const TngKernelOpti
   int32_t top = 0;
   double largestAmplitude = 0.0;
   for (int32_t n = 1; n <= nStar; ++n) {
-    session.SeriesB[n] = SmoothedSineCoefficient(cache.sineSums[n], n, nStar, m);
-    session.SeriesA[n] = n * kPi * session.SeriesB[n] / session.ProfileLength;
-    if (session.SeriesA[n] != 0.0) top = n;
-    largestAmplitude = std::max(largestAmplitude, std::fabs(session.SeriesA[n]));
+    profile.SeriesB[n] = SmoothedSineCoefficient(cache.sineSums[n], n, nStar, m);
+    profile.SeriesA[n] = n * kPi * profile.SeriesB[n] / section.ProfileLength;
+    if (profile.SeriesA[n] != 0.0) top = n;
+    largestAmplitude = std::max(largestAmplitude, std::fabs(profile.SeriesA[n]));
   }
-  for (int32_t n = 1; n <= top; ++n) cache.amplitudes[n] = session.SeriesA[n] / largestAmplitude;
+  for (int32_t n = 1; n <= top; ++n) cache.amplitudes[n] = profile.SeriesA[n] / largestAmplitude;
 
   double* probe = nullptr;
   if (options.gnProbe && options.keepSection) {
     options.gnProbe->assign(static_cast<std::size_t>(levelCount) * m, 0.0);
     probe = options.gnProbe->data();
   }
-  const SectionJob job{session,
+  const SectionJob job{profile,
+                       section,
                        workspace,
                        RealToComplexPlan(workspace.length, options.plans.value_or(defaultPlanKind.load())),
                        options.keepSection,
@@ -366,31 +372,31 @@ bool ComputeTngFieldWith(TngSession& session, int32_t nStar, const TngKernelOpti
 
   // In level order with strict comparisons: the shallowest of equal maxima wins, as in a
   // scan of the whole section.
-  session.SectionMin = 1e38;
-  session.SectionMax = -1e38;
-  session.GnMax = -1e38;
+  section.SectionMin = 1e38;
+  section.SectionMax = -1e38;
+  section.GnMax = -1e38;
   for (int32_t k = 1; k <= levelCount; ++k) {
     const TngLevelExtremes& e = cache.levelExtremes[k - 1];
-    if (e.largest > session.GnMax) {
-      session.GnMax = e.largest;
-      session.GnMaxDepth = -session.DepthLevels[k];
+    if (e.largest > section.GnMax) {
+      section.GnMax = e.largest;
+      section.GnMaxDepth = -profile.DepthLevels[k];
     }
-    if (e.smallest < session.SectionMin) session.SectionMin = e.smallest;
-    if (e.largest > session.SectionMax) session.SectionMax = e.largest;
+    if (e.smallest < section.SectionMin) section.SectionMin = e.smallest;
+    if (e.largest > section.SectionMax) section.SectionMax = e.largest;
   }
 
-  FillSectionHeader(session);
+  FillSectionHeader(section, profile);
   return true;
 }
 
 void SetDefaultFftPlanKind(FftPlanKind kind) { defaultPlanKind.store(kind); }
 
-bool ComputeTngField(TngSession& session, int32_t nStar) {
-  return ComputeTngFieldWith(session, nStar, {});
+bool ComputeTngField(ProfileData& profile, SectionData& section, int32_t nStar) {
+  return ComputeTngFieldWith(profile, section, nStar, {});
 }
 
-bool ComputeTngFieldExtremes(TngSession& session, int32_t nStar) {
-  return ComputeTngFieldWith(session, nStar, {.keepSection = false});
+bool ComputeTngFieldExtremes(ProfileData& profile, SectionData& section, int32_t nStar) {
+  return ComputeTngFieldWith(profile, section, nStar, {.keepSection = false});
 }
 
 }  // namespace quilmar

@@ -11,35 +11,37 @@
 
 namespace quilmar {
 
-struct TngSession;
+struct ProfileData;
+struct SectionData;
 
 // B_n for N* = nStar from ProfileValues and PointCount (mGal), directly summed.
-double SineCoefficient(const TngSession& session, int32_t n, int32_t nStar);
+double SineCoefficient(const ProfileData& profile, int32_t n, int32_t nStar);
 
-// The production kernel: fills GridRows (entry K - k of row j - 1 = level k, point j),
-// GnMax, GnMaxDepth (not reset when the section is all blank), SectionMin, SectionMax
-// and the header's nx, ny, xlo, xhi, ylo, yhi, zlo, zhi. Always returns true.
+// The production kernel, on the profile's work arrays and into the section: fills
+// GridRows (entry K - k of row j - 1 = level k, point j), GnMax, GnMaxDepth (not reset
+// when the section is all blank), SectionMin, SectionMax and the header's nx, ny, xlo,
+// xhi, ylo, yhi, zlo, zhi. Always returns true.
 // Needs 0 <= nStar <= PointCount + 1, PointCount >= 2, ProfileLength != 0, the work
 // arrays, DepthLevels and GridRows prepared by the sweep.
 // Finite at every depth: each level is scaled by one factor before it is summed, which
 // Gn does not see. A level whose mean is zero or no finite number is blank. Runs on up
-// to session.ComputeThreads threads (0: every core) and gives the same bits for any
+// to the section's ComputeThreads threads (0: every core) and gives the same bits for any
 // number. Leaves SeriesB, SeriesA and the last level's GnRow
 // as the literal kernel does; GradientRow and DecayFactors hold the last level's values
 // divided by that level's scale factor.
-bool ComputeTngField(TngSession& session, int32_t nStar);
+bool ComputeTngField(ProfileData& profile, SectionData& section, int32_t nStar);
 
 // What a sweep records of one N*, without the section: GnMax, GnMaxDepth, SectionMin,
 // SectionMax, the header and the work arrays exactly as ComputeTngField leaves them, the
 // same bits; GridRows are not touched.
-bool ComputeTngFieldExtremes(TngSession& session, int32_t nStar);
+bool ComputeTngFieldExtremes(ProfileData& profile, SectionData& section, int32_t nStar);
 
 // The literal kernel: direct sines and cosines, no scaling against overflow. The test
 // oracle and the benchmark baseline; same outputs as ComputeTngField.
-bool ComputeTngFieldReference(TngSession& session, int32_t nStar);
+bool ComputeTngFieldReference(ProfileData& profile, SectionData& section, int32_t nStar);
 
 // Drops what the fast kernel keeps for the current ProfileValues; the sweep calls it
 // whenever it writes a new detrended anomaly.
-void InvalidateTngEngineCache(TngSession& session);
+void InvalidateTngEngineCache(SectionData& section);
 
 }  // namespace quilmar

@@ -2,9 +2,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/profile_data.h"
 #include "engine/tng_field.h"
 #include "engine/tng_field_internal.h"
-#include "core/tng_session.h"
 
 namespace quilmar {
 
@@ -29,9 +29,9 @@ double SmoothedSineCoefficient(double sineSum, int32_t n, int32_t nStar, int32_t
   return 2 * sineSum * sigma * sigma / (pointCount - 1);
 }
 
-double SineCoefficient(const TngSession& session, int32_t n, int32_t nStar) {
-  return SmoothedSineCoefficient(TrapezoidSineSum(session.ProfileValues, session.PointCount, n),
-                                 n, nStar, session.PointCount);
+double SineCoefficient(const ProfileData& profile, int32_t n, int32_t nStar) {
+  return SmoothedSineCoefficient(TrapezoidSineSum(profile.ProfileValues, profile.PointCount, n), n,
+                                 nStar, profile.PointCount);
 }
 
 }  // namespace quilmar

@@ -11,7 +11,8 @@
 
 namespace quilmar {
 
-struct TngSession;
+struct ProfileData;
+struct SectionData;
 
 // T_n = 0.5 * (sum_{i=2..M} s_i + sum_{i=1..M-1} s_i), s_i = sin((i - 1) n pi / (M - 1)) V_i:
 // the trapezoid sine sum of the anomaly V (indexed from 1) for term n. Does not depend
@@ -30,7 +31,7 @@ enum class FftPlanKind {
 
 // Optional controls of one call of either kernel.
 struct TngKernelOptions {
-  // Threads for the levels; 0 takes session.ComputeThreads (0 there = every core).
+  // Threads for the levels; 0 takes the section's ComputeThreads (0 there = every core).
   int32_t threads = 0;
   // Run the levels in parallel even where the section is too small to gain from it.
   bool forceParallel = false;
@@ -49,8 +50,9 @@ struct TngKernelOptions {
 // time the measured plans against the estimated ones in one run.
 void SetDefaultFftPlanKind(FftPlanKind kind);
 
-bool ComputeTngFieldWith(TngSession& session, int32_t nStar, const TngKernelOptions& options);
-bool ComputeTngFieldReferenceWith(TngSession& session, int32_t nStar,
+bool ComputeTngFieldWith(ProfileData& profile, SectionData& section, int32_t nStar,
+                         const TngKernelOptions& options);
+bool ComputeTngFieldReferenceWith(ProfileData& profile, SectionData& section, int32_t nStar,
                                   const TngKernelOptions& options);
 
 }  // namespace quilmar

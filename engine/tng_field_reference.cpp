@@ -7,35 +7,36 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/tng_session.h"
+#include "core/profile_data.h"
+#include "engine/section_data.h"
 #include "engine/tng_field.h"
 #include "engine/tng_field_internal.h"
 
 namespace quilmar {
 
-bool ComputeTngFieldReferenceWith(TngSession& session, int32_t nStar,
+bool ComputeTngFieldReferenceWith(ProfileData& profile, SectionData& section, int32_t nStar,
                                   const TngKernelOptions& options) {
   constexpr double kPi = std::numbers::pi;
-  const int32_t m = session.PointCount;
-  const int32_t levelCount = session.DepthLevelCount;
-  const double length = session.ProfileLength;
+  const int32_t m = profile.PointCount;
+  const int32_t levelCount = section.DepthLevelCount;
+  const double length = section.ProfileLength;
   const double delta = kPi / (m - 1);
-  std::vector<double>& seriesA = session.SeriesA;
-  std::vector<double>& seriesB = session.SeriesB;
-  std::vector<double>& decay = session.DecayFactors;
-  std::vector<double>& gradient = session.GradientRow;
-  std::vector<double>& gnRow = session.GnRow;
+  std::vector<double>& seriesA = profile.SeriesA;
+  std::vector<double>& seriesB = profile.SeriesB;
+  std::vector<double>& decay = profile.DecayFactors;
+  std::vector<double>& gradient = profile.GradientRow;
+  std::vector<double>& gnRow = profile.GnRow;
 
-  for (int32_t n = 1; n <= nStar; ++n) seriesB[n] = SineCoefficient(session, n, nStar);
+  for (int32_t n = 1; n <= nStar; ++n) seriesB[n] = SineCoefficient(profile, n, nStar);
   for (int32_t n = 1; n <= nStar; ++n) seriesA[n] = n * kPi * seriesB[n] / length;
 
-  session.SectionMin = 1e38;
-  session.SectionMax = -1e38;
-  session.GnMax = -1e38;
+  section.SectionMin = 1e38;
+  section.SectionMax = -1e38;
+  section.GnMax = -1e38;
   if (options.gnProbe) options.gnProbe->assign(static_cast<std::size_t>(levelCount) * m, 0.0);
 
   for (int32_t k = 1; k <= levelCount; ++k) {
-    const double depth = std::fabs(session.DepthLevels[k]);
+    const double depth = std::fabs(profile.DepthLevels[k]);
     for (int32_t n = 1; n <= nStar; ++n) decay[n] = std::exp(depth * (n * kPi) / length);
 
     double sum = 0.0;
@@ -57,15 +58,15 @@ bool ComputeTngFieldReferenceWith(TngSession& session, int32_t nStar,
       }
       const double g = gradient[j] / mean;
       gnRow[j] = g;
-      if (g > session.GnMax) {
-        session.GnMax = g;
-        session.GnMaxDepth = -session.DepthLevels[k];
+      if (g > section.GnMax) {
+        section.GnMax = g;
+        section.GnMaxDepth = -profile.DepthLevels[k];
       }
-      if (g < session.SectionMin) session.SectionMin = g;
-      if (g > session.SectionMax) session.SectionMax = g;
+      if (g < section.SectionMin) section.SectionMin = g;
+      if (g > section.SectionMax) section.SectionMax = g;
     }
     for (int32_t j = 1; j <= m; ++j) {
-      session.GridRows[j - 1][levelCount - k] = static_cast<float>(gnRow[j]);
+      section.GridRows[j - 1][levelCount - k] = static_cast<float>(gnRow[j]);
     }
     if (options.gnProbe) {
       std::copy(gnRow.begin() + 1, gnRow.begin() + 1 + m,
@@ -73,12 +74,12 @@ bool ComputeTngFieldReferenceWith(TngSession& session, int32_t nStar,
     }
   }
 
-  FillSectionHeader(session);
+  FillSectionHeader(section, profile);
   return true;
 }
 
-bool ComputeTngFieldReference(TngSession& session, int32_t nStar) {
-  return ComputeTngFieldReferenceWith(session, nStar, {});
+bool ComputeTngFieldReference(ProfileData& profile, SectionData& section, int32_t nStar) {
+  return ComputeTngFieldReferenceWith(profile, section, nStar, {});
 }
 
 }  // namespace quilmar

@@ -25,40 +25,40 @@ SweepOutcome RefuseNotANumber(SweepHost& host, std::string_view typed) {
 
 // The per-profile arrays exist and fit the current profile (a failed load or a failed
 // grid allocation leaves them absent).
-bool ProfileArraysReady(const TngSession& session) {
-  const std::size_t perPoint = static_cast<std::size_t>(session.PointCount) + 2;
-  const std::size_t levels = static_cast<std::size_t>(session.MaxPoints) + 1;
-  return session.ProfileBuffersAllocated && session.MaxPoints >= 1 &&
-         session.ProfileValues.size() >= perPoint && session.SeriesA.size() >= perPoint &&
-         session.SeriesB.size() >= perPoint && session.DecayFactors.size() >= perPoint &&
-         session.GnRow.size() >= perPoint && session.GradientRow.size() >= perPoint &&
-         session.DepthLevels.size() >= levels && session.ProfileX.size() >= perPoint - 1 &&
-         session.ProfileCba.size() >= perPoint - 1;
+bool ProfileArraysReady(const ProfileData& profile) {
+  const std::size_t perPoint = static_cast<std::size_t>(profile.PointCount) + 2;
+  const std::size_t levels = static_cast<std::size_t>(profile.MaxPoints) + 1;
+  return profile.ProfileBuffersAllocated && profile.MaxPoints >= 1 &&
+         profile.ProfileValues.size() >= perPoint && profile.SeriesA.size() >= perPoint &&
+         profile.SeriesB.size() >= perPoint && profile.DecayFactors.size() >= perPoint &&
+         profile.GnRow.size() >= perPoint && profile.GradientRow.size() >= perPoint &&
+         profile.DepthLevels.size() >= levels && profile.ProfileX.size() >= perPoint - 1 &&
+         profile.ProfileCba.size() >= perPoint - 1;
 }
 
 // The line through the first and the last point is removed, so the anomaly is zero at
 // both ends, where the sine series is zero too.
-void RemoveLinearTrend(TngSession& session) {
-  const int32_t m = session.PointCount;
-  const GrowableSequence& cba = session.ProfileCba;
-  session.TrendSlope = (cba[m] - cba[1]) / (m - 1);
+void RemoveLinearTrend(ProfileData& profile, SectionData& section) {
+  const int32_t m = profile.PointCount;
+  const GrowableSequence& cba = profile.ProfileCba;
+  section.TrendSlope = (cba[m] - cba[1]) / (m - 1);
   for (int32_t i = 1; i <= m; ++i) {
-    session.ProfileValues[i] = (cba[i] - cba[1]) - (i - 1) * session.TrendSlope;
+    profile.ProfileValues[i] = (cba[i] - cba[1]) - (i - 1) * section.TrendSlope;
   }
-  InvalidateTngEngineCache(session);
+  InvalidateTngEngineCache(section);
 }
 
 // Levels from TopZ downward by DepthStep, each from the one above it, until the first at
 // or below BottomZ. False when that takes more than MaxPoints levels.
-bool BuildDepthLevels(TngSession& session) {
-  std::vector<double>& levels = session.DepthLevels;
+bool BuildDepthLevels(ProfileData& profile, SectionData& section) {
+  std::vector<double>& levels = profile.DepthLevels;
   levels[0] = 0.0;
-  session.DepthLevelCount = 1;
-  levels[1] = session.TopZ;
-  while (levels[session.DepthLevelCount] > session.BottomZ) {
-    ++session.DepthLevelCount;
-    if (session.DepthLevelCount > session.MaxPoints) return false;
-    levels[session.DepthLevelCount] = levels[session.DepthLevelCount - 1] - session.DepthStep;
+  section.DepthLevelCount = 1;
+  levels[1] = section.TopZ;
+  while (levels[section.DepthLevelCount] > section.BottomZ) {
+    ++section.DepthLevelCount;
+    if (section.DepthLevelCount > profile.MaxPoints) return false;
+    levels[section.DepthLevelCount] = levels[section.DepthLevelCount - 1] - section.DepthStep;
   }
   return true;
 }
@@ -67,17 +67,18 @@ bool BuildDepthLevels(TngSession& session) {
 // next one starts without it (a Stop confirmed before a refusal would otherwise end it).
 class StopRequestScope {
  public:
-  explicit StopRequestScope(TngSession& session) : session_(session) {}
-  ~StopRequestScope() { session_.StopRequested = false; }
+  explicit StopRequestScope(SessionFlags& flags) : flags_(flags) {}
+  ~StopRequestScope() { flags_.StopRequested = false; }
   StopRequestScope(const StopRequestScope&) = delete;
   StopRequestScope& operator=(const StopRequestScope&) = delete;
 
  private:
-  TngSession& session_;
+  SessionFlags& flags_;
 };
 
-void ResetResults(TngSession& session) {
-  for (GrowableSequence* sequence : {&session.GnMaxByN, &session.SweptN, &session.DepthOfGnMaxByN}) {
+void ResetResults(SweepResults& results) {
+  for (GrowableSequence* sequence :
+       {&results.GnMaxByN, &results.SweptN, &results.DepthOfGnMaxByN}) {
     sequence->clear();
     sequence->push_back(0.0);
   }
@@ -102,73 +103,77 @@ bool IsRefusal(SweepKind kind) {
   }
 }
 
-SweepOutcome RunTngSweep(TngSession& session, const SweepFieldTexts& fields, char decimalSeparator,
+SweepOutcome RunTngSweep(SweepParts parts, const SweepFieldTexts& fields, char decimalSeparator,
                          SweepHost& host) {
-  const StopRequestScope stopRequest(session);
-  session.ResultsReady = false;
+  ProfileData& profile = parts.profile;
+  SectionData& section = parts.section;
+  SweepResults& results = parts.results;
+  SessionFlags& flags = parts.flags;
+  const StopRequestScope stopRequest(flags);
+  flags.ResultsReady = false;
 
   const std::optional<double> startDepth = ParseDouble(fields.startDepth, decimalSeparator);
   if (!startDepth) return RefuseNotANumber(host, fields.startDepth);
-  session.TopZ = -*startDepth;
+  section.TopZ = -*startDepth;
   const std::optional<double> endDepth = ParseDouble(fields.endDepth, decimalSeparator);
   if (!endDepth) return RefuseNotANumber(host, fields.endDepth);
-  session.BottomZ = -*endDepth;
-  if (!(std::fabs(session.TopZ) < std::fabs(session.BottomZ))) {
+  section.BottomZ = -*endDepth;
+  if (!(std::fabs(section.TopZ) < std::fabs(section.BottomZ))) {
     return Refuse(host, SweepKind::EndDepthNotDeeper, msg::kEndDepthNotDeeper);
   }
 
   const std::optional<int32_t> firstN = ParseInt32(fields.firstN);
   if (!firstN) return RefuseNotANumber(host, fields.firstN);
-  session.NFirst = *firstN;
-  if (session.NFirst < 1) {
+  results.NFirst = *firstN;
+  if (results.NFirst < 1) {
     return Refuse(host, SweepKind::FirstNTooSmall, msg::kStartNumberTooSmall);
   }
 
   const std::optional<int32_t> lastN = ParseInt32(fields.lastN);
   if (!lastN) return RefuseNotANumber(host, fields.lastN);
-  session.NLast = std::min(*lastN, session.PointCount);
-  if (!(session.NFirst < session.NLast)) {
+  results.NLast = std::min(*lastN, profile.PointCount);
+  if (!(results.NFirst < results.NLast)) {
     return Refuse(host, SweepKind::LastNNotAboveFirst, msg::kEndNumberNotGreater);
   }
 
   const std::optional<int32_t> step = ParseInt32(fields.step);
   if (!step) return RefuseNotANumber(host, fields.step);
-  session.NStep = *step;
-  if (session.NLast - session.NFirst < session.NStep) {
+  results.NStep = *step;
+  if (results.NLast - results.NFirst < results.NStep) {
     return Refuse(host, SweepKind::StepTooLarge, msg::kStepTooLarge);
   }
-  if (session.NStep < 1) return Refuse(host, SweepKind::StepTooSmall, msg::kStepTooSmall);
-  if (!ProfileArraysReady(session)) {
+  if (results.NStep < 1) return Refuse(host, SweepKind::StepTooSmall, msg::kStepTooSmall);
+  if (!ProfileArraysReady(profile)) {
     return Refuse(host, SweepKind::NoProfile, msg::kLoadDataFirst);
   }
-  const int32_t m = session.PointCount;
+  const int32_t m = profile.PointCount;
 
-  session.SuppressNavigatorEvents = true;
-  host.ShowSweptRange(session.NFirst, session.NLast, session.NStep, session.NFirst);
-  session.SuppressNavigatorEvents = false;
+  flags.SuppressNavigatorEvents = true;
+  host.ShowSweptRange(results.NFirst, results.NLast, results.NStep, results.NFirst);
+  flags.SuppressNavigatorEvents = false;
   host.ClearPictures();
-  host.StartProgress((session.NLast - session.NFirst) / session.NStep + 1, session.NStep);
+  host.StartProgress((results.NLast - results.NFirst) / results.NStep + 1, results.NStep);
   host.HandlePendingEvents();
-  ResetResults(session);
-  host.ShowProfile(session.ProfileX, session.ProfileCba);
+  ResetResults(results);
+  host.ShowProfile(profile.ProfileX, profile.ProfileCba);
 
-  session.PointSpacing = (session.XMax - session.XMin) / (m - 1);
-  session.DepthStep = session.PointSpacing;
-  if (!(std::fabs(session.BottomZ - session.TopZ) > session.DepthStep)) {
+  section.PointSpacing = (profile.XMax - profile.XMin) / (m - 1);
+  section.DepthStep = section.PointSpacing;
+  if (!(std::fabs(section.BottomZ - section.TopZ) > section.DepthStep)) {
     return Refuse(host, SweepKind::DepthRangeTooSmall, msg::kDepthRangeTooSmall);
   }
-  RemoveLinearTrend(session);
-  session.ProfileLength = session.XMax - session.XMin;
-  if (!BuildDepthLevels(session)) {
+  RemoveLinearTrend(profile, section);
+  section.ProfileLength = profile.XMax - profile.XMin;
+  if (!BuildDepthLevels(profile, section)) {
     return Refuse(host, SweepKind::TooManyLevels, msg::kTooManyLevels);
   }
   // A start below the end (h1 = 10, h2 = -60 passes the magnitude check) gives one level:
   // no section, and a grid whose rows have no spacing.
-  if (session.DepthLevelCount < 2) {
+  if (section.DepthLevelCount < 2) {
     return Refuse(host, SweepKind::DepthRangeTooSmall, msg::kDepthRangeTooSmall);
   }
-  if (!AllocGridBuffers(session, host)) {
-    FreeProfileBuffers(session);
+  if (!AllocGridBuffers(section, profile.PointCount, host)) {
+    FreeProfileBuffers(profile);
     return {SweepKind::OutOfMemory, std::string(msg::kLowMemoryForGrids), {}};
   }
 
@@ -176,31 +181,32 @@ SweepOutcome RunTngSweep(TngSession& session, const SweepFieldTexts& fields, cha
   // when the sweep stops there, since a stopped sweep leaves the section of its last N*.
   const bool sectionsRead = host.ReadsSweptSections();
   // 64-bit so that the last step cannot wrap around.
-  for (int64_t n = session.NFirst; n <= session.NLast; n += session.NStep) {
+  for (int64_t n = results.NFirst; n <= results.NLast; n += results.NStep) {
     if (sectionsRead) {
-      ComputeTngField(session, static_cast<int32_t>(n));
+      ComputeTngField(profile, section, static_cast<int32_t>(n));
     } else {
-      ComputeTngFieldExtremes(session, static_cast<int32_t>(n));
+      ComputeTngFieldExtremes(profile, section, static_cast<int32_t>(n));
     }
-    session.GnMaxByN.push_back(session.GnMax);
-    session.SweptN.push_back(static_cast<double>(n));
-    session.DepthOfGnMaxByN.push_back(-session.GnMaxDepth);
+    results.GnMaxByN.push_back(section.GnMax);
+    results.SweptN.push_back(static_cast<double>(n));
+    results.DepthOfGnMaxByN.push_back(-section.GnMaxDepth);
     host.AdvanceProgress();
     host.HandlePendingEvents();
-    if (session.StopRequested) {
-      if (!sectionsRead) ComputeTngField(session, static_cast<int32_t>(n));
+    if (flags.StopRequested) {
+      if (!sectionsRead) ComputeTngField(profile, section, static_cast<int32_t>(n));
       return {SweepKind::Stopped, {}, {}};
     }
   }
 
-  session.ResultsReady = true;
-  session.SuppressNavigatorEvents = true;
-  session.NCurrent = DefaultShownN(m, session.NStep);
-  host.ShowCurrentN(session.NCurrent);
-  session.SuppressNavigatorEvents = false;
-  host.ShowGnMaxByN(session.SweptN, session.GnMaxByN);
-  host.ShowDepthByN(session.SweptN, session.DepthOfGnMaxByN);
-  if (!ComputeTngField(session, session.NCurrent)) return {SweepKind::SectionFailed, {}, {}};
+  flags.ResultsReady = true;
+  flags.SuppressNavigatorEvents = true;
+  results.NCurrent = DefaultShownN(m, results.NStep);
+  host.ShowCurrentN(results.NCurrent);
+  flags.SuppressNavigatorEvents = false;
+  host.ShowGnMaxByN(results.SweptN, results.GnMaxByN);
+  host.ShowDepthByN(results.SweptN, results.DepthOfGnMaxByN);
+  if (!ComputeTngField(profile, section, results.NCurrent))
+    return {SweepKind::SectionFailed, {}, {}};
   host.ShowSection();
   host.HandlePendingEvents();
   return {SweepKind::Completed, {}, {}};

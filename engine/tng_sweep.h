@@ -5,13 +5,17 @@
 // without a window.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "core/message_sink.h"
 #include "core/outcome.h"
-#include "core/tng_session.h"
+#include "core/profile_data.h"
+#include "core/session_flags.h"
+#include "engine/section_data.h"
+#include "engine/sweep_results.h"
 
 namespace quilmar {
 
@@ -82,9 +86,28 @@ using SweepOutcome = Outcome<SweepKind>;
 // True for the kinds that refuse what the user gave.
 bool IsRefusal(SweepKind kind);
 
+// The parts a sweep reads and writes: the profile's work arrays (the detrended anomaly;
+// freed when the grid rows cannot be allocated), the section, the results and the flags.
+// The profile's points are only read. A record made of the four parts (the session)
+// converts to them, so RunTngSweep(session, ...) passes each part.
+struct SweepParts {
+  ProfileData& profile;
+  SectionData& section;
+  SweepResults& results;
+  SessionFlags& flags;
+
+  SweepParts(ProfileData& p, SectionData& s, SweepResults& r, SessionFlags& f)
+      : profile(p), section(s), results(r), flags(f) {}
+  template <class Record>
+  requires std::derived_from<Record, ProfileData> && std::derived_from<Record, SectionData> &&
+      std::derived_from<Record, SweepResults> && std::derived_from<Record, SessionFlags>
+      SweepParts(Record& record)  // implicit on purpose: a session is its parts
+      : profile(record), section(record), results(record), flags(record) {}
+};
+
 // Runs the whole sweep. Completed when it ran to its end (ResultsReady is then set);
 // otherwise the kind says why it did not, with the message it showed.
-SweepOutcome RunTngSweep(TngSession& session, const SweepFieldTexts& fields, char decimalSeparator,
+SweepOutcome RunTngSweep(SweepParts parts, const SweepFieldTexts& fields, char decimalSeparator,
                          SweepHost& host);
 
 // floor(0.75 * M / step) * step: the N* shown when a sweep ends (0 for a step below 1).

@@ -7,7 +7,6 @@
 #include "core/message_sink.h"
 #include "core/messages.h"
 #include "core/path_names.h"
-#include "core/tng_session.h"
 #include "gridfile/surfer_grid.h"
 
 namespace quilmar {
@@ -18,21 +17,23 @@ std::string GridFileNameForN(std::string_view gridNameText, int32_t nStar) {
   return RemoveExtension(gridNameText) + "_" + number + ".grd";
 }
 
-GridSaveOutcome SaveCurrentGrid(TngSession& session, std::string_view gridNameText,
+GridSaveOutcome SaveCurrentGrid(SectionSaveParts parts, std::string_view gridNameText,
                                 MessageSink& messages) {
+  const ProfileData& profile = parts.profile;
+  SectionData& section = parts.section;
   GridSaveOutcome outcome;
   outcome.kind = GridSaveKind::NoResults;
-  if (!session.ResultsReady) return outcome;
+  if (!parts.flags.ResultsReady) return outcome;
 
-  std::memcpy(session.GridHeader.id, "DSBB", sizeof session.GridHeader.id);
-  FillSectionHeader(session);
-  const SurferGridHeader& header = session.GridHeader;
+  std::memcpy(section.GridHeader.id, "DSBB", sizeof section.GridHeader.id);
+  FillSectionHeader(section, profile);
+  const SurferGridHeader& header = section.GridHeader;
 
-  outcome.fileName = GridFileNameForN(gridNameText, session.NCurrent);
+  outcome.fileName = GridFileNameForN(gridNameText, parts.results.NCurrent);
   // GridRows is [point][level entry]; a file row gathers one level entry of every point.
   const int32_t nx = header.nx;
-  const auto fileRow = [&session, nx](int32_t r, float* row) {
-    for (int32_t c = 0; c < nx; ++c) row[c] = session.GridRows[static_cast<std::size_t>(c)][r];
+  const auto fileRow = [&section, nx](int32_t r, float* row) {
+    for (int32_t c = 0; c < nx; ++c) row[c] = section.GridRows[static_cast<std::size_t>(c)][r];
   };
   const GridWriteOutcome written = WriteSurferGrid(outcome.fileName, header, fileRow);
   outcome.reason = written.reason;

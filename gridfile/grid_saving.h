@@ -1,16 +1,20 @@
 // Saving the current section of the session as a grid file named after its N*.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "core/outcome.h"
+#include "core/profile_data.h"
+#include "core/session_flags.h"
+#include "engine/section_data.h"
+#include "engine/sweep_results.h"
 
 namespace quilmar {
 
 class MessageSink;
-struct TngSession;
 
 // The grid-name text without its extension, "_", N* in at least four digits, ".grd".
 std::string GridFileNameForN(std::string_view gridNameText, int32_t nStar);
@@ -28,7 +32,25 @@ struct GridSaveOutcome : Outcome<GridSaveKind> {
 // Completes GridHeader from the session, writes the section of NCurrent (the transpose
 // of GridRows: file row r gathers entry r of every point) and reports the outcome in a
 // plain message. Does nothing while ResultsReady is false.
-GridSaveOutcome SaveCurrentGrid(TngSession& session, std::string_view gridNameText,
+// What saving reads (the profile's extent, NCurrent, ResultsReady) and writes (the
+// section's GridHeader). A record made of these parts (the session) converts to them.
+struct SectionSaveParts {
+  const ProfileData& profile;
+  SectionData& section;
+  const SweepResults& results;
+  const SessionFlags& flags;
+
+  SectionSaveParts(const ProfileData& p, SectionData& s, const SweepResults& r,
+                   const SessionFlags& f)
+      : profile(p), section(s), results(r), flags(f) {}
+  template <class Record>
+  requires std::derived_from<Record, ProfileData> && std::derived_from<Record, SectionData> &&
+      std::derived_from<Record, SweepResults> && std::derived_from<Record, SessionFlags>
+      SectionSaveParts(Record& record)  // implicit on purpose: a session is its parts
+      : profile(record), section(record), results(record), flags(record) {}
+};
+
+GridSaveOutcome SaveCurrentGrid(SectionSaveParts parts, std::string_view gridNameText,
                                 MessageSink& messages);
 
 }  // namespace quilmar

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/outcome.h"
-#include "gridfile/surfer_grid_header.h"
+#include "core/surfer_grid_header.h"
 
 namespace quilmar {
 

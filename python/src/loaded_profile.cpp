@@ -8,7 +8,7 @@
 
 #include "core/profile_resampling.h"
 #include "core/profile_spacing.h"
-#include "core/tng_session.h"
+#include "session/tng_session.h"
 #include "display/panel_size.h"
 #include "python/src/last_message_sink.h"
 
@@ -34,7 +34,7 @@ void Resample(TngSession& session, LoadedProfile& profile, const ResampleRequest
   const double step = resample.medianSpacing ? profile.report.spacing.medianGap : resample.step;
   LastMessageSink messages;
   ResampleSummary summary;
-  switch (ResampleLoadedProfile(session, step, messages, &summary)) {
+  switch (ResampleLoadedProfile(session.Profile(), session.Flags(), step, messages, &summary)) {
     case ResampleOutcome::Resampled:
       profile.report.resampling = summary;
       return;
@@ -59,7 +59,7 @@ LoadedProfile LoadProfile(const ProfileReadRequest& request,
   ProfileLoadOutcome loaded;
   {
     py::gil_scoped_release released;
-    loaded = ReadProfile(*session, request, messages, &profile.report.reader);
+    loaded = ReadProfile(session->Profile(), session->Flags(), request, messages, &profile.report.reader);
   }
   switch (loaded.kind) {
     case ProfileLoadKind::Loaded:

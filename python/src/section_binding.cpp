@@ -81,7 +81,7 @@ void HoldSection(SweepResult& result, int32_t nStar) {
   if (nStar == session.NCurrent) return;
   {
     py::gil_scoped_release released;
-    ComputeTngField(session, nStar);
+    ComputeTngField(session.Profile(), session.Section(), nStar);
   }
   session.NCurrent = nStar;
   result.peaks.try_emplace(nStar, LocateSectionPeak(session));

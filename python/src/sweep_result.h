@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "cli/sweep_summary.h"
-#include "core/tng_session.h"
+#include "session/tng_session.h"
 
 namespace quilmar::python {
 

@@ -48,7 +48,7 @@ class WindowScaledTest : public QObject {
 
     const quilmar::TngSession& session = fixture.Session();
     const quilmar::QtTextRenderer text;
-    using Draw = void (*)(Canvas&, const quilmar::TngSession&, const quilmar::GrowableSequence&,
+    using Draw = void (*)(Canvas&, quilmar::PanelSize, const quilmar::GrowableSequence&,
                           const quilmar::GrowableSequence&);
     const struct {
       const char* panel;
@@ -63,8 +63,8 @@ class WindowScaledTest : public QObject {
     for (const auto& chart : charts) {
       Canvas picture(300, 200, &text);
       Canvas device(300, 200, &text, kScale);
-      chart.draw(picture, session, chart.x, chart.y);
-      chart.draw(device, session, chart.x, chart.y);
+      chart.draw(picture, session.ImageSize(), chart.x, chart.y);
+      chart.draw(device, session.ImageSize(), chart.x, chart.y);
       quilmar::ImagePanel* panel = fixture.Panel(chart.panel);
       QVERIFY2(panel->Picture().Pixels() == picture.Pixels(), chart.panel);
       const QImage shown = OnScreen(panel);

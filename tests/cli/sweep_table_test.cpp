@@ -1,5 +1,6 @@
 // The CSV table of a sweep.
 #include "cli/sweep_table.h"
+#include "session/tng_session.h"
 
 #include <gtest/gtest.h>
 

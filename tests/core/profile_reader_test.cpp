@@ -17,7 +17,7 @@
 
 #include "core/number_text.h"
 #include "core/text_line_reader.h"
-#include "core/tng_session.h"
+#include "session/tng_session.h"
 #include "tests/support/allocation_failure.h"
 #include "tests/support/recording_message_sink.h"
 #include "tests/support/scratch_dir.h"
@@ -46,7 +46,8 @@ std::unique_ptr<TngSession> FreshSession() {
 Loaded Load(TngSession& s, const std::string& path, int32_t xColumn = 0, int32_t cbaColumn = 1,
             char separator = '.') {
   Loaded result{};
-  result.outcome = ReadProfile(s, {path, xColumn, cbaColumn, separator}, result.messages);
+  result.outcome =
+      ReadProfile(s.Profile(), s.Flags(), {path, xColumn, cbaColumn, separator}, result.messages);
   return result;
 }
 
@@ -398,7 +399,7 @@ TEST_F(ReadProfileAfterEarlierLoad, FailedAllocationKeepsTheCountAndNoArrays) {
   {
     // Only DepthLevels (10001 doubles) is this large.
     testing_support::FailNextLargeAllocation failure(80000);
-    failed.outcome = ReadProfile(s, {path, 0, 1, '.'}, failed.messages);
+    failed.outcome = ReadProfile(s.Profile(), s.Flags(), {path, 0, 1, '.'}, failed.messages);
     EXPECT_TRUE(failure.fired());
   }
   EXPECT_EQ(failed.outcome.kind, ProfileLoadKind::OutOfMemory);
@@ -505,7 +506,7 @@ TEST_P(ProfileOrder, FallingIsTurnedRoundAndShuffledIsRefusedByLine) {
   ProfileReadReport report;
   RecordingMessageSink messages;
   const ProfileLoadOutcome outcome =
-      ReadProfile(s, {dir.Write("profile.txt", c.content)}, messages, &report);
+      ReadProfile(s.Profile(), s.Flags(), {dir.Write("profile.txt", c.content)}, messages, &report);
   if (c.message != nullptr) {
     EXPECT_EQ(outcome.kind, ProfileLoadKind::OutOfOrder);
     ASSERT_EQ(messages.entries.size(), 1u);
@@ -551,8 +552,9 @@ TEST(ProfileOrder, MessageUsesTheUsersDecimalSeparator) {
   ScratchDir dir;
   auto session = FreshSession();
   RecordingMessageSink messages;
-  EXPECT_EQ(ReadProfile(*session, {dir.Write("p.txt", "0 1\n10,5 2\n2,5 3\n"), 0, 1, ','},
-                        messages).kind,
+  EXPECT_EQ(ReadProfile(session->Profile(), session->Flags(),
+                        {dir.Write("p.txt", "0 1\n10,5 2\n2,5 3\n"), 0, 1, ','}, messages)
+                .kind,
             ProfileLoadKind::OutOfOrder);
   ASSERT_EQ(messages.entries.size(), 1u);
   EXPECT_EQ(messages.entries[0].text, "Error - distances out of order at line 3: 2,5 after 10,5");
@@ -577,7 +579,9 @@ TEST(ProfileReadReport, CountsEverySkippedLineByItsReason) {
       "1e400 5\n"               // the same in the distance
       "30 \"x\"\n"              // text
       "30 1e-999\n";            // too small to hold reads as zero: a point
-  ASSERT_EQ(ReadProfile(*session, {dir.Write("p.txt", content)}, messages, &report).kind,
+  ASSERT_EQ(ReadProfile(session->Profile(), session->Flags(), {dir.Write("p.txt", content)},
+                        messages, &report)
+                .kind,
             ProfileLoadKind::Loaded);
   EXPECT_EQ(report.lines, 12);
   EXPECT_EQ(report.points, 3);
@@ -594,16 +598,20 @@ TEST(ProfileReadReport, OverlongLineIsRefusedByNumberNotSplit) {
   auto session = FreshSession();
   RecordingMessageSink messages;
   const std::string content = "0 1\n" + std::string(kMaxLineLength, ' ') + "5 6\n7 8\n";
-  EXPECT_EQ(ReadProfile(*session, {dir.Write("p.txt", content)}, messages).kind,
-            ProfileLoadKind::LineTooLong);
+  EXPECT_EQ(
+      ReadProfile(session->Profile(), session->Flags(), {dir.Write("p.txt", content)}, messages)
+          .kind,
+      ProfileLoadKind::LineTooLong);
   ASSERT_EQ(messages.entries.size(), 1u);
   EXPECT_EQ(messages.entries[0].text, "Error - line 2 is longer than 1048576 characters");
   EXPECT_EQ(session->PointCount, 0);
   EXPECT_EQ(session->ProfileX.size(), 1u);
   // Exactly at the limit the line is still read.
   const std::string longest = "0 1\n" + std::string(kMaxLineLength - 4, ' ') + "5 6\n";
-  EXPECT_EQ(ReadProfile(*session, {dir.Write("q.txt", longest)}, messages).kind,
-            ProfileLoadKind::Loaded);
+  EXPECT_EQ(
+      ReadProfile(session->Profile(), session->Flags(), {dir.Write("q.txt", longest)}, messages)
+          .kind,
+      ProfileLoadKind::Loaded);
   EXPECT_EQ(PointsOf(*session), (Points{{0, 1}, {5, 6}}));
 }
 
@@ -629,7 +637,8 @@ TEST_P(DelimitedProfile, ReadsTheChosenColumnsWhateverTheOthersHold) {
   RecordingMessageSink messages;
   ProfileReadRequest request{dir.Write("p.csv", c.content), c.xColumn, c.cbaColumn, ','};
   request.delimiter = c.delimiter;
-  const ProfileLoadOutcome outcome = ReadProfile(*session, request, messages);
+  const ProfileLoadOutcome outcome =
+      ReadProfile(session->Profile(), session->Flags(), request, messages);
   EXPECT_EQ(PointsOf(*session), c.expected);
   EXPECT_EQ(outcome.kind, c.expected.empty() ? ProfileLoadKind::NoDataLine
                                              : ProfileLoadKind::Loaded);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "session/tng_session.h"
 #include "tests/support/recording_message_sink.h"
 
 namespace quilmar {
@@ -102,7 +103,8 @@ class ResampleSession : public testing::Test {
 
 TEST_F(ResampleSession, ReplacesTheProfileAndItsArrays) {
   ResampleSummary summary;
-  ASSERT_EQ(ResampleLoadedProfile(s, 10, messages, &summary), ResampleOutcome::Resampled);
+  ASSERT_EQ(ResampleLoadedProfile(s.Profile(), s.Flags(), 10, messages, &summary),
+            ResampleOutcome::Resampled);
   EXPECT_TRUE(messages.entries.empty());
   EXPECT_EQ(s.ProfileX, (GrowableSequence{0, 0, 10, 20, 30}));
   EXPECT_EQ(s.ProfileCba, (GrowableSequence{0, 0, 10, 5, 0}));
@@ -130,7 +132,7 @@ TEST_F(ResampleSession, RefusalSaysWhyAndKeepsTheProfile) {
                 "Error - resampling at 0.001 m gives more than 10000 points: the smallest step "
                 "that fits is 0.00300031 m"}}) {
     messages.entries.clear();
-    EXPECT_EQ(ResampleLoadedProfile(s, r.step, messages), r.outcome);
+    EXPECT_EQ(ResampleLoadedProfile(s.Profile(), s.Flags(), r.step, messages), r.outcome);
     ASSERT_EQ(messages.entries.size(), 1u);
     EXPECT_EQ(messages.entries[0].text, r.message);
     EXPECT_EQ(s.ProfileX, (GrowableSequence{0, 0, 10, 30}));

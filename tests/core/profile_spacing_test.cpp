@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/profile_reader.h"
+#include "session/tng_session.h"
 #include "tests/support/recording_message_sink.h"
 
 namespace quilmar {
@@ -74,7 +75,9 @@ TEST(Spacing, MeasuredProfilesAreUneven) {
   auto session = std::make_unique<TngSession>();
   SetSessionStartValues(*session, 300, 200);
   RecordingMessageSink messages;
-  ASSERT_EQ(ReadProfile(*session, {folder + "clvf_ns_e520_band6km.txt"}, messages).kind,
+  ASSERT_EQ(ReadProfile(session->Profile(), session->Flags(), {folder + "clvf_ns_e520_band6km.txt"},
+                        messages)
+                .kind,
             ProfileLoadKind::Loaded);
   const ProfileSpacing s = MeasureSpacing(*session);
   EXPECT_EQ(s.pointCount, 570);

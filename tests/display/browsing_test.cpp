@@ -142,7 +142,7 @@ class Probe : public ::testing::Test {
     MakeSection(session, {31, 21, 1000.5, 1300.5, ylo, yhi}, [&](int c, int r) {
       return Probed(1000.5 + 10 * c, ylo + (yhi - ylo) / 20 * r);
     });
-    RenderGridImage(session);
+    RenderGridImage(session.Profile(), session.Section(), session.Image());
   }
   TngSession session;
 };
@@ -162,7 +162,7 @@ std::pair<std::string, double> SplitProbe(const std::string& text, char separato
 
 TEST_F(Probe, BottomLeftPixelShowsTheGridsLowerLeftCorner) {
   SetUpSection(0.0);
-  const auto text = ProbeText(session, 0, 199, '.');
+  const auto text = ProbeText(session.Profile(), session.Section(), session.Image(), 0, 199, '.');
   ASSERT_TRUE(text.has_value());
   const auto [place, value] = SplitProbe(*text, '.');
   EXPECT_EQ(place, "X=1000     Z=-201");
@@ -178,7 +178,8 @@ TEST_F(Probe, PointOfAPixelIsOnePixelSizePerColumnAndRow) {
     int X, Y;
   };
   for (const Case& c : {Case{100, 99}, Case{299, 0}, Case{7, 150}}) {
-    const auto text = ProbeText(session, c.X, c.Y, ',');
+    const auto text =
+        ProbeText(session.Profile(), session.Section(), session.Image(), c.X, c.Y, ',');
     ASSERT_TRUE(text.has_value()) << c.X << "," << c.Y;
     const double x = 1000.5 + c.X * p;
     const double z = -200.25 + (199 - c.Y) * p;
@@ -194,9 +195,13 @@ TEST_F(Probe, NothingAboveThePicture) {
   SetUpSection(-170.25);  // 30 m deep and 310 m wide: a low picture
   const int rows = session.RasterRows;
   ASSERT_LT(rows, 50);
-  EXPECT_FALSE(ProbeText(session, 10, 200 - rows - 1, '.').has_value());
-  EXPECT_TRUE(ProbeText(session, 10, 200 - rows, '.').has_value());
-  EXPECT_TRUE(ProbeText(session, 310, 199, '.').has_value());  // right of it: extended
+  EXPECT_FALSE(
+      ProbeText(session.Profile(), session.Section(), session.Image(), 10, 200 - rows - 1, '.')
+          .has_value());
+  EXPECT_TRUE(ProbeText(session.Profile(), session.Section(), session.Image(), 10, 200 - rows, '.')
+                  .has_value());
+  EXPECT_TRUE(ProbeText(session.Profile(), session.Section(), session.Image(), 310, 199, '.')
+                  .has_value());  // right of it: extended
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "display/canvas.h"
 #include "display/charts.h"
 #include "display/qt_text_renderer.h"
+#include "session/tng_session.h"
 
 namespace quilmar {
 namespace {
@@ -220,8 +221,8 @@ TEST(CanvasAtScale, AChartKeepsItsLayout) {
   const GrowableSequence y = {0.0, 2.0, 1.0, 4.0, 3.0};
   Canvas picture(300, 200, &renderer);
   Canvas device(300, 200, &renderer, 1.5);
-  DrawGnMaxChart(picture, session, x, y);
-  DrawGnMaxChart(device, session, x, y);
+  DrawGnMaxChart(picture, session.ImageSize(), x, y);
+  DrawGnMaxChart(device, session.ImageSize(), x, y);
   const ChartGeometry g = ChartGeometryFor(300, 200);
   // The plot frame's corners.
   for (auto [px, py] : {std::pair{g.x0, g.y0 - g.plotHeight}, std::pair{g.x0, g.y0 - 1},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "canvas_pictures.h"
+#include "session/tng_session.h"
 
 namespace quilmar {
 namespace {
@@ -47,9 +48,15 @@ class ChartTest : public ::testing::Test {
   void Draw(Chart chart, const GrowableSequence& x, const GrowableSequence& y) {
     text.calls.clear();
     switch (chart) {
-      case Chart::Profile: DrawProfileChart(canvas, session, x, y); break;
-      case Chart::GnMax: DrawGnMaxChart(canvas, session, x, y); break;
-      case Chart::Depth: DrawDepthChart(canvas, session, x, y); break;
+      case Chart::Profile:
+        DrawProfileChart(canvas, session.ImageSize(), x, y);
+        break;
+      case Chart::GnMax:
+        DrawGnMaxChart(canvas, session.ImageSize(), x, y);
+        break;
+      case Chart::Depth:
+        DrawDepthChart(canvas, session.ImageSize(), x, y);
+        break;
     }
   }
   std::vector<Label> Labels() const {
@@ -235,7 +242,7 @@ TEST_F(ChartTest, RedrawLeavesNothingOfThePreviousChart) {
   Draw(Chart::GnMax, {0, 1, 21}, {0, 0.5, 2.5});
   RecordingTextRenderer freshText;
   Canvas fresh(kW, kH, &freshText);
-  DrawGnMaxChart(fresh, session, {0, 1, 21}, {0, 0.5, 2.5});
+  DrawGnMaxChart(fresh, session.ImageSize(), {0, 1, 21}, {0, 0.5, 2.5});
   EXPECT_EQ(canvas.Pixels(), fresh.Pixels());
 }
 

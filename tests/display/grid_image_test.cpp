@@ -38,7 +38,7 @@ const SectionShape kOneAndAHalf{31, 31, 0.0, 300.0, -200.0, 0.0};
 TEST(GridImage, AllZeroSectionIsOneShadedColourWithWhiteLastRowColumnAndUntouchedRing) {
   TngSession s;
   MakeSection(s, kOneAndAHalf, [](int, int) { return 0.0; });
-  RenderGridImage(s);
+  RenderGridImage(s.Profile(), s.Section(), s.Image());
   EXPECT_EQ(s.RasterMean, 0.0);
   EXPECT_EQ(s.RasterDeviation, 1.0);  // the floor of a zero deviation
   const int columns = s.RasterColumns;
@@ -83,7 +83,7 @@ TEST(GridImage, RasterKeepsTheSectionsProportions) {
   for (const Case& c : cases) {
     TngSession s;
     MakeSection(s, c.shape, [](int col, int row) { return col + row; });
-    RenderGridImage(s);
+    RenderGridImage(s.Profile(), s.Section(), s.Image());
     const double dx = (c.shape.xhi - c.shape.xlo) / (c.shape.nx - 1);
     const double dz = (c.shape.yhi - c.shape.ylo) / (c.shape.ny - 1);
     EXPECT_DOUBLE_EQ(s.PixelSize, std::max(c.shape.nx * dx / 300, c.shape.ny * dz / kH)) << c.name;
@@ -97,7 +97,7 @@ TEST(GridImage, RasterKeepsTheSectionsProportions) {
 TEST(GridImage, WideShallowSectionOccupiesOnlyTheBottomOfThePanel) {
   TngSession s;
   MakeSection(s, {31, 5, 0.0, 3000.0, -400.0, 0.0}, [](int c, int r) { return c * r; });
-  RenderGridImage(s);
+  RenderGridImage(s.Profile(), s.Section(), s.Image());
   Canvas canvas(300, kH);
   BlankPanel(canvas, 300, kH);
   PaintGridImage(s, canvas);
@@ -114,7 +114,7 @@ TEST(GridImage, WideShallowSectionOccupiesOnlyTheBottomOfThePanel) {
 TEST(GridImage, DepthGrowsDownward) {
   TngSession s;
   MakeSection(s, kOneAndAHalf, [](int, int r) { return 30.0 - r; });
-  RenderGridImage(s);
+  RenderGridImage(s.Profile(), s.Section(), s.Image());
   Canvas canvas(300, kH);
   PaintGridImage(s, canvas);
   const Colour bottom = canvas.Pixel(150, kH - 2);
@@ -257,7 +257,8 @@ TEST(SampleGrid, ReproducesABilinearFieldInsideAndBeyondTheGrid) {
   };
   for (const Case& c : cases) {
     const double expected = Bilinear(c.x, c.z);
-    EXPECT_NEAR(SampleGrid(s, c.x, c.z), expected, kSampleTol * std::fabs(expected) + 1e-12)
+    EXPECT_NEAR(SampleGrid(s.Profile(), s.Section(), c.x, c.z), expected,
+                kSampleTol * std::fabs(expected) + 1e-12)
         << c.name;
   }
 }
@@ -267,15 +268,16 @@ TEST(SampleGrid, OneSpacingWestExtrapolatesTheFirstCell) {
   MakeSection(s, kSmall, [](int c, int r) { return (c * 7 + r * 3) % 5 + 0.5 * c * c; });
   const double a00 = s.GridRows[0][2];
   const double a10 = s.GridRows[1][2];
-  EXPECT_DOUBLE_EQ(SampleGrid(s, 10 - 4, -16), 2 * a00 - a10);  // tx = -1 at level 2
-  EXPECT_DOUBLE_EQ(SampleGrid(s, 14, -16), a10);
+  EXPECT_DOUBLE_EQ(SampleGrid(s.Profile(), s.Section(), 10 - 4, -16),
+                   2 * a00 - a10);  // tx = -1 at level 2
+  EXPECT_DOUBLE_EQ(SampleGrid(s.Profile(), s.Section(), 14, -16), a10);
 }
 
 TEST(SampleGrid, BlankNodeCountsAs1e38) {
   TngSession s;
   MakeSection(s, kSmall, [](int c, int r) { return c == 2 && r == 2 ? kBlankValue : 1.0; });
-  EXPECT_EQ(SampleGrid(s, 18, -16), 1e38);
-  EXPECT_NEAR(SampleGrid(s, 17, -16), 0.75 * 1e38 + 0.25, 1e24);
+  EXPECT_EQ(SampleGrid(s.Profile(), s.Section(), 18, -16), 1e38);
+  EXPECT_NEAR(SampleGrid(s.Profile(), s.Section(), 17, -16), 0.75 * 1e38 + 0.25, 1e24);
 }
 
 // Around a blank node the pixels come out white; next to them the node's small weight
@@ -285,7 +287,7 @@ TEST(GridImage, BlankNodeDisturbsOnlyItsNeighbourhood) {
   TngSession s;
   MakeSection(s, {101, 101, 0.0, 1000.0, -1000.0, 0.0},
               [](int c, int r) { return c == 50 && r == 50 ? kBlankValue : 1.0; });
-  RenderGridImage(s);
+  RenderGridImage(s.Profile(), s.Section(), s.Image());
   ASSERT_EQ(s.PixelSize, 5.05);
   const int nodePixel = 97;  // (500 - 10) / 5.05, across and up
   constexpr int kNear = 4;   // pixels: about two node spacings
@@ -337,7 +339,7 @@ TEST(GridImage, BadSectionsLeaveThePictureWhite) {
     TngSession s;
     MakeSection(s, kOneAndAHalf, [](int col, int row) { return col * row; });
     c.spoil(s);
-    RenderGridImage(s);
+    RenderGridImage(s.Profile(), s.Section(), s.Image());
     EXPECT_TRUE(AllWhite(s)) << c.name;
     Canvas canvas(300, kH);
     canvas.SetPixel(150, 100, kRed);
@@ -351,9 +353,9 @@ TEST(SampleGrid, UnusableSectionReadsBlank) {
   TngSession s;
   MakeSection(s, kSmall, [](int, int) { return 2.0; });
   s.GridRows.clear();
-  EXPECT_EQ(SampleGrid(s, 12, -14), 1e38);
+  EXPECT_EQ(SampleGrid(s.Profile(), s.Section(), 12, -14), 1e38);
   TngSession none;
-  EXPECT_EQ(SampleGrid(none, 0, 0), 1e38);
+  EXPECT_EQ(SampleGrid(none.Profile(), none.Section(), 0, 0), 1e38);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ void MakeFigure(Figure& f) {
   for (int k = 1; k <= 41; ++k) f.session.DepthLevels[k] = -(k - 1) * 5.0;
   f.session.XMin = 0;
   f.session.XMax = 1000;
-  f.section = SectionOfSession(f.session);
+  f.section = SectionOfSession(f.session.Profile(), f.session.Section());
   f.shading = ShadingOfSection(f.section);
   f.options.window = WholeSection(f.section);
   f.options.title = "cylinder.txt, N* = 40";

@@ -38,7 +38,7 @@ TEST(SectionColours, TheSectionStandsAtItsLevelsTrueDepthsNotAtTheHeadersRange) 
   TngSession s;
   MakeSection(s, {31, 21, 0.0, 300.0, -205.0, 0.0}, Linear(0, 0.001));  // h2 = 205 entered
   SetLevels(s, 0.0, 10.0);
-  const SectionGridView section = SectionOfSession(s);
+  const SectionGridView section = SectionOfSession(s.Profile(), s.Section());
   ASSERT_TRUE(section.Usable());
   EXPECT_EQ(section.depthFirst, 0.0);
   EXPECT_EQ(section.depthLast, 200.0);
@@ -48,14 +48,14 @@ TEST(SectionColours, TheSectionStandsAtItsLevelsTrueDepthsNotAtTheHeadersRange) 
   EXPECT_NEAR(SectionValueAt(section, 35.0, 55.0), 1.0 + 0.001 * 55.0, 1e-6);
 
   TngSession none;
-  EXPECT_FALSE(SectionOfSession(none).Usable());
+  EXPECT_FALSE(SectionOfSession(none.Profile(), none.Section()).Usable());
 }
 
 TEST(SectionColours, OutsideTheSectionAndBesideABlankNodeThereIsNoValue) {
   TngSession s;
   MakeSection(s, kShape, [](int c, int r) { return c == 10 && r == 10 ? kBlankValue : 1.0; });
   SetLevels(s, 0.0, 10.0);
-  const SectionGridView section = SectionOfSession(s);
+  const SectionGridView section = SectionOfSession(s.Profile(), s.Section());
   struct Case {
     double x, depth;
     bool hasValue;
@@ -74,7 +74,7 @@ TEST(SectionColours, ALevelSectionHasTheWindowsColourOfTheMeanLitAt45Degrees) {
   TngSession s;
   MakeSection(s, kShape, [](int, int) { return 0.0; });
   SetLevels(s, 0.0, 10.0);
-  const SectionGridView section = SectionOfSession(s);
+  const SectionGridView section = SectionOfSession(s.Profile(), s.Section());
   const SectionShading shading = ShadingOfSection(section);
   EXPECT_EQ(shading.deviation, 1.0);  // the floor of a zero spread
   std::vector<Colour> pixels;
@@ -106,10 +106,10 @@ TEST(SectionColours, APlaneIsShadedAsTheWindowShadesIt) {
     TngSession s;
     MakeSection(s, kShape, Linear(c.perX, c.perDepth));
     SetLevels(s, 0.0, 10.0);
-    RenderGridImage(s);
+    RenderGridImage(s.Profile(), s.Section(), s.Image());
     const Colour window = s.ColourRaster[static_cast<std::size_t>(150) * s.ImageHeight + 100];
 
-    const SectionGridView section = SectionOfSession(s);
+    const SectionGridView section = SectionOfSession(s.Profile(), s.Section());
     std::vector<Colour> pixels;
     RenderSectionColours(section, ShadingOfSection(section), WholeSection(section), 900, 600,
                          pixels);
@@ -125,7 +125,7 @@ TEST(SectionColours, APlaneIsShadedAsTheWindowShadesIt) {
   SetLevels(away, 0.0, 10.0);
   std::vector<Colour> lit, dark;
   for (auto [session, pixels] : {std::pair{&towards, &lit}, std::pair{&away, &dark}}) {
-    const SectionGridView section = SectionOfSession(*session);
+    const SectionGridView section = SectionOfSession(session->Profile(), session->Section());
     RenderSectionColours(section, ShadingOfSection(section), WholeSection(section), 30, 20,
                          *pixels);
   }
@@ -137,7 +137,7 @@ TEST(SectionColours, APartDrawnAloneMatchesThatPartOfTheWhole) {
   TngSession s;
   MakeSection(s, kShape, [](int c, int r) { return std::sin(c * 0.4) * std::cos(r * 0.3) + 2.0; });
   SetLevels(s, 0.0, 10.0);
-  const SectionGridView section = SectionOfSession(s);
+  const SectionGridView section = SectionOfSession(s.Profile(), s.Section());
   const SectionShading shading = ShadingOfSection(section);
   std::vector<Colour> whole, part;
   RenderSectionColours(section, shading, WholeSection(section), 300, 200, whole);

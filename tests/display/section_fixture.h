@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/tng_session.h"
+#include "session/tng_session.h"
 
 namespace quilmar::testing_support {
 

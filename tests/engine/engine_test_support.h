@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/message_sink.h"
-#include "core/tng_session.h"
 #include "engine/tng_sweep.h"
+#include "session/tng_session.h"
 
 namespace quilmar::testing_support {
 

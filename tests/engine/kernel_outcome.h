@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/tng_field_internal.h"
-#include "core/tng_session.h"
+#include "session/tng_session.h"
 
 namespace quilmar::testing_support {
 
@@ -33,9 +33,9 @@ inline KernelOutcome RunKernel(TngSession& session, Kernel kernel, int32_t nStar
   KernelOutcome outcome;
   options.gnProbe = &outcome.gn;
   if (kernel == Kernel::Fast) {
-    ComputeTngFieldWith(session, nStar, options);
+    ComputeTngFieldWith(session.Profile(), session.Section(), nStar, options);
   } else {
-    ComputeTngFieldReferenceWith(session, nStar, options);
+    ComputeTngFieldReferenceWith(session.Profile(), session.Section(), nStar, options);
   }
   const int32_t m = session.PointCount;
   const int32_t levels = session.DepthLevelCount;

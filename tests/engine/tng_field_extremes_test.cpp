@@ -114,12 +114,13 @@ TEST(SweptExtremes, SameBitsAsTheFullPassAndGridRowsUntouched) {
       for (int32_t nStar : c.nStars) {
         SCOPED_TRACE("N* " + std::to_string(nStar));
         session.GnMaxDepth = 4321.0;  // an all-blank section keeps it
-        ComputeTngFieldWith(session, nStar, {.threads = threads, .forceParallel = true});
+        ComputeTngFieldWith(session.Profile(), session.Section(), nStar,
+                            {.threads = threads, .forceParallel = true});
         const Recorded full = RecordOf(session, nStar);
 
         FillGridRows(session, kUntouched);
         session.GnMaxDepth = 4321.0;
-        ComputeTngFieldWith(session, nStar,
+        ComputeTngFieldWith(session.Profile(), session.Section(), nStar,
                             {.threads = threads, .forceParallel = true, .keepSection = false});
         ExpectSameBits(RecordOf(session, nStar), full);
         EXPECT_TRUE(GridRowsAll(session, kUntouched));

@@ -68,7 +68,7 @@ TEST_P(BuriedLineMass, GnPeaksAboveTheMassNearItsDepth) {
   PrepareSection(session, 0.0, 0.3 * kLength);
   ASSERT_FALSE(HasFatalFailure());
   const int32_t levels = session.DepthLevelCount;
-  ComputeTngField(session, GetParam().nStar);
+  ComputeTngField(session.Profile(), session.Section(), GetParam().nStar);
 
   int32_t bestRow = -1, bestEntry = -1;
   float best = -1.0f;

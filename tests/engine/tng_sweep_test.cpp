@@ -200,7 +200,7 @@ TEST(SweepRun, TalksToTheWindowInThisOrder) {
   }
   // The section left is that of NCurrent.
   const double gnMaxOfShown = session.GnMax;
-  ComputeTngField(session, 6);
+  ComputeTngField(session.Profile(), session.Section(), 6);
   EXPECT_EQ(session.GnMax, gnMaxOfShown);
 }
 

@@ -8,11 +8,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "core/number_text.h"
+#include "core/profile_data.h"
 #include "core/profile_reader.h"
-#include "core/tng_session.h"
+#include "core/session_flags.h"
 #include "tests/fuzz/fuzz_file.h"
 #include "tests/support/recording_message_sink.h"
 
@@ -22,13 +22,13 @@ using quilmar::fuzzing::FuzzFile;
 
 int32_t ColumnFrom(uint8_t byte) { return static_cast<int32_t>(byte % 28) - 1; }
 
-void CheckLoadedProfile(const quilmar::TngSession& s) {
+void CheckLoadedProfile(const quilmar::ProfileData& s, const quilmar::SessionFlags& flags) {
   QUILMAR_FUZZ_CHECK(s.PointCount >= 1 && s.PointCount <= quilmar::kMaxPoints);
   QUILMAR_FUZZ_CHECK(s.ProfileX.size() == static_cast<std::size_t>(s.PointCount) + 1);
   QUILMAR_FUZZ_CHECK(s.ProfileCba.size() == s.ProfileX.size());
   QUILMAR_FUZZ_CHECK(s.ProfileX[0] == 0.0 && s.ProfileCba[0] == 0.0);
   QUILMAR_FUZZ_CHECK(s.ProfileBuffersAllocated);
-  QUILMAR_FUZZ_CHECK(!s.ResultsReady);
+  QUILMAR_FUZZ_CHECK(!flags.ResultsReady);
   double low = s.ProfileX[1];
   double high = s.ProfileX[1];
   for (std::size_t i = 1; i < s.ProfileX.size(); ++i) {
@@ -46,7 +46,7 @@ void CheckLoadedProfile(const quilmar::TngSession& s) {
   QUILMAR_FUZZ_CHECK(s.DepthLevels.size() == static_cast<std::size_t>(quilmar::kMaxPoints) + 1);
 }
 
-void CheckDefaults(const quilmar::TngSession& s, char separator) {
+void CheckDefaults(const quilmar::ProfileData& s, char separator) {
   const quilmar::ProfileDefaults d = quilmar::DefaultsForProfile(s, separator);
   // The whole-number defaults always go back through the field checks.
   QUILMAR_FUZZ_CHECK(quilmar::ParseInt32(d.lastNText) == s.PointCount - 1);
@@ -71,32 +71,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   request.delimiter = static_cast<quilmar::FieldDelimiter>((data[2] >> 1) % 5);
   file.Hold(data + 3, size - 3);
 
-  // One session for every input, as the window keeps one: what an input leaves behind
+  // One profile for every input, as the window keeps one: what an input leaves behind
   // that the next load does not replace is never looked at by the checks.
-  static const std::unique_ptr<quilmar::TngSession> session =
-      std::make_unique<quilmar::TngSession>();
-  quilmar::SetSessionStartValues(*session, 300, 200);
+  static quilmar::ProfileData profile = [] {
+    quilmar::ProfileData fresh;
+    fresh.MaxPoints = quilmar::kMaxPoints;
+    return fresh;
+  }();
+  static quilmar::SessionFlags flags;
   quilmar::RecordingMessageSink messages;
-  const quilmar::ProfileLoadOutcome outcome = quilmar::ReadProfile(*session, request, messages);
+  const quilmar::ProfileLoadOutcome outcome =
+      quilmar::ReadProfile(profile, flags, request, messages);
 
   switch (outcome.kind) {
     case quilmar::ProfileLoadKind::Loaded:
       QUILMAR_FUZZ_CHECK(messages.entries.empty());
-      CheckLoadedProfile(*session);
-      CheckDefaults(*session, request.decimalSeparator);
+      CheckLoadedProfile(profile, flags);
+      CheckDefaults(profile, request.decimalSeparator);
       break;
     case quilmar::ProfileLoadKind::NoDataLine:
       QUILMAR_FUZZ_CHECK(messages.entries.empty());
-      QUILMAR_FUZZ_CHECK(session->PointCount == 0 && session->ProfileX.size() == 1);
+      QUILMAR_FUZZ_CHECK(profile.PointCount == 0 && profile.ProfileX.size() == 1);
       break;
     case quilmar::ProfileLoadKind::TooManyPoints:
       QUILMAR_FUZZ_CHECK(messages.entries.size() == 1);
-      QUILMAR_FUZZ_CHECK(session->PointCount == 0);
+      QUILMAR_FUZZ_CHECK(profile.PointCount == 0);
       break;
     case quilmar::ProfileLoadKind::OutOfOrder:
     case quilmar::ProfileLoadKind::LineTooLong:
       QUILMAR_FUZZ_CHECK(messages.entries.size() == 1);
-      QUILMAR_FUZZ_CHECK(session->PointCount == 0 && session->ProfileX.size() == 1);
+      QUILMAR_FUZZ_CHECK(profile.PointCount == 0 && profile.ProfileX.size() == 1);
       break;
     case quilmar::ProfileLoadKind::OpenFailed:
     case quilmar::ProfileLoadKind::OutOfMemory:
@@ -108,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // A second load into the loaded session, with the columns swapped, replaces the first.
   if (outcome.kind != quilmar::ProfileLoadKind::Loaded) return 0;
   std::swap(request.xColumn, request.cbaColumn);
-  const quilmar::ProfileLoadOutcome again = quilmar::ReadProfile(*session, request, messages);
-  if (again.kind == quilmar::ProfileLoadKind::Loaded) CheckLoadedProfile(*session);
+  const quilmar::ProfileLoadOutcome again = quilmar::ReadProfile(profile, flags, request, messages);
+  if (again.kind == quilmar::ProfileLoadKind::Loaded) CheckLoadedProfile(profile, flags);
   return 0;
 }

@@ -18,7 +18,7 @@
 
 #include "core/number_text.h"
 #include "core/profile_reader.h"
-#include "core/tng_session.h"
+#include "session/tng_session.h"
 #include "engine/tng_sweep.h"
 #include "gridfile/grid_saving.h"
 #include "gridfile/surfer_grid.h"
@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   QuietHost host;
   quilmar::ProfileReadRequest request;
   request.path = profile.path();
-  if (quilmar::ReadProfile(*session, request, host.messages).kind !=
+  if (quilmar::ReadProfile(session->Profile(), session->Flags(), request, host.messages).kind !=
       quilmar::ProfileLoadKind::Loaded) {
     return 0;
   }

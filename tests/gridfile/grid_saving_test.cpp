@@ -12,8 +12,8 @@
 #include <ostream>
 #include <string>
 
-#include "core/tng_session.h"
 #include "gridfile/surfer_grid.h"
+#include "session/tng_session.h"
 #include "tests/support/recording_message_sink.h"
 #include "tests/support/scratch_dir.h"
 
@@ -61,7 +61,7 @@ class SaveCurrentGridTest : public testing::Test {
     s.PointCount = 3;
     s.DepthLevelCount = 2;
     RecordingMessageSink quiet;
-    ASSERT_TRUE(AllocGridBuffers(s, quiet));
+    ASSERT_TRUE(AllocGridBuffers(s.Section(), s.Profile().PointCount, quiet));
     // Point p, level entry e holds 10 p + e, so that a missing transpose shows.
     for (int p = 0; p < 3; ++p) {
       for (int e = 0; e < 2; ++e) s.GridRows[p][e] = static_cast<float>(10 * p + e);

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/tng_session.h"
+#include "session/tng_session.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quilmar {

@@ -19,9 +19,9 @@
 #include <string>
 
 #include "core/settings_file.h"
-#include "core/tng_session.h"
 #include "gridfile/grid_saving.h"
 #include "gridfile/surfer_grid.h"
+#include "session/tng_session.h"
 #include "tests/hardening/hardening_support.h"
 #include "tests/hardening/unprivileged.h"
 #include "tests/support/recording_message_sink.h"
@@ -52,7 +52,7 @@ std::unique_ptr<TngSession> SweptSession(int32_t points, int32_t levels) {
   s->PointCount = points;
   s->DepthLevelCount = levels;
   RecordingMessageSink quiet;
-  EXPECT_TRUE(AllocGridBuffers(*s, quiet));
+  EXPECT_TRUE(AllocGridBuffers(s->Section(), s->Profile().PointCount, quiet));
   for (int32_t p = 0; p < points; ++p) {
     for (int32_t e = 0; e < levels; ++e) s->GridRows[p][e] = static_cast<float>(p + 0.5 * e);
   }

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "core/settings_file.h"
-#include "core/tng_session.h"
+#include "session/tng_session.h"
 #include "gridfile/grid_saving.h"
 #include "tests/hardening/hardening_support.h"
 #include "tests/hardening/private_mount.h"
@@ -50,7 +50,7 @@ std::unique_ptr<TngSession> SweptSession(int32_t points, int32_t levels, float v
   s->PointCount = points;
   s->DepthLevelCount = levels;
   RecordingMessageSink quiet;
-  EXPECT_TRUE(AllocGridBuffers(*s, quiet));
+  EXPECT_TRUE(AllocGridBuffers(s->Section(), s->Profile().PointCount, quiet));
   for (int32_t p = 0; p < points; ++p) {
     for (int32_t e = 0; e < levels; ++e) s->GridRows[p][e] = value;
   }

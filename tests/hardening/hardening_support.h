@@ -14,13 +14,13 @@
 
 #include "core/message_sink.h"
 #include "core/profile_reader.h"
-#include "core/tng_session.h"
 #include "display/canvas.h"
 #include "display/charts.h"
 #include "display/grid_image.h"
 #include "display/panel_size.h"
 #include "engine/tng_sweep.h"
 #include "gridfile/surfer_grid.h"
+#include "session/tng_session.h"
 
 namespace quilmar::testing_support {
 
@@ -38,16 +38,16 @@ class DrawingSweepHost : public SweepHost {
     if (onPump) onPump();
   }
   void ShowProfile(const GrowableSequence& x, const GrowableSequence& y) override {
-    quilmar::DrawProfileChart(profileChart, session_, x, y);
+    quilmar::DrawProfileChart(profileChart, session_.ImageSize(), x, y);
   }
   void ShowGnMaxByN(const GrowableSequence& x, const GrowableSequence& y) override {
-    quilmar::DrawGnMaxChart(gnMaxChart, session_, x, y);
+    quilmar::DrawGnMaxChart(gnMaxChart, session_.ImageSize(), x, y);
   }
   void ShowDepthByN(const GrowableSequence& x, const GrowableSequence& y) override {
-    quilmar::DrawDepthChart(depthChart, session_, x, y);
+    quilmar::DrawDepthChart(depthChart, session_.ImageSize(), x, y);
   }
   void ShowSection() override {
-    RenderGridImage(session_);
+    RenderGridImage(session_.Profile(), session_.Section(), session_.Image());
     PaintGridImage(session_, panel);
     ++sectionsShown;
   }

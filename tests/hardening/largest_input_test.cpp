@@ -17,11 +17,11 @@
 #include <string>
 
 #include "core/profile_reader.h"
-#include "core/tng_session.h"
 #include "engine/tng_field.h"
 #include "engine/tng_sweep.h"
 #include "gridfile/grid_saving.h"
 #include "gridfile/surfer_grid.h"
+#include "session/tng_session.h"
 #include "tests/hardening/hardening_support.h"
 #include "tests/support/recording_message_sink.h"
 #include "tests/support/scratch_dir.h"
@@ -90,7 +90,8 @@ TEST(LargestInput, TenThousandPointsByTenThousandLevels) {
   RecordingMessageSink loadMessages;
   ProfileReadRequest request;
   request.path = dir.Write("line.txt", text);
-  ASSERT_EQ(ReadProfile(s, request, loadMessages).kind, ProfileLoadKind::Loaded);
+  ASSERT_EQ(ReadProfile(s.Profile(), s.Flags(), request, loadMessages).kind,
+            ProfileLoadKind::Loaded);
   ASSERT_EQ(s.PointCount, kPoints);
   const ProfileDefaults defaults = DefaultsForProfile(s, '.');
 
@@ -115,7 +116,7 @@ TEST(LargestInput, TenThousandPointsByTenThousandLevels) {
   host.ShowSection();
   const double drawSeconds = drawClock.Seconds();
   const Stopwatch browseClock;
-  ComputeTngField(s, 7400);
+  ComputeTngField(s.Profile(), s.Section(), 7400);
   s.NCurrent = 7400;
   host.ShowSection();
   const double browseSeconds = browseClock.Seconds();

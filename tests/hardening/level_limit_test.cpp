@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/profile_reader.h"
-#include "core/tng_session.h"
 #include "engine/tng_sweep.h"
+#include "session/tng_session.h"
 #include "tests/hardening/allocation_meter.h"
 #include "tests/hardening/hardening_support.h"
 #include "tests/support/recording_message_sink.h"
@@ -62,7 +62,8 @@ TEST_P(OverstepRefused, BeforeAllocatingTheGrid) {
   RecordingMessageSink loadMessages;
   ProfileReadRequest request;
   request.path = dir.Write("profile.txt", text);
-  ASSERT_EQ(ReadProfile(*session, request, loadMessages).kind, ProfileLoadKind::Loaded);
+  ASSERT_EQ(ReadProfile(session->Profile(), session->Flags(), request, loadMessages).kind,
+            ProfileLoadKind::Loaded);
   ASSERT_EQ(session->PointCount, c.points);
 
   DrawingSweepHost host(*session);

@@ -16,10 +16,10 @@
 
 #include "core/number_text.h"
 #include "core/profile_reader.h"
-#include "core/tng_session.h"
 #include "engine/tng_field.h"
 #include "engine/tng_sweep.h"
 #include "gridfile/grid_saving.h"
+#include "session/tng_session.h"
 #include "tests/hardening/hardening_support.h"
 #include "tests/support/recording_message_sink.h"
 #include "tests/support/scratch_dir.h"
@@ -71,7 +71,8 @@ TEST_P(ProfileExtremes, AreThoseOfThePoints) {
   RecordingMessageSink messages;
   ProfileReadRequest request;
   request.path = dir.Write("profile.txt", ProfileText(points));
-  ASSERT_EQ(ReadProfile(*session, request, messages).kind, ProfileLoadKind::Loaded);
+  ASSERT_EQ(ReadProfile(session->Profile(), session->Flags(), request, messages).kind,
+            ProfileLoadKind::Loaded);
   EXPECT_EQ(session->XMin, c.xMin);
   EXPECT_EQ(session->XMax, c.xMax);
 }
@@ -149,7 +150,8 @@ TEST_P(NonFiniteProfile, RefusesOrGivesAFiniteSectionAndGrid) {
   RecordingMessageSink loadMessages;
   ProfileReadRequest request;
   request.path = dir.Write("profile.txt", ProfileText(c.points));
-  ASSERT_EQ(ReadProfile(s, request, loadMessages).kind, ProfileLoadKind::Loaded);
+  ASSERT_EQ(ReadProfile(s.Profile(), s.Flags(), request, loadMessages).kind,
+            ProfileLoadKind::Loaded);
   ASSERT_EQ(s.PointCount, static_cast<int32_t>(c.points.size()));
 
   DrawingSweepHost host(s);
@@ -180,7 +182,7 @@ TEST_P(NonFiniteProfile, RefusesOrGivesAFiniteSectionAndGrid) {
 
   // Browsing to other N* keeps it finite, and so does what is saved.
   for (const int32_t n : {s.NFirst, s.NLast}) {
-    ComputeTngField(s, n);
+    ComputeTngField(s.Profile(), s.Section(), n);
     s.NCurrent = n;
     EXPECT_TRUE(SectionIsFinite(s)) << "N* " << n;
   }

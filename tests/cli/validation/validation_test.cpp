@@ -14,9 +14,9 @@
 #include "cli/batch_host.h"
 #include "cli/sweep_summary.h"
 #include "core/profile_reader.h"
-#include "core/tng_session.h"
 #include "engine/tng_field.h"
 #include "engine/tng_sweep.h"
+#include "session/tng_session.h"
 
 namespace quilmar {
 namespace {
@@ -34,7 +34,9 @@ std::unique_ptr<SweptModel> SweepModel(const std::string& fileName) {
   model->host = std::make_unique<BatchSweepHost>(s, model->messages, nullptr, false, nullptr);
   const ProfileReadRequest request{std::string(QUILMAR_SOURCE_DIR) + "/examples/" + fileName, 0,
                                    1, '.'};
-  EXPECT_EQ(ReadProfile(s, request, *model->host).kind, ProfileLoadKind::Loaded) << fileName;
+  EXPECT_EQ(ReadProfile(s.Profile(), s.Flags(), request, *model->host).kind,
+            ProfileLoadKind::Loaded)
+      << fileName;
   EXPECT_EQ(s.PointCount, 101);
   EXPECT_EQ(RunTngSweep(s, {"0", "400", "1", "100", "1"}, '.', *model->host).kind,
             SweepKind::Completed)
@@ -170,7 +172,7 @@ TEST(TwoSources, SeparateMaximaAtBothCylinders) {
   ASSERT_TRUE(inside.has_value());
   const Finding f = FindingAt(*model, *inside);
   RecordProperty("first_maximum_inside", Describe(f));
-  ComputeTngField(s, f.nStar);
+  ComputeTngField(s.Profile(), s.Section(), f.nStar);
   const double depthTolerance = s.DepthStep;
   const double distanceTolerance = s.PointSpacing;
   for (const double x : {300.0, 700.0}) {

@@ -1,12 +1,11 @@
 // The session's start values and its four buffer operations, including the failed
 // allocations that must end in a message and a false result rather than a crash.
-#include "core/tng_session.h"
+#include "session/tng_session.h"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "tests/support/allocation_failure.h"
@@ -28,10 +27,22 @@ void ExpectWorkArraySizes(const TngSession& s, std::size_t perPoint, std::size_t
   }
 }
 
-TEST(SessionStart, HasNoProfileNoArraysAndTheLimits) {
-  auto session = std::make_unique<TngSession>();  // half a megabyte of rasters
+// A session as the window's constructor leaves it, on the heap (half a megabyte of
+// rasters), and a sink for what the buffer operations show.
+class FreshSession : public testing::Test {
+ protected:
+  FreshSession() { SetSessionStartValues(s, 300, 200); }
+
+  std::unique_ptr<TngSession> session = std::make_unique<TngSession>();
   TngSession& s = *session;
-  SetSessionStartValues(s, 300, 200);
+  RecordingMessageSink messages;
+};
+
+class SessionStart : public FreshSession {};
+class ProfileBuffers : public FreshSession {};
+class GridBuffers : public FreshSession {};
+
+TEST_F(SessionStart, HasNoProfileNoArraysAndTheLimits) {
   EXPECT_EQ(s.PointCount, 0);
   EXPECT_EQ(s.MaxPoints, 10000);
   EXPECT_EQ(s.ImageWidth, 300);
@@ -44,11 +55,7 @@ TEST(SessionStart, HasNoProfileNoArraysAndTheLimits) {
   ExpectWorkArraySizes(s, 0, 0);
 }
 
-TEST(ProfileBuffers, OnePointGetsThreeDoublesAndAllLevels) {
-  auto session = std::make_unique<TngSession>();  // half a megabyte of rasters
-  TngSession& s = *session;
-  SetSessionStartValues(s, 300, 200);
-  RecordingMessageSink messages;
+TEST_F(ProfileBuffers, OnePointGetsThreeDoublesAndAllLevels) {
   s.PointCount = 1;
   ASSERT_TRUE(AllocProfileBuffers(s, messages));
   EXPECT_TRUE(s.ProfileBuffersAllocated);
@@ -56,11 +63,7 @@ TEST(ProfileBuffers, OnePointGetsThreeDoublesAndAllLevels) {
   EXPECT_TRUE(messages.entries.empty());
 }
 
-TEST(ProfileBuffers, SecondAllocationReplacesTheFirst) {
-  auto session = std::make_unique<TngSession>();  // half a megabyte of rasters
-  TngSession& s = *session;
-  SetSessionStartValues(s, 300, 200);
-  RecordingMessageSink messages;
+TEST_F(ProfileBuffers, SecondAllocationReplacesTheFirst) {
   s.PointCount = 500;
   ASSERT_TRUE(AllocProfileBuffers(s, messages));
   s.PointCount = 20;
@@ -78,16 +81,13 @@ struct FailingAllocationCase {
 };
 void PrintTo(const FailingAllocationCase& c, std::ostream* os) { *os << c.name; }
 
-class ProfileBuffersOutOfMemory : public testing::TestWithParam<FailingAllocationCase> {};
+class ProfileBuffersOutOfMemory : public FreshSession,
+                                  public testing::WithParamInterface<FailingAllocationCase> {};
 
 // Failing the first array and failing one in the middle (DepthLevels, the fifth) must both
 // release whatever was allocated and leave no array behind.
 TEST_P(ProfileBuffersOutOfMemory, ReleasesEverythingAndSaysSo) {
   const FailingAllocationCase& c = GetParam();
-  auto session = std::make_unique<TngSession>();  // half a megabyte of rasters
-  TngSession& s = *session;
-  SetSessionStartValues(s, 300, 200);
-  RecordingMessageSink messages;
   s.PointCount = 7;
   ASSERT_TRUE(AllocProfileBuffers(s, messages));
   s.PointCount = c.pointCount;
@@ -117,14 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(tested.param.name);
     });
 
-TEST(GridBuffers, RowsForEveryPointPlusTwoOfEveryLevelPlusTwo) {
-  auto session = std::make_unique<TngSession>();  // half a megabyte of rasters
-  TngSession& s = *session;
-  SetSessionStartValues(s, 300, 200);
-  RecordingMessageSink messages;
+TEST_F(GridBuffers, RowsForEveryPointPlusTwoOfEveryLevelPlusTwo) {
   s.PointCount = 4;
   s.DepthLevelCount = 3;
-  ASSERT_TRUE(AllocGridBuffers(s, messages));
+  ASSERT_TRUE(AllocGridBuffers(s.Section(), s.PointCount, messages));
   EXPECT_TRUE(s.GridBuffersAllocated);
   EXPECT_EQ(s.GridRowCount, 4);
   ASSERT_EQ(s.GridRows.size(), 6u);
@@ -134,7 +130,7 @@ TEST(GridBuffers, RowsForEveryPointPlusTwoOfEveryLevelPlusTwo) {
     row[4] = 1.0f;
   }
   s.PointCount = 2;
-  ASSERT_TRUE(AllocGridBuffers(s, messages));
+  ASSERT_TRUE(AllocGridBuffers(s.Section(), s.PointCount, messages));
   EXPECT_EQ(s.GridRows.size(), 4u);
   FreeGridBuffers(s);
   EXPECT_FALSE(s.GridBuffersAllocated);
@@ -142,17 +138,13 @@ TEST(GridBuffers, RowsForEveryPointPlusTwoOfEveryLevelPlusTwo) {
   EXPECT_TRUE(messages.entries.empty());
 }
 
-TEST(GridBuffers, FailedAllocationLeavesNoTableAndSaysSo) {
-  auto session = std::make_unique<TngSession>();  // half a megabyte of rasters
-  TngSession& s = *session;
-  SetSessionStartValues(s, 300, 200);
-  RecordingMessageSink messages;
+TEST_F(GridBuffers, FailedAllocationLeavesNoTableAndSaysSo) {
   s.PointCount = 10;
   s.DepthLevelCount = 50000;  // rows of 200008 bytes
   bool allocated = true;
   {
     FailNextLargeAllocation failure(200000);
-    allocated = AllocGridBuffers(s, messages);
+    allocated = AllocGridBuffers(s.Section(), s.PointCount, messages);
     EXPECT_TRUE(failure.fired());
   }
   EXPECT_FALSE(allocated);

@@ -11,15 +11,15 @@ namespace quilmar {
 
 #pragma pack(push, 1)
 struct SurferGridHeader {
-  char id[4];      // "DSBB", no terminator
-  int16_t nx;      // columns: profile points
-  int16_t ny;      // rows: depth levels
-  double xlo;      // x of the first column, metres
-  double xhi;      // x of the last column, metres
-  double ylo;      // y of the first row: z of the deepest level, metres
-  double yhi;      // y of the last row: z of the first level (-h1), metres
-  double zlo;      // smallest non-blank value
-  double zhi;      // largest non-blank value
+  char id[4];  // "DSBB", no terminator
+  int16_t nx;  // columns: profile points
+  int16_t ny;  // rows: depth levels
+  double xlo;  // x of the first column, metres
+  double xhi;  // x of the last column, metres
+  double ylo;  // y of the first row: z of the deepest level, metres
+  double yhi;  // y of the last row: z of the first level (-h1), metres
+  double zlo;  // smallest non-blank value
+  double zhi;  // largest non-blank value
 };
 #pragma pack(pop)
 
