@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 
 #include "app/image_panel.h"
 #include "app/main_window.h"
@@ -24,9 +25,18 @@ void TfrmMain::WireSectionView() {
   open->setToolTip(QStringLiteral(
       "Show the section large, with axes, colour bar and pick; zoom, probe and export it."));
   connect(open, &QAction::triggered, this, [this] { Guarded([this] { OpenSectionView(); }); });
-  // On the image's context menu, where a user looks for what else the picture offers.
+  // On the image's context menu, where a user looks for what else the picture offers,
+  // with the tooltip shown there.
   sectionImage_->addAction(open);
-  sectionImage_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  sectionImage_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(sectionImage_, &QWidget::customContextMenuRequested, this, [this, open](QPoint at) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("sectionImageMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setToolTipsVisible(true);
+    menu->addAction(open);
+    menu->popup(sectionImage_->mapToGlobal(at));
+  });
   connect(sectionImage_, &ImagePanel::MouseDoubleClicked, this,
           [this] { Guarded([this] { OpenSectionView(); }); });
 }

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -120,8 +121,14 @@ class WindowSectionViewTest : public QObject {
     QVERIFY(action != nullptr);
     QCOMPARE(action->shortcut(), QKeySequence(Qt::ALT | Qt::Key_V));
     QVERIFY(!action->toolTip().isEmpty());
-    QVERIFY(fixture.Panel("img_uba")->actions().contains(action));
-    QCOMPARE(fixture.Panel("img_uba")->contextMenuPolicy(), Qt::ActionsContextMenu);
+    // The image's menu offers it, with its tooltip.
+    quilmar::ImagePanel* image = fixture.Panel("img_uba");
+    emit image->customContextMenuRequested(QPoint(100, 100));
+    auto* menu = fixture.Window().findChild<QMenu*>(QStringLiteral("sectionImageMenu"));
+    QVERIFY(menu != nullptr);
+    QVERIFY(menu->actions().contains(action));
+    QVERIFY(menu->toolTipsVisible());
+    menu->close();
 
     QTest::keyClick(&fixture.Window(), Qt::Key_V, Qt::AltModifier);
     auto* view = fixture.Window().findChild<SectionView*>(QStringLiteral("sectionView"));
