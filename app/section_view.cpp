@@ -123,8 +123,16 @@ void SectionView::Export() {
     platform_.ShowMessage("Name the picture with .png, .svg or .pdf: " + *chosen);
     return;
   }
-  if (!WriteSectionFigure(path, *format, plot_->size(), plot_->font(), plot_->Section(),
-                          plot_->Shading(), plot_->Options())) {
+  // At fixed proportions the picture is as tall as the figure needs, without the view's
+  // empty margins.
+  QSize size = plot_->size();
+  const SectionFigureOptions& options = plot_->Options();
+  if (options.verticalExaggeration > 0) {
+    const QFontMetricsF metrics(plot_->font(), plot_);
+    size.setHeight(static_cast<int>(std::ceil(SectionFigureHeightFor(size.width(), options, metrics))));
+  }
+  if (!WriteSectionFigure(path, *format, size, plot_->font(), plot_->Section(), plot_->Shading(),
+                          options)) {
     platform_.ShowMessage("Cannot write " + *chosen);
   }
 }

@@ -2,7 +2,8 @@
 // sweep: window-screenshot [--screen] PROFILE OUTPUT.png [N1 N2 STEP]. The pointer is put
 // over the image and a click made on the Gn max chart, so both readouts show a value.
 // With --screen the picture is of the whole screen, to show where the window sits; with
-// --section-view it is of the section view, opened by a double-click on the image.
+// --section-view it is of the section view, opened by a double-click on the image (an
+// OUTPUT ending in .svg or .pdf is the view's export instead).
 //
 // Messages go to the standard error instead of boxes; the settings file is looked for
 // in an empty temporary folder, so none is read or written.
@@ -81,6 +82,14 @@ int main(int argc, char* argv[]) {
     QWidget* plot = view->findChild<QWidget*>(QStringLiteral("sectionPlot"));
     QTest::mouseMove(plot, QPoint(plot->width() / 2, plot->height() / 2));
     QTest::qWait(50);
+    // An SVG or PDF is the view's own export of its figure.
+    const QString output = QString::fromLocal8Bit(argv[2]).toLower();
+    if (output.endsWith(QLatin1String(".svg")) || output.endsWith(QLatin1String(".pdf"))) {
+      const std::size_t before = platform.messages.size();
+      platform.saveAnswers.push_back(std::string(argv[2]));
+      Find<QPushButton>(*view, "exportButton")->click();
+      return platform.messages.size() == before ? 0 : 1;
+    }
   }
   const QPixmap picture = wholeScreen ? QGuiApplication::primaryScreen()->grabWindow(0)
                           : view != nullptr ? view->grab()

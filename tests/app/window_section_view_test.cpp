@@ -260,7 +260,12 @@ class WindowSectionViewTest : public QObject {
     QVERIFY(bytes.startsWith(start));
     if (name.endsWith(QLatin1String(".png"))) {
       const QImage image = QImage::fromData(bytes);
-      QCOMPARE(image.size(), view->Plot().size() * 2);
+      // At true proportions, as tall as the figure: twice the view's pixels.
+      SectionPlot& plot = view->Plot();
+      const double height = quilmar::SectionFigureHeightFor(plot.width(), plot.Options(),
+                                                            QFontMetricsF(plot.font(), &plot));
+      QCOMPARE(image.size(), QSize(plot.width(), int(std::ceil(height))) * 2);
+      QVERIFY(image.height() < plot.height() * 2);
       QVERIFY(ColoursIn(image, QRectF(image.rect())).size() > 20);
     } else if (name.endsWith(QLatin1String(".svg"))) {
       QVERIFY(bytes.contains("<svg"));
