@@ -13,7 +13,7 @@ out=$PWD/$dir/example
 mkdir -p "$out"
 echo "Worked example: $(head -n 1 "$example" | cut -c3-)" >&2
 "$dir/cli/quilmar-tng-batch" "$example" --h2 400 --grid-name "$out/cylinder_150m.grd" \
-  --png "$out" --quiet >"$out/table.csv"
+  --png "$out" >"$out/table.csv"
 echo "Table: $out/table.csv; grid and pictures: $out/" >&2
 
 # The settings record (550 bytes, little-endian): the example's path, the grid name,

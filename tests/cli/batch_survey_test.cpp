@@ -158,6 +158,44 @@ TEST(BatchVerbosity, QuietSaysOnlyErrorsAndVerboseNamesEveryFileWritten) {
   }
 }
 
+// Each new output that cannot be written ends the run with status 1, names the file, and
+// leaves nothing half-written behind.
+TEST(BatchOutputs, AnOutputThatCannotBeWrittenExitsOneAndLeavesNoFile) {
+  ScratchFolder scratch;
+  WriteWholeFile(scratch.File("plain-file"), "x");
+  const std::string missing = scratch.File("no/such/folder/");
+  struct Case {
+    std::vector<std::string> options;
+    std::string said;
+    std::string path;  // must not exist afterwards
+  } cases[] = {
+      {{"--json", missing + "run.json"}, "cannot write the JSON document", missing + "run.json"},
+      {{"--netcdf", missing + "c.nc"}, "cannot write the netCDF file", missing + "c.nc"},
+      {{"--figures", scratch.File("plain-file") + "/figs"}, "cannot create the folder", ""},
+      // In process there is no drawing part: figures cannot be drawn.
+      {{"--figures", scratch.File("figs")}, "cannot write the figure", ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments{ExamplePath("sphere_100m.txt"), "--grid-name",
+                                       scratch.File("s.grd"), "-q"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const BatchResult r = RunBatchCommand(arguments);
+    EXPECT_EQ(r.status, kExitFileError) << c.said;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    if (!c.path.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(c.path)) << c.path;
+    }
+  }
+  // A run that fails while its netCDF file is being written (here: the grid beside it
+  // cannot be saved) abandons it: an older file of that name stays as it was.
+  WriteWholeFile(scratch.File("old.nc"), "old");
+  const BatchResult failed = RunBatchCommand({ExamplePath("sphere_100m.txt"), "--grid-name",
+                                              scratch.File("other/s.grd"), "-q", "--netcdf",
+                                              scratch.File("old.nc")});
+  EXPECT_EQ(failed.status, kExitFileError);
+  EXPECT_EQ(ReadWholeFile(scratch.File("old.nc")), "old");
+}
+
 TEST(SurveyTable, TextsWithCommasOrQuotesAreQuoted) {
   EXPECT_EQ(CsvField("plain"), "plain");
   EXPECT_EQ(CsvField("a,b"), "\"a,b\"");
