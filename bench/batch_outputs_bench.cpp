@@ -121,7 +121,7 @@ void BM_BatchRun(benchmark::State& state) {
   for (auto _ : state) {
     std::ostringstream out;
     std::ostringstream err;
-    const BatchOutput output{out, err, false, nullptr, {}};
+    const BatchOutput output{out, err, false, nullptr, {}, nullptr, {}};
     benchmark::DoNotOptimize(RunBatch(options, output));
   }
 }

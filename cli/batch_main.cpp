@@ -1,18 +1,19 @@
 // quilmar-tng-batch: the sweep of the window from the command line. Qt is loaded only
-// when the run draws.
+// when the run draws, netCDF-C only when it writes a netCDF file.
 #include <iostream>
 #include <unistd.h>
 
 #include "cli/batch_options.h"
 #include "cli/batch_run.h"
 #include "cli/drawing_part.h"
+#include "cli/sections_file.h"
 
 int main(int argc, char** argv) {
   quilmar::BatchOptions options;
   if (const auto status = quilmar::ParseBatchCommandLine(argc, argv, options, std::cout, std::cerr)) {
     return *status;
   }
-  quilmar::BatchOutput output{std::cout, std::cerr, isatty(STDERR_FILENO) == 1, nullptr, {}};
+  quilmar::BatchOutput output{std::cout, std::cerr, isatty(STDERR_FILENO) == 1, nullptr, {}, nullptr, {}};
   if (options.Draws()) {
     std::string error;
     const quilmar::DrawingPart* drawing = quilmar::LoadDrawingPart(error);
@@ -23,6 +24,14 @@ int main(int argc, char** argv) {
     output.text = drawing->Text();
     output.writePicture = drawing->PanelWriter();
     output.figures = drawing->Figures();
+  }
+  if (options.netcdf) {
+    std::string error;
+    output.sectionsFile = quilmar::LoadNetcdfPart(error);
+    if (!output.sectionsFile) {
+      std::cerr << "quilmar-tng-batch: cannot write netCDF files: " << error << '\n';
+      return quilmar::kExitFileError;
+    }
   }
   return quilmar::RunBatch(options, output);
 }

@@ -324,7 +324,7 @@ void DefineBatchOptions(CLI::App& app, BatchOptions& options) {
          [&options](const std::string& text) {
            options.figureDpi = WholeNumberOf("--dpi", text, 50, 1200);
          },
-         Help("Resolution of the figures in dots per inch (50 to 1200, default 150); the "
+         Help("Resolution of the figures in dots per inch (50 to 1200, default 300); the "
               "figures are 6.5 inches wide"))
       ->type_name("N");
   app.add_option_function<std::string>(

@@ -66,7 +66,7 @@ struct BatchOptions {
   std::optional<std::string> netcdfPath;  // unset: the grid name with ".nc"
   std::optional<std::string> figuresFolder;
   FigureFormat figureFormat = FigureFormat::Png;
-  int32_t figureDpi = 150;
+  int32_t figureDpi = 300;
   double verticalExaggeration = 1.0;
   std::optional<std::string> outFolder;  // --out-dir
 

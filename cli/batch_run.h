@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/batch_options.h"
+#include "cli/sections_file.h"
 #include "display/canvas.h"
 
 namespace quilmar {
@@ -25,6 +26,7 @@ struct BatchOutput {
   const TextRenderer* text = nullptr;  // the charts' text; null draws none
   PictureWriter writePicture;          // needed for --png
   const FigureWriter* figures = nullptr;  // needed for --figures
+  SectionsFileMaker sectionsFile;         // needed for --netcdf
 };
 
 int RunBatch(const BatchOptions& options, const BatchOutput& output);

@@ -17,7 +17,7 @@ struct TngSession;
 struct FigureFile {
   std::string path;
   FigureFormat format = FigureFormat::Png;
-  int dpi = 150;
+  int dpi = 300;
 };
 
 // The file name extension of a format, with its dot.

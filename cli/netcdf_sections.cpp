@@ -9,7 +9,6 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "cli/batch_options.h"
 #include "core/number_text.h"
 
 namespace quilmar {

@@ -14,15 +14,16 @@
 #include <vector>
 
 #include "cli/run_report.h"
+#include "cli/sections_file.h"
 #include "core/replacing_file.h"
 #include "session/tng_session.h"
 
 namespace quilmar {
 
-class NetcdfSections {
+class NetcdfSections : public SectionsFile {
  public:
   NetcdfSections();
-  ~NetcdfSections();  // abandons an unfinished file
+  ~NetcdfSections() override;  // abandons an unfinished file
   NetcdfSections(const NetcdfSections&) = delete;
   NetcdfSections& operator=(const NetcdfSections&) = delete;
 
@@ -30,11 +31,11 @@ class NetcdfSections {
   // and the report's parameters; writes the coordinates.
   bool Create(const std::string& path, const TngSession& session,
               const std::vector<int32_t>& nStars, const ProfileReport& report,
-              std::string& error);
+              std::string& error) override;
   // Writes the session's current section (its NCurrent must be one of the N* given).
-  bool PutSection(const TngSession& session, std::string& error);
+  bool PutSection(const TngSession& session, std::string& error) override;
   // Writes the table's figures, closes the file and puts it in place.
-  bool Finish(const ProfileReport& report, std::string& error);
+  bool Finish(const ProfileReport& report, std::string& error) override;
 
  private:
   bool Check(int status, std::string& error);

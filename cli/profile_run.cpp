@@ -18,7 +18,7 @@
 
 #include "cli/batch_host.h"
 #include "cli/figure_writer.h"
-#include "cli/netcdf_sections.h"
+#include "cli/sections_file.h"
 #include "cli/sweep_summary.h"
 #include "cli/sweep_table.h"
 #include "core/messages.h"
@@ -397,13 +397,13 @@ class Run {
   int SaveSections() {
     TngSession& session = *session_;
     std::vector<int32_t> order = SectionsToSave(session, options_);
-    std::unique_ptr<NetcdfSections> netcdf;
+    std::unique_ptr<SectionsFile> netcdf;
     if (targets_.netcdfPath) {
       std::vector<int32_t> ascending = order;
       std::sort(ascending.begin(), ascending.end());
-      netcdf = std::make_unique<NetcdfSections>();
-      std::string error;
-      if (!netcdf->Create(*targets_.netcdfPath, session, ascending, report_, error)) {
+      if (output_.sectionsFile) netcdf = output_.sectionsFile();
+      std::string error = "no netCDF part";
+      if (!netcdf || !netcdf->Create(*targets_.netcdfPath, session, ascending, report_, error)) {
         return Fail(kExitFileError, "cannot write the netCDF file " + *targets_.netcdfPath + ": " + error);
       }
       // Written in ascending N*, so the file's coordinate is ordered.

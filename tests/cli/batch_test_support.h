@@ -14,6 +14,7 @@
 
 #include "cli/batch_options.h"
 #include "cli/batch_run.h"
+#include "cli/netcdf_sections.h"
 
 namespace quilmar::testing_support {
 
@@ -75,7 +76,8 @@ inline BatchResult RunBatchCommand(const std::vector<std::string>& arguments,
                                                 options, out, err)) {
     result.status = *status;
   } else {
-    const BatchOutput output{out, err, errIsTerminal, nullptr, std::move(pictures)};
+    BatchOutput output{out, err, errIsTerminal, nullptr, std::move(pictures), nullptr, {}};
+    output.sectionsFile = [] { return std::make_unique<NetcdfSections>(); };
     result.status = RunBatch(options, output);
   }
   result.out = out.str();
