@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/run_report.h"
-#include "core/tng_session.h"
+#include "session/tng_session.h"
 
 namespace quilmar {
 
