@@ -13,7 +13,7 @@
 #include "core/messages.h"
 #include "display/charts.h"
 #include "display/grid_image.h"
-#include "display/grid_image_scaled.h"
+#include "display/section_image.h"
 
 namespace quilmar {
 
@@ -153,9 +153,10 @@ void TfrmMain::ShowSection() {
 }
 
 void TfrmMain::PaintSection() {
-  RenderGridImage(session_.Profile(), session_.Section(), session_.Image());
+  // The panel calls it at once (the probe reads the raster) and again for each device
+  // scale it is shown at.
   sectionImage_->Overlay([this](Canvas& canvas) {
-    PaintGridImageAtScale(session_.Profile(), session_.Section(), session_.Image(), canvas);
+    ShowSectionImage(session_.Profile(), session_.Section(), session_.Image(), canvas);
   });
   RenewSectionView();
 }

@@ -31,6 +31,7 @@
 #include "session/tng_session.h"
 #include "display/grid_image.h"
 #include "display/panel_size.h"
+#include "display/section_image.h"
 #include "engine/tng_field.h"
 #include "engine/tng_sweep.h"
 #include "gridfile/grid_saving.h"
@@ -434,8 +435,7 @@ class Run {
       if (targets_.pngFolder) {
         Canvas panel(kPanelWidth, kPanelHeight, output_.text);
         BlankPanel(panel, session.ImageWidth, session.ImageHeight);
-        RenderGridImage(session.Profile(), session.Section(), session.Image());
-        PaintGridImage(session, panel);
+        ShowSectionImage(session.Profile(), session.Section(), session.Image(), panel);
         if (const int status = WritePicture(panel, SectionPictureName(n)); status != kExitSuccess) {
           return status;
         }

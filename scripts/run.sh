@@ -6,7 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
-dir=$(scripts/build.sh | tail -n 1)
+# The build shows its progress and its errors as it goes; only its folder comes back.
+if ! dir=$(scripts/build.sh); then
+  echo "run.sh: the build failed; its errors are above." >&2
+  exit 1
+fi
 
 example=$PWD/examples/cylinder_150m.txt
 out=$PWD/$dir/example
@@ -16,27 +20,13 @@ echo "Worked example: $(head -n 1 "$example" | cut -c3-)" >&2
   --png "$out" >"$out/table.csv"
 echo "Table: $out/table.csv; grid and pictures: $out/" >&2
 
-# The settings record (550 bytes, little-endian): the example's path, the grid name,
-# columns A and B, h1 = 0, h2 = 400, N* = 1 to 100 by 1, 101 points.
+# The window's first start gets a settings file naming the same example with h1 = 0,
+# h2 = 400, N* = 1 to 100 by 1, written by the program's own settings writer.
 settings=$dir/app/quilmar-tng.cfg
-text_field() {  # a text in a zero-padded field of 255 bytes
-  local n
-  n=$(LC_ALL=C printf '%s' "$1" | wc -c)
-  LC_ALL=C printf '%s' "$1"
-  head -c $((255 - n)) /dev/zero
-}
-grid=$out/cylinder_150m.grd
-if [[ ! -e $settings ]] && (($(LC_ALL=C printf '%s' "$example" | wc -c) <= 254)) &&
-  (($(LC_ALL=C printf '%s' "$grid" | wc -c) <= 254)); then
-  {
-    text_field "$example"
-    text_field "$grid"
-    printf '\x00\x00\x00\x00\x01\x00\x00\x00'                  # columns A, B
-    printf '\x00\x00\x00\x00\x00\x00\x00\x00'                  # h1 = 0.0
-    printf '\x00\x00\x00\x00\x00\x00\x79\x40'                  # h2 = 400.0
-    printf '\x01\x00\x00\x00\x64\x00\x00\x00\x01\x00\x00\x00'  # N* 1, 100, step 1
-    printf '\x65\x00\x00\x00'                                  # 101 points
-  } >"$settings"
+if [[ ! -e $settings ]]; then
+  "$dir/cli/quilmar-write-settings" "$settings" --profile "$example" \
+    --grid-name "$out/cylinder_150m.grd" --h1 0 --h2 400 --n1 1 --n2 100 --step 1 ||
+    echo "No settings file for the first start; the window opens with its defaults." >&2
 fi
 
 if [[ -z ${DISPLAY:-}${WAYLAND_DISPLAY:-} ]]; then

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
-dir=$(scripts/build.sh "$@" | tail -n 1)
+dir=$(scripts/build.sh "$@")
 
 export QT_QPA_PLATFORM=offscreen
 # Measured FFT plans made by the tests stay in the build folder, not in the user's cache.

@@ -18,6 +18,7 @@
 #include "display/charts.h"
 #include "display/grid_image.h"
 #include "display/panel_size.h"
+#include "display/section_image.h"
 #include "engine/tng_sweep.h"
 #include "gridfile/surfer_grid.h"
 #include "session/tng_session.h"
@@ -47,8 +48,7 @@ class DrawingSweepHost : public SweepHost {
     quilmar::DrawDepthChart(depthChart, session_.ImageSize(), x, y);
   }
   void ShowSection() override {
-    RenderGridImage(session_.Profile(), session_.Section(), session_.Image());
-    PaintGridImage(session_, panel);
+    ShowSectionImage(session_.Profile(), session_.Section(), session_.Image(), panel);
     ++sectionsShown;
   }
 

@@ -1,0 +1,65 @@
+// quilmar-write-settings run as a program: the record it writes is the one the window
+// reads back, and a text the record cannot hold whole writes nothing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+#include "batch_test_support.h"
+#include "core/settings_file.h"
+
+namespace quilmar {
+namespace {
+
+using testing_support::ExamplePath;
+using testing_support::ScratchFolder;
+
+int RunWriter(const std::string& arguments) {
+  const int raw = std::system(
+      (std::string(QUILMAR_WRITE_SETTINGS_PROGRAM) + " " + arguments + " 2>/dev/null").c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+TEST(WriteSettingsProgram, WritesTheRecordTheWindowReads) {
+  ScratchFolder scratch;
+  const std::string settings = scratch.File("quilmar-tng.cfg");
+  const std::string profile = ExamplePath("cylinder_150m.txt");
+  ASSERT_EQ(
+      RunWriter("'" + settings + "' --profile '" + profile + "' --grid-name g.grd --x-column A" +
+                " --h1 5 --h2 400.5 --n1 2 --n2 100 --step 3"),
+      0);
+  SettingsRecord record{};
+  ASSERT_EQ(ReadSettingsFile(settings, record).kind, SettingsReadKind::Read);
+  EXPECT_EQ(SettingsText(record.InputFile), profile);
+  EXPECT_EQ(SettingsText(record.GridName), "g.grd");
+  EXPECT_EQ(record.PointColumn, 0);
+  EXPECT_EQ(record.CbaColumn, 1);
+  EXPECT_EQ(record.StartDepth, 5.0);
+  EXPECT_EQ(record.EndDepth, 400.5);
+  EXPECT_EQ(record.StartNumber, 2);
+  EXPECT_EQ(record.EndNumber, 100);
+  EXPECT_EQ(record.StepNumber, 3);
+  EXPECT_EQ(record.PointCount, 101);  // counted in the profile itself
+}
+
+TEST(WriteSettingsProgram, RefusesWhatTheRecordCannotHoldAndWritesNothing) {
+  ScratchFolder scratch;
+  const std::string settings = scratch.File("quilmar-tng.cfg");
+  const std::string profile = ExamplePath("cylinder_150m.txt");
+  const std::string rest = " --h2 400 --n2 100 --step 1";
+  EXPECT_EQ(RunWriter("'" + settings + "' --profile '" + profile + "' --grid-name " +
+                      std::string(255, 'g') + rest),
+            2);
+  EXPECT_EQ(RunWriter("'" + settings + "' --profile '" + scratch.File("absent.txt") +
+                      "' --grid-name g.grd" + rest),
+            1);
+  EXPECT_EQ(RunWriter("'" + settings + "' --profile '" + profile + "' --grid-name g.grd --h2 deep" +
+                      " --n2 100 --step 1"),
+            2);
+  EXPECT_FALSE(std::filesystem::exists(settings));
+}
+
+}  // namespace
+}  // namespace quilmar
