@@ -271,13 +271,17 @@ TEST(Resample, ReproducesAnIndependentResamplingOfEveryMeasuredProfile) {
     SCOPED_TRACE(name);
     if (name.find("messy") != std::string::npos) continue;  // the same points as band6km
     const Points stations = ReadPlainProfile(RealProfilePath(name));
-    // A short sweep keeps the test quick; the depth range is the default one.
+    // The whole default sweep at the median spacing (but for the largest file, whose
+    // resampling has some 6000 points); a short one at a step of choice.
     for (const std::string& step : {std::string("auto"), std::string("250")}) {
+      const bool automatic = step == "auto" && stations.size() < 1000;
       const double metres = step == "auto" ? MedianPositiveGap(stations) : 250.0;
       const Points even = IndependentResampling(stations, metres);
       const std::string evenPath = scratch.File("even_" + name);
       WriteWholeFile(evenPath, PlainText(even));
-      const std::vector<std::string> sweep = {"--n1", "3", "--n2", "60", "--step", "19"};
+      const std::vector<std::string> sweep =
+          automatic ? std::vector<std::string>{}
+                    : std::vector<std::string>{"--n1", "3", "--n2", "60", "--step", "19"};
       std::vector<std::string> resampled = {RealProfilePath(name), "--resample", step,
                                             "--grid-name", scratch.File("r.grd")};
       std::vector<std::string> independent = {evenPath, "--grid-name", scratch.File("i.grd")};
@@ -291,7 +295,11 @@ TEST(Resample, ReproducesAnIndependentResamplingOfEveryMeasuredProfile) {
       const Table ta = ParseTable(a.out);
       const Table tb = ParseTable(b.out);
       ASSERT_EQ(ta.nStar, tb.nStar);
-      ASSERT_EQ(ta.nStar.size(), 4u);
+      if (automatic) {
+        ASSERT_GT(ta.nStar.size(), 50u);
+      } else {
+        ASSERT_EQ(ta.nStar.size(), 4u);
+      }
       for (std::size_t i = 0; i < ta.nStar.size(); ++i) {
         EXPECT_NEAR(ta.gnMax[i], tb.gnMax[i], 1e-9 * std::fabs(tb.gnMax[i])) << "N* " << ta.nStar[i];
         EXPECT_NEAR(ta.depth[i], tb.depth[i], 1e-9 * (1 + std::fabs(tb.depth[i])))
