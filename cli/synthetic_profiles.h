@@ -50,8 +50,8 @@ std::vector<double> ProfileAnomaly(const SyntheticProfile& profile);
 
 // The whole file: a '/' line with the model and its true depth, a '/' line with the
 // points and columns, a header line "X CBA", then one "x cba" line per point ('.' as
-// decimal mark, x to 0.1 m, CBA to 1e-6 mGal, LF line ends). Every line is far shorter
-// than the 253 characters that the profile reader takes as one line.
+// decimal mark, x to 0.1 m, CBA to 1e-6 mGal, LF line ends). Every line is short, so
+// that any reader of such files, old ones with a line buffer included, takes it whole.
 std::string ProfileFileText(const SyntheticProfile& profile);
 
 // The worked examples (0 to 1000 m, 101 points): cylinders at 50, 100, 150 and 200 m,

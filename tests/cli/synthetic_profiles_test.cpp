@@ -84,7 +84,7 @@ TEST(ProfileAnomaly, NoiseIsBoundedReproducibleAndAddsToTheBodies) {
 }
 
 // The files under examples/ are what the generator writes, byte for byte, and nothing
-// else; each line fits the profile reader's 253 characters with room to spare.
+// else.
 TEST(ExampleFiles, AreTheGeneratorsOutput) {
   std::set<std::string> expected;
   for (const SyntheticProfile& profile : StandardExamples()) {

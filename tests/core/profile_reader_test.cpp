@@ -171,8 +171,9 @@ INSTANTIATE_TEST_SUITE_P(
                                             std::string(41, ' ') + "\n",
                  0, 3, '.', {{10, 40}}},
         ReadCase{"NumberAcrossTheOldBufferEnd", kSpaces250 + "1 234 5\n", 0, 1, '.', {{1, 234}}},
-        // 253 characters and the line feed: the line feed alone comes as the next line.
-        ReadCase{"LineFeedBeyondTheBuffer", "7 8" + kSpaces250 + "\n9 10\n", 0, 1, '.',
+        // Where an old line buffer of 253 characters would have left the line feed alone as
+        // a line of its own.
+        ReadCase{"LineFeedBeyondTheOldBuffer", "7 8" + kSpaces250 + "\n9 10\n", 0, 1, '.',
                  {{7, 8}, {9, 10}}}),
     [](const testing::TestParamInfo<ReadCase>& tested) { return std::string(tested.param.name); });
 
