@@ -81,9 +81,10 @@ int Threads(const BatchOptions& options) {
   return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-std::string JsonOrFail(const std::vector<ProfileReport>& reports, int& status, bool survey,
-                       const BatchOptions& options, const BatchOutput& output) {
-  if (!options.jsonPath) return {};
+// Writes the JSON document when one is asked for; a failure turns `status` into 1.
+void WriteJson(const std::vector<ProfileReport>& reports, int& status, bool survey,
+               const BatchOptions& options, const BatchOutput& output) {
+  if (!options.jsonPath) return;
   const std::string json = RunReportJson(reports, status, survey);
   if (*options.jsonPath == "-") {
     output.out << json << std::flush;
@@ -91,14 +92,13 @@ std::string JsonOrFail(const std::vector<ProfileReport>& reports, int& status, b
       output.err << kProgram << "cannot write the JSON document to standard output\n";
       status = kExitFileError;
     }
-    return json;
+    return;
   }
   std::string error;
   if (!WriteWholeFile(*options.jsonPath, json, error)) {
     output.err << kProgram << "cannot write the JSON document: " << error << '\n';
     status = kExitFileError;
   }
-  return json;
 }
 
 int RunSingle(const BatchOptions& options, const BatchOutput& output) {
@@ -141,7 +141,7 @@ int RunSingle(const BatchOptions& options, const BatchOutput& output) {
   } else {
     status = RunProfile(options, targets, output, output.err, output.err, reports[0]);
   }
-  JsonOrFail(reports, status, false, options, output);
+  WriteJson(reports, status, false, options, output);
   return status;
 }
 
@@ -277,7 +277,7 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
                << " done, " << failed << " failed\n"
                << std::flush;
   }
-  JsonOrFail(reports, status, true, options, output);
+  WriteJson(reports, status, true, options, output);
   return status;
 }
 

@@ -17,6 +17,7 @@ namespace {
 constexpr int kMaxPlotPixels = 8000;
 constexpr int kClasses = 40;
 constexpr int kColourBarTicks = 6;
+constexpr double kLeastBarLines = 4;  // the colour bar's least height, in lines
 const QString kDistanceTitle = QStringLiteral("Distance (m)");
 const QString kDepthTitle = QStringLiteral("Depth (m)");
 const QString kColourBarTitle = QStringLiteral("Gn");
@@ -156,9 +157,9 @@ SectionFigureLayout LayOutSectionFigure(const QRectF& target, const SectionFigur
                          size);
   }
   if (options.colourBar) {
-    // As tall as the plot, but never shorter than six lines, centred on it.
+    // As tall as the plot, but never shorter than room for three labels, centred on it.
     const double em = metrics.height();
-    const double height = std::max(layout.plot.height(), 6 * em);
+    const double height = std::max(layout.plot.height(), kLeastBarLines * em);
     const double top = std::max(layout.plot.center().y() - height / 2, target.top() + em);
     layout.colourBar = QRectF(layout.plot.right() + 1.2 * em, top, 0.9 * em, height);
   }
@@ -173,7 +174,7 @@ double SectionFigureHeightFor(double width, const SectionFigureOptions& options,
   const double plotWidth = std::max(width - m.left - m.right, 1.0);
   const double plotHeight = plotWidth * PlotAspect(kept);
   // A colour bar needs some height even beside a flat section.
-  const double least = options.colourBar ? 8 * metrics.height() : 2 * metrics.height();
+  const double least = (options.colourBar ? kLeastBarLines : 2) * metrics.height();
   return m.top + std::max(plotHeight, least) + m.bottom;
 }
 
