@@ -16,9 +16,9 @@ The engine runs without the GIL, on ``threads`` threads (0 or None: every core);
 stops a sweep after the N* it is computing.
 """
 
-from ._engine import Profile
+from ._engine import Profile, __version__
 from ._sweep import Pick, Picks, Section, Sweep, read_profile, sweep
-from .survey import survey, survey_serial
+from .survey import read_survey_table, survey, survey_serial
 
 __all__ = [
     "Pick",
@@ -27,6 +27,7 @@ __all__ = [
     "Section",
     "Sweep",
     "read_profile",
+    "read_survey_table",
     "survey",
     "survey_serial",
     "sweep",

@@ -31,9 +31,11 @@ class Section(NamedTuple):
 class Pick(NamedTuple):
     """A maximum of Gn max against N* and where its section's largest Gn lies.
 
-    ``point`` is 1-based (0 when the section is flat and its peak has no place);
-    ``on_edge`` is true when that place is the first or last point or the shallowest or
-    deepest level, where the true maximum may lie beyond the section.
+    ``depth`` (metres, positive down) and ``x`` (metres along the profile) place it;
+    ``point`` is 1-based (0, and ``x`` NaN, when the section is flat and its peak has no
+    place). ``edge`` says where that place is: "inside", "first_point", "last_point",
+    "deepest_level", "shallowest_level" or "unknown"; on an edge the true maximum may lie
+    beyond the section.
     """
 
     n_star: int
@@ -41,7 +43,12 @@ class Pick(NamedTuple):
     depth: float
     x: float
     point: int
-    on_edge: bool
+    edge: str
+
+    @property
+    def on_edge(self) -> bool:
+        """True when the section peaks on its first or last point or level."""
+        return self.edge not in ("inside", "unknown")
 
 
 class Picks(NamedTuple):
@@ -200,8 +207,9 @@ class Sweep:
     def to_xarray(self, n_stars=None):
         """The sweep as an xarray.Dataset laid out as the batch tool's netCDF file.
 
-        ``n_stars``: the sections to include (default: the shown N*); "all" takes every
-        swept N*. Needs xarray.
+        ``n_stars``: the sections to include, in ascending N* (default: the shown N*);
+        "all" takes every swept N*. Needs xarray. ``xarray.open_dataset`` on the batch
+        tool's ``--netcdf`` file of the same sweep gives the same dataset.
         """
         from ._xarray import sweep_dataset
 

@@ -1,19 +1,21 @@
-"""Surveys: one sweep per profile, spread over a Dask cluster, one table row per profile.
+"""Surveys: one task per profile on a Dask cluster, one table row per profile.
 
-What crosses the network: each task gets a path (read on the worker, so the file must be
-visible there) or a Profile (its two arrays), and the sweep options; it sends back one
-small row. Sections stay on the workers.
+Each task runs its profile exactly as one profile of the batch tool's survey
+(``quilmar-tng-batch a.txt b.txt ...``) and returns that profile's line of the batch
+tool's survey table, so the columns and their values are the tool's.
+
+What crosses the network: each task gets a file path (read on the worker, so the file
+must be visible there) and the options; it sends back one line of text. Sections stay on
+the workers (and are not kept).
 """
 
 from __future__ import annotations
 
-import math
+import io
 import os
 
-from ._sweep import Profile, read_profile, sweep
-
-# The row of a profile that could not be read or swept has these empty.
-_PICK_COLUMNS = ("n_star", "gn_max", "depth_m", "x_m", "point", "on_edge")
+from . import _engine
+from ._sweep import Profile, _real, _whole
 
 
 def _task_threads():
@@ -29,47 +31,79 @@ def _task_threads():
     return 1 if state.nthreads > 1 else 0
 
 
-def _pick_fields(prefix, pick):
-    if pick is None:
-        return {prefix + name: math.nan for name in _PICK_COLUMNS} | {prefix + "on_edge": None}
-    return {
-        prefix + "n_star": pick.n_star,
-        prefix + "gn_max": pick.gn_max,
-        prefix + "depth_m": pick.depth,
-        prefix + "x_m": pick.x,
-        prefix + "point": pick.point,
-        prefix + "on_edge": pick.on_edge,
-    }
+def _column(letter, what):
+    if not isinstance(letter, str) or len(letter) != 1 or not letter.isalpha() or not letter.isascii():
+        raise ValueError(f"{what}: {letter!r} is not a column letter A to Z")
+    return ord(letter.upper()) - ord("A")
+
+
+def _source(source, read_options):
+    """The path and read options of a path or of a Profile (which is read again there)."""
+    if isinstance(source, Profile):
+        options = {"x_column": source.x_column, "cba_column": source.cba_column}
+        if source.resampling is not None:
+            options["resample"] = source.resampling["step"]
+        return source.path, options | dict(read_options or {})
+    return os.fspath(source), dict(read_options or {})
 
 
 def profile_row(source, read_options=None, sweep_options=None):
-    """The survey row of one profile (a path or a Profile): never raises for a bad
-    profile; its ``error`` column says what went wrong."""
-    read_options = read_options or {}
-    sweep_options = dict(sweep_options or {})
-    name = source.path if isinstance(source, Profile) else os.fspath(source)
-    row = {"file": name, "points": math.nan, "error": ""}
-    try:
-        profile = source if isinstance(source, Profile) else read_profile(source, **read_options)
-        row["points"] = profile.points
-        if sweep_options.get("threads") is None:
-            sweep_options["threads"] = _task_threads()
-        result = sweep(profile, **sweep_options)
-    except (OSError, ValueError, MemoryError) as error:
-        row |= _pick_fields("", None) | _pick_fields("inside_", None)
-        row["error"] = str(error)
-        return row
-    picks = result.picks()
-    row |= _pick_fields("", picks.first) | _pick_fields("inside_", picks.inside)
-    return row
+    """The survey table's line of one profile (a path or a Profile), header first, as the
+    batch tool writes it. A profile that cannot be read or swept gets its error in the
+    line instead of raising."""
+    path, read = _source(source, read_options)
+    sweep = dict(sweep_options or {})
+    unknown = set(read) - {"x_column", "cba_column", "delimiter", "resample"}
+    unknown |= set(sweep) - {"h1", "h2", "n1", "n2", "step", "threads"}
+    if unknown:
+        raise TypeError(f"unknown survey options: {', '.join(sorted(unknown))}")
+    resample = read.get("resample")
+    if resample is not None and not isinstance(resample, str):
+        resample = repr(float(resample))
+    threads = _whole("threads", sweep.get("threads"))
+    return _engine.survey_row(
+        path,
+        x_column=_column(read.get("x_column", "A"), "x_column"),
+        cba_column=_column(read.get("cba_column", "B"), "cba_column"),
+        delimiter=read.get("delimiter"),
+        resample=resample,
+        h1=_real("h1", sweep.get("h1")),
+        h2=_real("h2", sweep.get("h2")),
+        n1=_whole("n1", sweep.get("n1")),
+        n2=_whole("n2", sweep.get("n2")),
+        step=_whole("step", sweep.get("step")),
+        threads=_task_threads() if threads is None else threads,
+    )
 
 
-def _table(rows):
+def read_survey_table(source):
+    """The batch tool's survey table (a path, or its text) as the DataFrame survey()
+    gives: whole numbers as nullable integers, missing numbers as NaN, ``uneven`` as a
+    boolean, empty texts as "" (not NaN)."""
     import pandas as pd
 
-    columns = ["file", "points"]
-    columns += list(_PICK_COLUMNS) + ["inside_" + c for c in _PICK_COLUMNS] + ["error"]
-    return pd.DataFrame(rows, columns=columns)
+    text = source if isinstance(source, str) and "\n" in source else open(source).read()
+    return pd.read_csv(
+        io.StringIO(text),
+        keep_default_na=False,
+        na_values={c: [""] for c in _NUMBER_COLUMNS + _WHOLE_COLUMNS},
+        dtype={c: "Int64" for c in _WHOLE_COLUMNS},
+        converters={"uneven": lambda t: {"true": True, "false": False}.get(t, pd.NA)},
+    )
+
+
+def _table(lines):
+    return read_survey_table(
+        _engine.survey_header() + "".join(line.split("\n", 1)[1] for line in lines))
+
+
+# Empty fields of these columns are missing numbers; elsewhere (warnings, error, edge)
+# an empty field is an empty text.
+_WHOLE_COLUMNS = ["points", "n_star", "inside_n_star"]
+_NUMBER_COLUMNS = [
+    "spacing_assumed_m", "spacing_median_m", "spacing_min_m", "spacing_max_m",
+    "largest_shift_m", "gn_max", "depth_m", "x_m", "inside_depth_m", "inside_x_m",
+]
 
 
 def survey_serial(paths, read_options=None, **sweep_options):
@@ -80,14 +114,18 @@ def survey_serial(paths, read_options=None, **sweep_options):
 def survey(paths, client=None, read_options=None, **sweep_options):
     """Sweep every profile in ``paths`` on a Dask cluster; one row per profile, in order.
 
-    ``client``: a dask.distributed Client; without one a LocalCluster is started for
-    the call and closed after it. ``sweep_options`` are sweep()'s (h1, h2, n1, n2, step,
-    threads); ``read_options`` read_profile()'s. Each task uses one thread when its
-    worker runs several tasks at once, unless ``threads`` is given.
+    ``paths``: file paths or Profiles (a Profile is read again on the worker from its
+    path, with its columns and resampling). ``client``: a dask.distributed Client;
+    without one a LocalCluster is started for the call and closed after it.
+    ``sweep_options`` are sweep()'s (h1, h2, n1, n2, step, threads); ``read_options``
+    read_profile()'s (x_column, cba_column, delimiter, resample). Each task uses one
+    engine thread when its worker runs several tasks at once, unless ``threads`` is given.
 
-    Columns: file, points; the first interior maximum of Gn max against N* (n_star,
-    gn_max, depth_m, x_m, point, on_edge); the next one inside the section when the first
-    peaks on an edge (inside_*); error (empty when the profile was swept).
+    The table is the batch tool's survey table: file, status (the batch tool's exit
+    status for that profile alone), points, the spacing figures, the first interior
+    maximum (n_star, gn_max, depth_m, x_m, edge), the next one inside the section when
+    the first peaks on an edge (inside_*), warnings and error. A profile that fails has
+    its error there; the others go on.
     """
     from distributed import Client, LocalCluster
 
@@ -97,16 +135,11 @@ def survey(paths, client=None, read_options=None, **sweep_options):
         own_cluster = LocalCluster(processes=True)
         client = Client(own_cluster)
     try:
-        futures = client.map(
-            profile_row,
-            sources,
-            read_options=read_options,
-            sweep_options=sweep_options,
-            pure=False,
-        )
-        rows = client.gather(futures)
+        futures = client.map(profile_row, sources, read_options=read_options,
+                             sweep_options=sweep_options, pure=False)
+        lines = client.gather(futures)
     finally:
         if own_cluster is not None:
             client.close()
             own_cluster.close()
-    return _table(rows)
+    return _table(lines)

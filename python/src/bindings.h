@@ -9,5 +9,6 @@ void BindProfile(pybind11::module_& module);
 void BindSweep(pybind11::module_& module);
 void BindSection(pybind11::module_& module);
 void BindPicks(pybind11::module_& module);
+void BindSurvey(pybind11::module_& module);
 
 }  // namespace quilmar::python

@@ -4,8 +4,10 @@
 
 PYBIND11_MODULE(_engine, module) {
   module.doc() = "The C++ engine of quilmar_tng (use the package, not this module).";
+  module.attr("__version__") = QUILMAR_VERSION;
   quilmar::python::BindProfile(module);
   quilmar::python::BindSweep(module);
   quilmar::python::BindSection(module);
   quilmar::python::BindPicks(module);
+  quilmar::python::BindSurvey(module);
 }

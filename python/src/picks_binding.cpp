@@ -1,10 +1,11 @@
 // picks() for Python: the batch tool's choice of N* (the first interior maximum of Gn max
 // against N*, and when its section peaks on an edge the next one that peaks inside).
+#include <cmath>
 #include <optional>
 
 #include <pybind11/stl.h>
 
-#include "cli/sweep_summary.h"
+#include "cli/sweep_picks.h"
 #include "python/src/bindings.h"
 #include "python/src/sweep_result.h"
 
@@ -14,16 +15,12 @@ namespace py = pybind11;
 
 namespace {
 
-// n_star, gn_max, depth, x, point (1-based, 0 when not located), on_edge.
-py::object PickOf(const SweepResult& result, std::optional<int32_t> s) {
-  if (!s) return py::none();
-  const TngSession& session = *result.session;
-  const auto nStar = static_cast<int32_t>(session.SweptN[*s]);
-  const auto found = result.peaks.find(nStar);
-  const SectionPeak peak = found == result.peaks.end() ? SectionPeak{} : found->second;
-  const double x = peak.point == 0 ? std::nan("") : PointDistance(session, peak.point);
-  return py::make_tuple(nStar, session.GnMaxByN[*s], -session.DepthOfGnMaxByN[*s] + 0.0, x,
-                        peak.point, peak.point != 0 && !PeakInsideSection(session, peak));
+// n_star, gn_max, depth, x (NaN when not located), point (0 then), edge.
+py::object PickOf(const std::optional<SweepPick>& pick) {
+  if (!pick) return py::none();
+  return py::make_tuple(pick->nStar, pick->gnMax, pick->depth,
+                        pick->point == 0 ? std::nan("") : pick->x, pick->point,
+                        PeakEdgeName(pick->edge));
 }
 
 }  // namespace
@@ -32,17 +29,8 @@ void BindPicks(py::module_& module) {
   module.def(
       "picks",
       [](const SweepResult& result) {
-        const TngSession& session = *result.session;
-        const std::optional<int32_t> first = FirstInteriorMaximum(session.GnMaxByN);
-        std::optional<int32_t> inside;
-        if (first) {
-          const auto found = result.peaks.find(static_cast<int32_t>(session.SweptN[*first]));
-          if (found != result.peaks.end() && found->second.point != 0 &&
-              !PeakInsideSection(session, found->second)) {
-            inside = FirstMaximumInsideSection(session, result.peaks, *first + 1);
-          }
-        }
-        return py::make_tuple(PickOf(result, first), PickOf(result, inside));
+        const SweepPicks picks = PicksOfSweep(*result.session, result.peaks);
+        return py::make_tuple(PickOf(picks.firstInteriorMaximum), PickOf(picks.nextInsideSection));
       },
       py::arg("result"));
 }

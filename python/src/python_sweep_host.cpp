@@ -16,7 +16,9 @@ PythonSweepHost::~PythonSweepHost() {
 void PythonSweepHost::AdvanceProgress() {
   // The section of the N* just recorded is still in the session.
   if (!session_.SweptN.empty()) {
-    peaks_[static_cast<int32_t>(session_.SweptN.back())] = LocateSectionPeak(session_);
+    const auto nStar = static_cast<int32_t>(session_.SweptN.back());
+    peaks_[nStar] = LocateSectionPeak(session_);
+    gnMaxNodes_[nStar] = LocateGnMaxNode(session_);
   }
 }
 

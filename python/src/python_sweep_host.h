@@ -2,8 +2,9 @@
 //
 // The sweep runs without the GIL. Between two N* it takes the GIL just long enough to let
 // Python handle its signals: a KeyboardInterrupt becomes the sweep's stop request, and the
-// exception is kept to be raised once the sweep has returned. After each N* it notes where
-// that section's largest Gn lies, as the batch tool does, for the picks and gn_max_x.
+// exception is kept to be raised once the sweep has returned. After each N* it notes, as
+// the batch tool's host does, where that section peaks (for the picks) and the node of
+// its Gn max (for gn_max_x).
 #pragma once
 
 #include <Python.h>
@@ -30,6 +31,7 @@ class PythonSweepHost : public SweepHost {
   void HandlePendingEvents() override;
 
   SectionPeaks& Peaks() { return peaks_; }
+  SectionPeaks& GnMaxNodes() { return gnMaxNodes_; }
   // True when a Python exception (KeyboardInterrupt, mostly) stopped the sweep. Call with
   // the GIL held: puts the exception back as Python's current error.
   bool RestoreInterrupt();
@@ -38,6 +40,7 @@ class PythonSweepHost : public SweepHost {
   TngSession& session_;
   LastMessageSink messages_;
   SectionPeaks peaks_;
+  SectionPeaks gnMaxNodes_;
   // The exception a signal handler raised, owned until it is restored.
   PyObject* errorType_ = nullptr;
   PyObject* errorValue_ = nullptr;

@@ -1,5 +1,4 @@
 // sweep() for Python: the sweep over N* on a profile, and its table as numpy arrays.
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "engine/tng_sweep.h"
 #include "python/src/bindings.h"
 #include "python/src/loaded_profile.h"
+#include "python/src/parameter_texts.h"
 #include "python/src/python_sweep_host.h"
 #include "python/src/sweep_result.h"
 
@@ -25,22 +25,14 @@ namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
-// The shortest text that reads back as the same double, so that h1 and h2 reach the sweep
-// exactly as given; "nan" and "inf" are refused there as any text that is no number.
-std::string ExactText(double value) {
-  char buffer[64];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return ec == std::errc() ? std::string(buffer, end) : std::string("nan");
-}
-
 // The five texts as the batch tool forms them: unset ones take the window's defaults.
 SweepFieldTexts FieldTexts(const TngSession& session, std::optional<double> h1,
                            std::optional<double> h2, std::optional<int64_t> n1,
                            std::optional<int64_t> n2, std::optional<int64_t> step) {
   const ProfileDefaults defaults = DefaultsForProfile(session, '.');
-  return {h1 ? ExactText(*h1) : "0", h2 ? ExactText(*h2) : defaults.endDepthText,
-          n1 ? FormatInteger(*n1) : "1", n2 ? FormatInteger(*n2) : defaults.lastNText,
-          step ? FormatInteger(*step) : defaults.stepText};
+  return {TextOf(h1).value_or("0"), TextOf(h2).value_or(defaults.endDepthText),
+          TextOf(n1).value_or("1"), TextOf(n2).value_or(defaults.lastNText),
+          TextOf(step).value_or(defaults.stepText)};
 }
 
 std::shared_ptr<SweepResult> Sweep(const LoadedProfile& profile, std::optional<double> h1,
@@ -74,6 +66,7 @@ std::shared_ptr<SweepResult> Sweep(const LoadedProfile& profile, std::optional<d
                                                    : swept.message);
   }
   result->peaks = std::move(host.Peaks());
+  result->gnMaxNodes = std::move(host.GnMaxNodes());
   result->shownN = session.NCurrent;
   return result;
 }
@@ -100,9 +93,10 @@ double DepthOf(const SweepResult& r, std::size_t s) {
   return GnMaxHasValue(r.session->GnMaxByN[s]) ? -r.session->DepthOfGnMaxByN[s] + 0.0 : kNoValue;
 }
 double DistanceOf(const SweepResult& r, std::size_t s) {
-  const auto peak = r.peaks.find(NStarOf(r, s));
-  if (peak == r.peaks.end() || peak->second.point == 0) return kNoValue;
-  return PointDistance(*r.session, peak->second.point);
+  if (!GnMaxHasValue(r.session->GnMaxByN[s])) return kNoValue;
+  const auto node = r.gnMaxNodes.find(NStarOf(r, s));
+  if (node == r.gnMaxNodes.end() || node->second.point == 0) return kNoValue;
+  return PointDistance(*r.session, node->second.point);
 }
 
 }  // namespace

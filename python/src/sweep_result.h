@@ -12,7 +12,8 @@ namespace quilmar::python {
 
 struct SweepResult {
   std::unique_ptr<TngSession> session = std::make_unique<TngSession>();
-  SectionPeaks peaks;
+  SectionPeaks peaks;       // where each section seen peaks, by N*
+  SectionPeaks gnMaxNodes;  // the node of each swept section's Gn max, by N*
   int32_t shownN = 0;  // the N* the sweep ended on, as the window shows it
   // Computing a section writes into the session: one caller at a time, since Python
   // threads run while the GIL is released.

@@ -90,3 +90,32 @@ def test_threads_asking_for_different_sections_get_their_own(real_sweep):
     for t in threads:
         t.join()
     assert failures == []
+
+
+def test_dataset_equals_the_batch_tools_netcdf(tmp_path):
+    import xarray as xr
+
+    from conftest import run_batch
+
+    result = qt.sweep(CYLINDER, h2=400.0)
+    dataset = result.to_xarray(n_stars=[75, 46])
+    status, _, _ = run_batch(CYLINDER, tmp_path, "--h2", "400", "--save", "46", "--netcdf",
+                             tmp_path / "c.nc")
+    assert status == 0
+    with xr.open_dataset(tmp_path / "c.nc") as written:
+        xr.testing.assert_identical(_without_attrs(dataset), _without_attrs(written))
+        for name in dataset.variables:
+            assert dataset[name].attrs == {k: v for k, v in written[name].attrs.items()
+                                           if k != "actual_range"}, name
+        assert {k: v for k, v in dataset.attrs.items() if k != "source"} == \
+               {k: v for k, v in written.attrs.items() if k != "source"}
+    # Its sections are section()'s.
+    np.testing.assert_array_equal(dataset.gn.sel(n_star=46), result.section(46).values)
+
+
+def _without_attrs(dataset):
+    copy = dataset.copy()
+    copy.attrs = {}
+    for name in copy.variables:
+        copy[name].attrs = {}
+    return copy

@@ -1,14 +1,15 @@
-"""survey(): one task per profile on a LocalCluster of worker processes gives the rows
-of a serial loop; a broken profile gets its error and the others go on."""
+"""survey(): one task per profile on a LocalCluster of worker processes gives the batch
+tool's survey table and the rows of a serial loop; a broken profile gets its error and
+the others go on."""
 
 import os
+import subprocess
 
-import numpy as np
 import pandas as pd
 import pytest
 
 import quilmar_tng as qt
-from conftest import ALL_PROFILES
+from conftest import ALL_PROFILES, BATCH
 
 
 @pytest.fixture(scope="module")
@@ -22,33 +23,47 @@ def client():
     cluster.close()
 
 
-def test_survey_on_worker_processes_equals_a_serial_loop(client, tmp_path):
+@pytest.fixture
+def paths(tmp_path):
     broken = tmp_path / "broken.txt"
     broken.write_text("no numbers here\n")
-    paths = ALL_PROFILES[:3] + [str(broken)] + ALL_PROFILES[3:]
-    on_cluster = qt.survey(paths, client=client)
-    serial = qt.survey_serial(paths)
-    pd.testing.assert_frame_equal(on_cluster, serial)
+    return ALL_PROFILES[:3] + [str(broken)] + ALL_PROFILES[3:]
+
+
+def test_survey_on_worker_processes_equals_a_serial_loop(client, paths):
+    on_cluster = qt.survey(paths, client=client, h2=300.0)
+    pd.testing.assert_frame_equal(on_cluster, qt.survey_serial(paths, h2=300.0))
     assert on_cluster["file"].tolist() == paths
-    errors = on_cluster.set_index("file")["error"]
-    assert "no data line" in errors[str(broken)]
-    assert (errors.drop(str(broken)) == "").all()
+    failed = on_cluster.set_index("file").loc[paths[3]]
+    assert failed["status"] == 1 and "no data line" in failed["error"]
+    others = on_cluster.drop(index=3)
+    assert (others["status"] == 0).all() and (others["error"] == "").all()
     # The tasks really ran in two other processes.
     worker_pids = set(client.run(os.getpid).values())
     assert len(worker_pids) == 2 and os.getpid() not in worker_pids
 
 
-def test_survey_rows_are_the_sweeps_picks():
-    path = ALL_PROFILES[0]
-    row = qt.survey_serial([path], h2=300.0).iloc[0]
-    first = qt.sweep(path, h2=300.0).picks().first
-    assert (row["n_star"], row["point"], row["on_edge"]) == (first.n_star, first.point,
-                                                             first.on_edge)
-    assert (row["depth_m"], row["x_m"], row["gn_max"]) == (first.depth, first.x, first.gn_max)
+def test_survey_is_the_batch_tools_survey_table(paths, tmp_path):
+    table = qt.survey_serial(paths, h2=300.0)
+    out = tmp_path / "out"
+    done = subprocess.run([BATCH, *paths, "--h2", "300", "--out-dir", str(out), "--quiet",
+                           "--csv", str(tmp_path / "survey.csv")],
+                          capture_output=True, text=True, timeout=300, check=False)
+    assert done.returncode == 1  # the broken profile
+    pd.testing.assert_frame_equal(table, qt.read_survey_table(tmp_path / "survey.csv"))
 
 
-def test_profiles_travel_as_arrays(client):
-    profiles = [qt.read_profile(p) for p in ALL_PROFILES[:2]]
-    table = qt.survey(profiles, client=client, h2=250.0)
-    np.testing.assert_array_equal(table["n_star"],
-                                  [qt.sweep(p, h2=250.0).picks().first.n_star for p in profiles])
+def test_profiles_are_read_again_on_the_workers_as_they_were_read(client):
+    real = [p for p in ALL_PROFILES if "band6km.txt" in p]
+    profiles = [qt.read_profile(p, resample="auto") for p in real]
+    table = qt.survey(profiles, client=client)
+    expected = qt.survey_serial(real, read_options={"resample": "auto"})
+    pd.testing.assert_frame_equal(table, expected)
+    assert not table["warnings"].str.contains("unevenly spaced").any()  # resampled
+
+
+def test_bad_options_raise_instead_of_giving_rows():
+    with pytest.raises(TypeError, match="unknown survey options: h3"):
+        qt.survey_serial(ALL_PROFILES[:1], h3=1.0)
+    with pytest.raises(ValueError, match="delimiter"):
+        qt.survey_serial(ALL_PROFILES[:1], read_options={"delimiter": "|"})

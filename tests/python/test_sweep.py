@@ -15,7 +15,7 @@ CYLINDER = str(SOURCE_DIR / "examples" / "cylinder_100m.txt")
 
 def assert_table_equals_batch(result, rows):
     assert [int(r[0]) for r in rows] == result.n_star.tolist()
-    for column, values in [(1, result.gn_max), (2, result.gn_max_depth)]:
+    for column, values in [(1, result.gn_max), (2, result.gn_max_depth), (3, result.gn_max_x)]:
         texts = [r[column] for r in rows]
         expected = [float(t) if t else math.nan for t in texts]
         # The CSV holds 17 significant digits: a double reads back exactly.
@@ -85,11 +85,13 @@ def test_picks_are_the_batch_summary(path, tmp_path):
         assert round(pick.depth, 1) == float(depth) and round(pick.x, 1) == float(x)
         on_edge_warned = f"largest Gn of N* = {pick.n_star} lies at the" in summary
         assert pick.on_edge == on_edge_warned
+        assert pick.edge in ("inside", "first_point", "last_point", "deepest_level",
+                             "shallowest_level")
 
 
 def test_cylinder_pick_lies_over_its_centre():
     pick = qt.sweep(CYLINDER, h2=400).picks().first
-    assert pick.x == 500.0 and not pick.on_edge
+    assert pick.x == 500.0 and pick.edge == "inside" and not pick.on_edge
     assert 80.0 <= pick.depth <= 130.0
 
 
