@@ -51,6 +51,9 @@ int main(int argc, char** argv) {
               session.SweptN.size() - 1, threads);
   std::printf("sweep %.2f s, peak memory %.1f MiB (limit %.1f MiB = 2 x section %.1f MiB + 100)\n",
               seconds, peakMb, limitMb, sectionMb);
+  // Scratch memory given back and faulted in again shows here (and as system time).
+  std::printf("page faults %ld, system time %.2f s\n", usage.ru_minflt,
+              usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6);
   std::printf("overflow: %s; GnMax at the shown N* %d: %.6g at %.1f m\n",
               finite ? "none" : "FOUND", session.NCurrent, session.GnMax, session.GnMaxDepth);
   return finite && peakMb < limitMb ? 0 : 1;

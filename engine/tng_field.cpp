@@ -15,11 +15,13 @@
 // section and its extremes are the same bits for any number of threads. Nothing is
 // allocated per level or node: the buffers live in the engine cache from call to call.
 #include <fftw3.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <numbers>
 #include <thread>
 
@@ -66,9 +68,26 @@ struct LevelBuffers {
   std::vector<double> gradient;                       // scaled G, 1..M
 };
 
+// FFTW allocates scratch memory inside some transforms, at every execution. With glibc's
+// adaptive settings, blocks of a few hundred kilobytes are mapped and unmapped each time,
+// or trimmed from the top of the heap and faulted back in: at 3000 points that was about
+// 50 page faults per FFT and a third of a sweep's time. Fixed thresholds keep such blocks
+// in the heap for reuse. This is a setting of the whole process, made once, when the
+// first section is computed; it changes when memory goes back to the system, not how
+// much is used at the peak.
+void KeepScratchMemory() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);  // the largest glibc accepts
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+  });
+}
+
 class FftWorkspace final : public TngEngineWorkspace {
  public:
-  explicit FftWorkspace(int32_t points) : pointCount(points), length(2 * (points - 1)) {}
+  explicit FftWorkspace(int32_t points) : pointCount(points), length(2 * (points - 1)) {
+    KeepScratchMemory();
+  }
 
   // Buffers for `slots` threads, and the helpers for all but the first.
   void EnsureSlots(int32_t slots) {
