@@ -113,12 +113,37 @@ class FftWorkspace final : public TngEngineWorkspace {
   std::unique_ptr<EngineWorkers> workers;
 };
 
-// |(re, im)|: the plain square root where the squares keep full precision, hypot only
-// where they would underflow.
-inline double Magnitude(double re, double im) {
-  const double squares = re * re + im * im;
-  if (squares >= 1e-290 && squares <= 1e290) return std::sqrt(squares);
-  return std::hypot(re, im);
+// |(re, im)| of the first M outputs into gradient[1..M]: the plain square root of the
+// squares, in a loop the compiler turns into vector instructions, then hypot for the few
+// nodes where the squares would have underflowed or overflowed.
+void Magnitudes(const fftw_complex* sums, int32_t m, double* gradient) {
+  for (int32_t j = 1; j <= m; ++j) {
+    const double re = sums[j - 1][0];
+    const double im = sums[j - 1][1];
+    gradient[j] = std::sqrt(re * re + im * im);
+  }
+  bool outOfRange = false;
+  for (int32_t j = 1; j <= m; ++j) {
+    outOfRange |= !(gradient[j] >= 1e-145 && gradient[j] <= 1e145);
+  }
+  if (!outOfRange) return;
+  for (int32_t j = 1; j <= m; ++j) {
+    if (!(gradient[j] >= 1e-145 && gradient[j] <= 1e145)) {
+      gradient[j] = std::hypot(sums[j - 1][0], sums[j - 1][1]);
+    }
+  }
+}
+
+// The sum of gradient[1..M] in four interleaved partial sums: a quarter of the chain of
+// dependent additions. Fixed order, so the same bits on every run and thread.
+double SumOfGradients(const double* gradient, int32_t m) {
+  double partial[4] = {0.0, 0.0, 0.0, 0.0};
+  int32_t j = 1;
+  for (; j + 3 <= m; j += 4) {
+    for (int32_t lane = 0; lane < 4; ++lane) partial[lane] += gradient[j + lane];
+  }
+  for (; j <= m; ++j) partial[0] += gradient[j];
+  return (partial[0] + partial[1]) + (partial[2] + partial[3]);
 }
 
 // Threads asked for: the call's own choice, else the session's, else every core.
@@ -223,12 +248,8 @@ double LevelGradients(const SectionJob& job, int32_t k, LevelBuffers& b) {
   }
   fftw_execute_dft_r2c(job.plan, input, b.output.get());
 
-  const fftw_complex* sums = b.output.get();
-  double* gradient = b.gradient.data();
-  for (int32_t j = 1; j <= m; ++j) gradient[j] = Magnitude(sums[j - 1][0], sums[j - 1][1]);
-  double sum = 0.0;
-  for (int32_t j = 1; j <= m; ++j) sum += gradient[j];
-  return sum / (m - 1);
+  Magnitudes(b.output.get(), m, b.gradient.data());
+  return SumOfGradients(b.gradient.data(), m) / (m - 1);
 }
 
 // A mean that is no finite number (an anomaly or a length beyond the range of a double)
@@ -287,13 +308,26 @@ void ComputeLevelExtremes(const SectionJob& job, int32_t k, LevelBuffers& b) {
   const double mean = LevelGradients(job, k, b);
   TngLevelExtremes extremes;
   if (!BlankLevel(mean)) {
+    // Finite gradients (the mean is): the order of the comparisons does not matter, and
+    // four lanes let them run side by side.
     const double* gradient = b.gradient.data();
-    double largest = gradient[1];
-    double smallest = gradient[1];
-    for (int32_t j = 2; j <= m; ++j) {
-      largest = std::max(largest, gradient[j]);
-      smallest = std::min(smallest, gradient[j]);
+    double largestOf[4] = {gradient[1], gradient[1], gradient[1], gradient[1]};
+    double smallestOf[4] = {gradient[1], gradient[1], gradient[1], gradient[1]};
+    int32_t j = 2;
+    for (; j + 3 <= m; j += 4) {
+      for (int32_t lane = 0; lane < 4; ++lane) {
+        largestOf[lane] = largestOf[lane] < gradient[j + lane] ? gradient[j + lane] : largestOf[lane];
+        smallestOf[lane] = smallestOf[lane] > gradient[j + lane] ? gradient[j + lane] : smallestOf[lane];
+      }
     }
+    for (; j <= m; ++j) {
+      largestOf[0] = std::max(largestOf[0], gradient[j]);
+      smallestOf[0] = std::min(smallestOf[0], gradient[j]);
+    }
+    const double largest = std::max(std::max(largestOf[0], largestOf[1]),
+                                    std::max(largestOf[2], largestOf[3]));
+    const double smallest = std::min(std::min(smallestOf[0], smallestOf[1]),
+                                     std::min(smallestOf[2], smallestOf[3]));
     // The strict comparisons of the full pass against its starting values.
     if (const double g = largest / mean; g > extremes.largest) extremes.largest = g;
     if (const double g = smallest / mean; g < extremes.smallest) extremes.smallest = g;
