@@ -1,6 +1,6 @@
 """GDAL places the row of a saved grid that holds Gn max at the depth the table reports.
 
-Run by CTest as: python3 grid_rows_test.py BATCH_PROGRAM EXAMPLES_FOLDER. Exits 77 (skipped)
+Run by CTest as: python3 grid_rows_test.py BATCH_PROGRAM EXAMPLES_FOLDER REAL_FOLDER. Exits 77 (skipped)
 when GDAL's Python bindings are missing.
 """
 import csv
@@ -21,11 +21,11 @@ import numpy as np
 gdal.UseExceptions()
 BLANK_FROM = 1.7e38
 
-def check(batch, profile, end_depth, n_star, folder):
+def check(batch, profile, end_depth, n_star, folder, extra=()):
     grid_name = os.path.join(folder, "g.grd")
     run = subprocess.run(
         [batch, profile, "--quiet", "--h2", end_depth, "--n2", "40", "--save", str(n_star),
-         "--grid-name", grid_name],
+         "--grid-name", grid_name, *extra],
         capture_output=True, text=True, check=False)
     if run.returncode != 0:
         return f"{profile} h2={end_depth}: exit {run.returncode}: {run.stderr}"
@@ -44,7 +44,7 @@ def check(batch, profile, end_depth, n_star, folder):
     return None
 
 def main():
-    batch, examples = sys.argv[1], sys.argv[2]
+    batch, examples, real = sys.argv[1], sys.argv[2], sys.argv[3]
     failures = []
     with tempfile.TemporaryDirectory() as folder:
         # 10 m spacing: 200 m is a whole number of levels, 205 and 207.5 m are not.
@@ -54,6 +54,12 @@ def main():
                 failure = check(batch, os.path.join(examples, name), end_depth, n_star, folder)
                 if failure:
                     failures.append(failure)
+        # A measured profile resampled at its median gap of 83 m: 5411.6 m is no whole
+        # number of levels either.
+        failure = check(batch, os.path.join(real, "clvf_geysers_sw_ne.txt"), "5411.6", 31,
+                        folder, ("--resample", "auto"))
+        if failure:
+            failures.append(failure)
     for failure in failures:
         print(failure)
     return 1 if failures else 0
