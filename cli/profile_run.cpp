@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "cli/batch_host.h"
 #include "cli/figure_writer.h"
 #include "cli/sections_file.h"
+#include "cli/output_checks.h"
 #include "cli/sweep_summary.h"
 #include "cli/sweep_table.h"
 #include "core/messages.h"
@@ -68,22 +68,9 @@ std::string Metres(double value) {
   return FormatGeneral(std::round(value * 10) / 10 + 0.0, '.') + " m";
 }
 
-// The N* whose sections are saved: NCurrent, then --save in order, then with --all-grids
-// every swept N*; each once.
+// The N* whose sections are saved, the sweep done: those it planned.
 std::vector<int32_t> SectionsToSave(const TngSession& session, const BatchOptions& options) {
-  std::vector<int32_t> order;
-  std::set<int32_t> seen;
-  auto add = [&](int32_t n) {
-    if (seen.insert(n).second) order.push_back(n);
-  };
-  add(session.NCurrent);
-  for (const int32_t n : options.saveN) add(n);
-  if (options.allGrids) {
-    for (std::size_t s = 1; s < session.SweptN.size(); ++s) {
-      add(static_cast<int32_t>(session.SweptN[s]));
-    }
-  }
-  return order;
+  return PlannedSections({session.NFirst, session.NLast, session.NStep, session.NCurrent}, options);
 }
 
 class Run {
@@ -121,13 +108,21 @@ class Run {
       host_.ShowMessage(msg::kGridNameRequired);
       return kExitRefused;
     }
-    if (const int status = Sweep(); status != kExitSuccess) return status;
-    if (const int status = CheckSaveRange(); status != kExitSuccess) return status;
+    const SweepFieldTexts fields = SweepFields();
+    // Whatever can be checked before the sweep is: a run that cannot keep its results
+    // fails before any work. A plan is missing only when the sweep refuses its N* texts.
+    if (const std::optional<PlannedSweep> plan = PlanSweep(*session_, fields)) {
+      if (const int status = CheckSaveRange(*plan); status != kExitSuccess) return status;
+      if (const int status = CheckOutputs(*plan); status != kExitSuccess) return status;
+    }
+    if (const int status = Sweep(fields); status != kExitSuccess) return status;
     FillReport();
-    if (const int status = WriteTable(); status != kExitSuccess) return status;
     if (const int status = WriteChartPictures(); status != kExitSuccess) return status;
     if (const int status = WriteChartFigures(); status != kExitSuccess) return status;
     if (const int status = SaveSections(); status != kExitSuccess) return status;
+    // The table last, after the grids: where a save fails, the table beside the grids is
+    // still the one that describes them.
+    if (const int status = WriteTable(); status != kExitSuccess) return status;
     if (Says(Verbosity::Normal)) {
       log_ << kProgram << FormatInteger(static_cast<int64_t>(session_->SweptN.size()) - 1)
            << " N* on " << session_->PointCount << " points and " << session_->DepthLevelCount
@@ -240,13 +235,15 @@ class Run {
                                                     : targets_.profilePath;
   }
 
-  int Sweep() {
+  // The five texts, the window's defaults after a load where an option is not given.
+  SweepFieldTexts SweepFields() const {
     const ProfileDefaults defaults = DefaultsForProfile(*session_, '.');
-    const SweepFieldTexts fields{options_.startDepth.value_or("0"),
-                                 options_.endDepth.value_or(defaults.endDepthText),
-                                 options_.firstN.value_or("1"),
-                                 options_.lastN.value_or(defaults.lastNText),
-                                 options_.step.value_or(defaults.stepText)};
+    return {options_.startDepth.value_or("0"), options_.endDepth.value_or(defaults.endDepthText),
+            options_.firstN.value_or("1"), options_.lastN.value_or(defaults.lastNText),
+            options_.step.value_or(defaults.stepText)};
+  }
+
+  int Sweep(const SweepFieldTexts& fields) {
     const auto start = std::chrono::steady_clock::now();
     const SweepOutcome swept = RunTngSweep(*session_, fields, '.', host_);
     report_.sweepSeconds =
@@ -259,13 +256,43 @@ class Run {
     return kExitRefused;
   }
 
-  int CheckSaveRange() {
-    for (const int32_t n : options_.saveN) {
-      if (n < session_->NFirst || n > session_->NLast) {
-        return Fail(kExitRefused, "--save " + FormatInteger(n) +
-                                      ": N* must lie within the swept range " +
-                                      FormatInteger(session_->NFirst) + " to " +
-                                      FormatInteger(session_->NLast));
+  int CheckSaveRange(const PlannedSweep& plan) {
+    if (const std::optional<int32_t> n = SaveValueOutsideRange(options_, plan.firstN, plan.lastN)) {
+      return Fail(kExitRefused, "--save " + FormatInteger(*n) +
+                                    ": N* must lie within the swept range " +
+                                    FormatInteger(plan.firstN) + " to " + FormatInteger(plan.lastN));
+    }
+    return kExitSuccess;
+  }
+
+  // Each output a new file could replace now. The grids of --all-grids share the folder
+  // of the first, which stands for them.
+  int CheckOutputs(const PlannedSweep& plan) {
+    const std::vector<int32_t> sections = PlannedSections(plan, options_);
+    const std::size_t named = options_.allGrids ? 1 + options_.saveN.size() : sections.size();
+    for (std::size_t i = 0; i < sections.size() && i < named; ++i) {
+      const std::string name = GridFileNameForN(targets_.gridName, sections[i]);
+      if (const int error = OutputRefusal(name); error != 0) {
+        host_.ShowMessage(std::string(msg::kGridOpenFailedPrefix) + name);
+        return Fail(kExitFileError, name + ": " + std::strerror(error));
+      }
+    }
+    for (const auto& [path, what] : {std::pair{targets_.tablePath, "the table"},
+                                     std::pair{targets_.netcdfPath, "the netCDF file"}}) {
+      if (!path) continue;
+      if (const int error = OutputRefusal(*path); error != 0) {
+        return Fail(kExitFileError, std::string("cannot write ") + what + ": " + *path + ": " +
+                                        std::strerror(error));
+      }
+    }
+    for (const std::optional<std::string>& folder : {targets_.pngFolder, targets_.figuresFolder}) {
+      if (!folder) continue;
+      if (const int error = FolderRefusal(*folder); error != 0) {
+        std::error_code ignored;
+        const char* what = std::filesystem::is_directory(*folder, ignored)
+                               ? "cannot write into the folder "
+                               : "cannot create the folder ";
+        return Fail(kExitFileError, what + *folder + ": " + std::strerror(error));
       }
     }
     return kExitSuccess;

@@ -84,11 +84,28 @@ void ResetResults(SweepResults& results) {
   }
 }
 
+// N2 beyond the profile is cut to its point count: the series has no more terms.
+int32_t SweptLastN(int32_t typedLastN, int32_t pointCount) { return std::min(typedLastN, pointCount); }
+
 }  // namespace
 
 int32_t DefaultShownN(int32_t pointCount, int32_t step) {
   if (step < 1) return 0;
   return static_cast<int32_t>(std::floor(0.75 * pointCount / step)) * step;
+}
+
+std::optional<PlannedSweep> PlanSweep(const ProfileData& profile, const SweepFieldTexts& fields) {
+  const std::optional<int32_t> firstN = ParseInt32(fields.firstN);
+  const std::optional<int32_t> lastN = ParseInt32(fields.lastN);
+  const std::optional<int32_t> step = ParseInt32(fields.step);
+  if (!firstN || !lastN || !step) return std::nullopt;
+  PlannedSweep plan{*firstN, SweptLastN(*lastN, profile.PointCount), *step, 0};
+  if (plan.firstN < 1 || !(plan.firstN < plan.lastN) || plan.lastN - plan.firstN < plan.step ||
+      plan.step < 1) {
+    return std::nullopt;
+  }
+  plan.shownN = DefaultShownN(profile.PointCount, plan.step);
+  return plan;
 }
 
 bool IsRefusal(SweepKind kind) {
@@ -131,7 +148,7 @@ SweepOutcome RunTngSweep(SweepParts parts, const SweepFieldTexts& fields, char d
 
   const std::optional<int32_t> lastN = ParseInt32(fields.lastN);
   if (!lastN) return RefuseNotANumber(host, fields.lastN);
-  results.NLast = std::min(*lastN, profile.PointCount);
+  results.NLast = SweptLastN(*lastN, profile.PointCount);
   if (!(results.NFirst < results.NLast)) {
     return Refuse(host, SweepKind::LastNNotAboveFirst, msg::kEndNumberNotGreater);
   }

@@ -7,6 +7,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -112,5 +113,16 @@ SweepOutcome RunTngSweep(SweepParts parts, const SweepFieldTexts& fields, char d
 
 // floor(0.75 * M / step) * step: the N* shown when a sweep ends (0 for a step below 1).
 int32_t DefaultShownN(int32_t pointCount, int32_t step);
+
+// The N* a sweep of the loaded profile with these texts will visit and show, known before
+// any work so that a front end can check what depends on them first.
+struct PlannedSweep {
+  int32_t firstN = 0;
+  int32_t lastN = 0;  // N2, or the point count when that is smaller
+  int32_t step = 0;
+  int32_t shownN = 0;  // the N* on show at the end (DefaultShownN)
+};
+// Nothing when the sweep would refuse the N* texts (it then shows its own message).
+std::optional<PlannedSweep> PlanSweep(const ProfileData& profile, const SweepFieldTexts& fields);
 
 }  // namespace quilmar

@@ -210,7 +210,91 @@ TEST(BatchRun, FileErrorsExitOne) {
                        scratch.File("no/such/t.csv")});
   EXPECT_EQ(r.status, kExitFileError);
   EXPECT_NE(r.err.find("cannot write the table: "), std::string::npos) << r.err;
-  EXPECT_TRUE(FilesIn(scratch, ".grd").empty());  // nothing saved after a failed table
+  EXPECT_TRUE(FilesIn(scratch, ".grd").empty());  // refused before any grid was saved
+}
+
+// What can be checked before the sweep is: a run that cannot keep its results fails at
+// once (no progress bar: the sweep never started) with today's exit statuses, and saves
+// nothing.
+struct EarlyRefusalCase {
+  const char* name;
+  std::vector<std::string> options;  // after the profile; "@" stands for the scratch folder
+  int status;
+  std::string said;  // in the error output, "@" as above
+};
+void PrintTo(const EarlyRefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class EarlyRefusals : public testing::TestWithParam<EarlyRefusalCase> {};
+
+TEST_P(EarlyRefusals, BeforeTheSweepWithNothingSaved) {
+  const EarlyRefusalCase& c = GetParam();
+  ScratchFolder scratch;
+  const auto inScratch = [&scratch](std::string text) {
+    for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@')) {
+      text.replace(at, 1, scratch.Path().string());
+    }
+    return text;
+  };
+  std::vector<std::string> arguments{ExamplePath("cylinder_100m.txt")};
+  for (const std::string& option : c.options) arguments.push_back(inScratch(option));
+  const BatchResult r = RunBatchCommand(arguments, true);
+  EXPECT_EQ(r.status, c.status) << r.err;
+  EXPECT_NE(r.err.find(inScratch(c.said)), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\r'), std::string::npos) << "the sweep ran: " << r.err;
+  EXPECT_TRUE(r.out.empty()) << "a table was written";
+  EXPECT_TRUE(FilesIn(scratch, ".grd").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EarlyRefusals,
+    testing::Values(
+        EarlyRefusalCase{"SaveBeyondTheLastN", {"--grid-name", "@/c.grd", "--save", "101"},
+                         kExitRefused, "--save 101: N* must lie within the swept range 1 to 100"},
+        EarlyRefusalCase{"SaveBeforeTheFirstN",
+                         {"--grid-name", "@/c.grd", "--n1", "10", "--save", "46", "--save", "5"},
+                         kExitRefused, "--save 5: N* must lie within the swept range 10 to 100"},
+        EarlyRefusalCase{"GridFolderMissing", {"--grid-name", "@/no/such/c.grd"}, kExitFileError,
+                         "Error by opening %s file: @/no/such/c_0075.grd"},
+        EarlyRefusalCase{"SavedGridFolderMissing",
+                         {"--grid-name", "@/no/such/c.grd", "--save", "46"}, kExitFileError,
+                         "@/no/such/c_0075.grd: No such file or directory"},
+        EarlyRefusalCase{"TableFolderMissing",
+                         {"--grid-name", "@/c.grd", "--csv", "@/no/such/t.csv"}, kExitFileError,
+                         "cannot write the table: @/no/such/t.csv: No such file or directory"},
+        EarlyRefusalCase{"PictureFolderUnderAFile",
+                         {"--grid-name", "@/c.grd", "--png", "/dev/null/pics"}, kExitFileError,
+                         "cannot create the folder /dev/null/pics: Not a directory"}),
+    [](const testing::TestParamInfo<EarlyRefusalCase>& tested) {
+      return std::string(tested.param.name);
+    });
+
+// Regression: the table was written before the grids, so a grid save that failed left a
+// new table beside the old grids. Now it comes last, and stays as it was.
+TEST(BatchRun, TableIsWrittenAfterTheGridsAndKeptWhenOneFails) {
+  ScratchFolder scratch;
+  const std::string table = scratch.File("t.csv");
+  WriteWholeFile(table, "the table of the grids saved before\n");
+  // A folder where a later grid of --all-grids goes: the first grid's folder passes the
+  // check before the sweep, this one fails when its turn comes.
+  std::filesystem::create_directory(scratch.File("c_0050.grd"));
+  const BatchResult r = RunBatchCommand({ExamplePath("cylinder_100m.txt"), "--grid-name",
+                                         scratch.File("c.grd"), "--all-grids", "--csv", table});
+  EXPECT_EQ(r.status, kExitFileError) << r.err;
+  EXPECT_NE(r.err.find("Error by opening %s file: " + scratch.File("c_0050.grd")),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadWholeFile(table), "the table of the grids saved before\n");
+}
+
+// Regression: a table name of 245 to 255 bytes failed ("File name too long"), as the
+// temporary name beside it passed the limit.
+TEST(BatchRun, TableUnderANameOfTheLongestLegalLength) {
+  ScratchFolder scratch;
+  const std::string table = scratch.File(std::string(251, 't') + ".csv");
+  const BatchResult r = RunBatchCommand({ExamplePath("cylinder_100m.txt"), "--grid-name",
+                                         scratch.File("c.grd"), "--csv", table});
+  EXPECT_EQ(r.status, kExitSuccess) << r.err;
+  EXPECT_NE(ReadWholeFile(table).find("n_star"), std::string::npos);
 }
 
 TEST(BatchRun, CsvFileHoldsWhatStandardOutputWouldAndReplacesAnOldOne) {

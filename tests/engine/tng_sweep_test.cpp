@@ -430,5 +430,34 @@ TEST(SweepFields, DepthsUseTheGivenDecimalSeparator) {
   EXPECT_EQ(dotHost.Messages(), std::vector<std::string>{"2.5 Is not a number"});
 }
 
+// The plan a front end checks its outputs against before the sweep is the sweep's own:
+// planned exactly when the sweep accepts the N* texts, with the range it visits and the
+// N* it shows.
+TEST(PlanSweep, AgreesWithTheSweep) {
+  struct Case {
+    const char* n1;
+    const char* n2;
+    const char* step;
+  };
+  for (const Case c : {Case{"1", "99", "1"}, Case{"1", "500", "7"}, Case{"3", "30", "4"},
+                       Case{"1", "99", "98"}, Case{"0", "99", "1"}, Case{"5", "5", "1"},
+                       Case{"1", "99", "99"}, Case{"1", "99", "0"}, Case{"1", "99", "-2"},
+                       Case{"x", "99", "1"}, Case{"1", "1e2", "1"}, Case{"1", "99", ""}}) {
+    TngSession session;
+    LoadBody(session);
+    const SweepFieldTexts fields = Texts("0", "150", c.n1, c.n2, c.step);
+    const std::optional<PlannedSweep> plan = PlanSweep(session, fields);
+    RecordingSweepHost host;
+    const SweepOutcome outcome = RunTngSweep(session, fields, '.', host);
+    const std::string label = std::string(c.n1) + " " + c.n2 + " " + c.step;
+    ASSERT_EQ(plan.has_value(), outcome.kind == SweepKind::Completed) << label;
+    if (!plan) continue;
+    EXPECT_EQ(plan->firstN, session.NFirst) << label;
+    EXPECT_EQ(plan->lastN, session.NLast) << label;
+    EXPECT_EQ(plan->step, session.NStep) << label;
+    EXPECT_EQ(plan->shownN, session.NCurrent) << label;
+  }
+}
+
 }  // namespace
 }  // namespace quilmar

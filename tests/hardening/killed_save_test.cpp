@@ -86,16 +86,19 @@ TEST_P(KilledSave, LeavesAWholeGridAndNothingBesideIt) {
   ASSERT_TRUE(SaveGrid(path, 1.0f));
   const std::string oldBytes = BytesOf(path);
 
-  // How long one save takes here: the kills fall within it.
+  // How long one save takes here: the kills fall within it. Under load a child runs
+  // late or fast, so the window follows what the kills hit: narrower after a kill that
+  // came once the save was done, a little wider after one that cut it short.
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(SaveGrid(path, 1.0f));
   const auto saveTime = std::chrono::steady_clock::now() - start;
-  const auto window = std::chrono::duration_cast<std::chrono::microseconds>(saveTime * 1.2);
+  const double measured = std::chrono::duration<double, std::micro>(saveTime).count();
+  double window = 1.2 * measured;
 
   std::mt19937 random(20261222);
-  std::uniform_int_distribution<long> delay(0, window.count());
   int keptOld = 0;
   int keptNew = 0;
+  int cutShort = 0;  // killed before the save returned
   int leftovers = 0;
   const int trials = TrialsOfEachWay();
   for (int trial = 0; trial < trials; ++trial) {
@@ -105,18 +108,27 @@ TEST_P(KilledSave, LeavesAWholeGridAndNothingBesideIt) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(ready[0]);
-      (void)!::write(ready[1], "go", 1);
+      (void)!::write(ready[1], "g", 1);  // about to save
       SaveGrid(path, 2.0f);
+      (void)!::write(ready[1], "d", 1);  // done
       ::_exit(0);
     }
     ::close(ready[1]);
-    char go = 0;
-    ASSERT_EQ(::read(ready[0], &go, 1), 1);
-    ::close(ready[0]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    char said = 0;
+    ASSERT_EQ(::read(ready[0], &said, 1), 1);
+    std::uniform_real_distribution<double> delay(0.0, window);
+    std::this_thread::sleep_for(std::chrono::duration<double, std::micro>(delay(random)));
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const bool finished = ::read(ready[0], &said, 1) == 1;
+    ::close(ready[0]);
+    if (finished) {
+      window *= 0.7;
+    } else {
+      ++cutShort;
+      window = std::min(window * 1.05, 2.0 * measured);
+    }
 
     const std::string now = BytesOf(path);
     ASSERT_TRUE(now == oldBytes || now == newBytes)
@@ -138,12 +150,12 @@ TEST_P(KilledSave, LeavesAWholeGridAndNothingBesideIt) {
     ASSERT_EQ(std::distance(fs::directory_iterator(dir.root()), fs::directory_iterator()), 1)
         << "trial " << trial << ": the next save did not remove what the kill left";
   }
-  std::printf("%d kills during a %.1f ms save: old grid kept %d times, new grid complete %d "
-              "times, a temporary name left %d times (removed by the next save)\n",
-              trials, std::chrono::duration<double, std::milli>(saveTime).count(), keptOld,
-              keptNew, leftovers);
-  // The kills must mostly fall within the save, or the test tests nothing.
-  EXPECT_GT(keptOld, trials / 4);
+  std::printf("%d kills during a %.1f ms save, %d of them before it returned: old grid kept "
+              "%d times, new grid complete %d times, a temporary name left %d times (removed "
+              "by the next save)\n",
+              trials, measured / 1000, cutShort, keptOld, keptNew, leftovers);
+  // Most kills must cut the save short, or the test tests nothing.
+  EXPECT_GT(cutShort, trials / 2);
 }
 
 }  // namespace
