@@ -23,7 +23,8 @@ Json PickJson(const std::optional<SweepPick>& pick) {
   j["x_m"] = pick->point != 0 ? Json(pick->x) : Json(nullptr);
   j["point"] = pick->point != 0 ? Json(pick->point) : Json(nullptr);
   j["edge"] = PeakEdgeName(pick->edge);
-  j["on_edge"] = pick->edge != PeakEdge::Inside;
+  // A flat section has no place of its maximum, so neither an edge nor an inside.
+  j["on_edge"] = pick->edge == PeakEdge::Unknown ? Json(nullptr) : Json(pick->edge != PeakEdge::Inside);
   return j;
 }
 

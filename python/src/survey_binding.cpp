@@ -85,7 +85,7 @@ void BindSurvey(py::module_& module) {
           targets.gridName = (scratch.Path() / "profile.grd").string();
           targets.threads = threads;
           std::ostringstream said;
-          const BatchOutput output{said, said, false, nullptr, {}, nullptr};
+          const BatchOutput output{said, said, false, nullptr, {}, nullptr, {}};
           RunProfile(options, targets, output, said, said, report);
         }
         return SurveyTableCsv({report});
