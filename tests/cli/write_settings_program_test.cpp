@@ -2,6 +2,7 @@
 // reads back, and a text the record cannot hold whole writes nothing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -34,14 +35,19 @@ TEST(WriteSettingsProgram, WritesTheRecordTheWindowReads) {
   ASSERT_EQ(ReadSettingsFile(settings, record).kind, SettingsReadKind::Read);
   EXPECT_EQ(SettingsText(record.InputFile), profile);
   EXPECT_EQ(SettingsText(record.GridName), "g.grd");
-  EXPECT_EQ(record.PointColumn, 0);
-  EXPECT_EQ(record.CbaColumn, 1);
-  EXPECT_EQ(record.StartDepth, 5.0);
-  EXPECT_EQ(record.EndDepth, 400.5);
-  EXPECT_EQ(record.StartNumber, 2);
-  EXPECT_EQ(record.EndNumber, 100);
-  EXPECT_EQ(record.StepNumber, 3);
-  EXPECT_EQ(record.PointCount, 101);  // counted in the profile itself
+  // The record is packed: its numbers are copied out before they are compared.
+  const int32_t columns[] = {record.PointColumn, record.CbaColumn};
+  const double depths[] = {record.StartDepth, record.EndDepth};
+  const int32_t numbers[] = {record.StartNumber, record.EndNumber, record.StepNumber,
+                             record.PointCount};
+  EXPECT_EQ(columns[0], 0);
+  EXPECT_EQ(columns[1], 1);
+  EXPECT_EQ(depths[0], 5.0);
+  EXPECT_EQ(depths[1], 400.5);
+  EXPECT_EQ(numbers[0], 2);
+  EXPECT_EQ(numbers[1], 100);
+  EXPECT_EQ(numbers[2], 3);
+  EXPECT_EQ(numbers[3], 101);  // counted in the profile itself
 }
 
 TEST(WriteSettingsProgram, RefusesWhatTheRecordCannotHoldAndWritesNothing) {
