@@ -12,7 +12,7 @@
 #include "app/section_view.h"
 #include "core/path_names.h"
 #include "display/section_colours.h"
-#include "display/section_peak.h"
+#include "display/section_maximum.h"
 #include "gridfile/grid_saving.h"
 
 namespace quilmar {
@@ -59,7 +59,7 @@ void TfrmMain::RenewSectionView() {
     return;
   }
   std::vector<SectionMark> marks;
-  if (const std::optional<SectionPeak> peak = PeakOfSection(section)) {
+  if (const std::optional<SectionMaximum> peak = MaximumOfSection(section)) {
     marks.push_back({peak->x, peak->depth, "Gn max"});
   }
   const std::string n = std::to_string(session_.NCurrent);

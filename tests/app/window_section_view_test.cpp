@@ -17,7 +17,7 @@
 #include "app/section_plot.h"
 #include "app/section_view.h"
 #include "display/section_colours.h"
-#include "display/section_peak.h"
+#include "display/section_maximum.h"
 #include "window_fixture.h"
 
 using quilmar::SectionPlot;
@@ -89,7 +89,7 @@ class WindowSectionViewTest : public QObject {
     QCOMPARE(plot.Options().marks.size(), std::size_t{1});
     const quilmar::SectionMark& pick = plot.Options().marks[0];
     QCOMPARE(pick.depth, session.GnMaxDepth);
-    const auto peak = quilmar::PeakOfSection(plot.Section());
+    const auto peak = quilmar::MaximumOfSection(plot.Section());
     QVERIFY(peak.has_value());
     QVERIFY(std::fabs(peak->value - session.GnMax) <= 1e-6 * session.GnMax);
     QVERIFY(pick.x >= 0 && pick.x <= 390);

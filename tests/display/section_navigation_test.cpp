@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "display/section_navigation.h"
-#include "display/section_peak.h"
+#include "display/section_maximum.h"
 
 namespace quilmar {
 namespace {
@@ -89,23 +89,24 @@ TEST(SectionNavigation, PanMovesTheWindowUpToTheEdges) {
   ExpectWindow(PannedWindow(WholeSection(s.view), s.view, 50, 50), 0, 1000, 0, 200, "whole");
 }
 
-TEST(SectionPeak, TheLargestNodeWithBlanksLeftOut) {
+TEST(SectionMaximum, TheLargestNodeByTheKernelsRuleWithBlanksLeftOut) {
   constexpr double kBlank = 1.70141e38;
   const OwnedSection s(11, 5, [](int p, int k) {
     if (p == 2 && k == 1) return kBlank;  // larger than any value, but no value
-    if (p == 7 && k == 3) return 9.5;
-    if (p == 9 && k == 0) return 9.5;  // as large, but later
+    if (p == 3 && k == 3) return 9.5;
+    if (p == 9 && k == 1) return 9.5;  // as large, and shallower: the kernel's pick
+    if (p == 10 && k == 1) return 9.5;  // as large, as shallow, but further
     return 1.0 + 0.1 * p;
   });
-  const std::optional<SectionPeak> peak = PeakOfSection(s.view);
+  const std::optional<SectionMaximum> peak = MaximumOfSection(s.view);
   ASSERT_TRUE(peak.has_value());
-  EXPECT_DOUBLE_EQ(peak->x, 700.0);
-  EXPECT_DOUBLE_EQ(peak->depth, 150.0);
+  EXPECT_DOUBLE_EQ(peak->x, 900.0);
+  EXPECT_DOUBLE_EQ(peak->depth, 50.0);
   EXPECT_DOUBLE_EQ(peak->value, 9.5);
 
   const OwnedSection blank(3, 3, [](int, int) { return kBlank; });
-  EXPECT_FALSE(PeakOfSection(blank.view).has_value());
-  EXPECT_FALSE(PeakOfSection(SectionGridView{}).has_value());
+  EXPECT_FALSE(MaximumOfSection(blank.view).has_value());
+  EXPECT_FALSE(MaximumOfSection(SectionGridView{}).has_value());
 }
 
 }  // namespace

@@ -9,14 +9,15 @@
 
 namespace quilmar {
 
-struct SectionPeak {
+struct SectionMaximum {
   double x = 0;
   double depth = 0;  // positive down
   double value = 0;
 };
 
-// The first node (by point, then from the shallowest level) with the largest value;
-// blank nodes are left out. Nothing for a section without a value.
-std::optional<SectionPeak> PeakOfSection(const SectionGridView& section);
+// The node with the largest value, by the kernel's rule among equals: the shallowest
+// level, and the first point there. Blank nodes are left out; nothing for a section
+// without a value.
+std::optional<SectionMaximum> MaximumOfSection(const SectionGridView& section);
 
 }  // namespace quilmar
