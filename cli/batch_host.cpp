@@ -34,6 +34,7 @@ void BatchSweepHost::ClearPictures() {
 }
 
 void BatchSweepHost::StartProgress(int32_t stepCount, int32_t) {
+  sources_.Reset();  // a new sweep begins
   if (progress_) progress_->Start(stepCount);
 }
 
@@ -43,6 +44,7 @@ void BatchSweepHost::AdvanceProgress() {
     const auto nStar = static_cast<int32_t>(session_.SweptN.back());
     peaks_[nStar] = LocateSectionPeak(session_);
     gnMaxNodes_[nStar] = LocateGnMaxNode(session_);
+    sources_.Observe(session_.Profile(), session_.Section(), nStar);
   }
   if (progress_) progress_->Advance();
 }

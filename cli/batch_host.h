@@ -3,7 +3,8 @@
 // Messages go to standard error as lines; the progress bar goes to a terminal when there
 // is one; the charts are drawn on canvases of the window's panel size when pictures are
 // wanted; and after each N* the place of that section's largest Gn is noted for the
-// summary. Nothing ever asks to stop.
+// summary and its closed maxima are followed for the source picks. Nothing ever asks to
+// stop.
 #pragma once
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "cli/sweep_summary.h"
 #include "display/canvas.h"
 #include "display/panel_size.h"
+#include "engine/source_picks.h"
 #include "engine/tng_sweep.h"
 
 namespace quilmar {
@@ -47,6 +49,8 @@ class BatchSweepHost : public SweepHost {
   const std::vector<std::string>& Messages() const { return shownMessages_; }
   // The last message shown; empty when there was none.
   std::string LastMessage() const { return shownMessages_.empty() ? std::string() : shownMessages_.back(); }
+  // The sources read from the sections of the last sweep, strongest first.
+  std::vector<SourcePick> SourcePicks() const { return sources_.Picks(); }
   // The chart panels; null without drawCharts.
   const Canvas* ProfileChart() const { return profile_.get(); }
   const Canvas* GnMaxChart() const { return gnMax_.get(); }
@@ -59,6 +63,7 @@ class BatchSweepHost : public SweepHost {
   SectionPeaks peaks_;
   SectionPeaks gnMaxNodes_;
   std::vector<std::string> shownMessages_;
+  SourceTracker sources_;
   std::unique_ptr<Canvas> profile_;
   std::unique_ptr<Canvas> gnMax_;
   std::unique_ptr<Canvas> depth_;

@@ -17,8 +17,9 @@
 
 #include "cli/batch_host.h"
 #include "cli/figure_writer.h"
-#include "cli/sections_file.h"
 #include "cli/output_checks.h"
+#include "cli/sections_file.h"
+#include "cli/source_picks_text.h"
 #include "cli/sweep_summary.h"
 #include "cli/sweep_table.h"
 #include "core/messages.h"
@@ -132,7 +133,8 @@ class Run {
       if (report_.load.resampling) {
         log_ << "summary: profile " << ResamplingText(*report_.load.resampling) << '\n';
       }
-      log_ << SweepSummaryText(*session_, host_.Peaks()) << std::flush;
+      log_ << SweepSummaryText(*session_, host_.Peaks())
+           << SourcePicksText(host_.SourcePicks()) << std::flush;
     }
     return kExitSuccess;
   }

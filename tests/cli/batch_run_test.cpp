@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -112,6 +113,19 @@ TEST(BatchRun, TableGridsAndSummaryAgree) {
   EXPECT_NE(r.err.find("summary: first interior maximum of Gn max against N* at N* = "),
             std::string::npos)
       << r.err;
+  // The one source, after the summary, in its fixed form, at the cylinder (x 500 m,
+  // 100 m deep) within 15 % of its depth.
+  std::smatch source;
+  ASSERT_TRUE(std::regex_search(
+      r.err, source,
+      std::regex("\nsource 1: depth ([0-9]+\\.[0-9]) m \\(range ([0-9]+)-([0-9]+) m\\), "
+                 "distance ([0-9]+\\.[0-9]) m, N\\* ([0-9]+), Gn ([0-9]+\\.[0-9]{2})\\n$")))
+      << r.err;
+  EXPECT_NEAR(Number(source[1].str()), 100, 15);
+  EXPECT_LE(Number(source[2].str()), 100);
+  EXPECT_GE(Number(source[3].str()), 100);
+  EXPECT_NEAR(Number(source[4].str()), 500, 15);
+  EXPECT_EQ(r.err.find("source 2:"), std::string::npos) << r.err;
 }
 
 // With no parameter given the sweep runs on what "Load data" writes into the fields.
@@ -443,6 +457,7 @@ TEST(BatchRun, LinearProfileGivesBlankSectionsAndNoMaximum) {
   EXPECT_NE(r.err.find("summary: Gn max has no interior local maximum against N* (N* = 1 to 100)"),
             std::string::npos)
       << r.err;
+  EXPECT_NE(r.err.find("\nsources: none found"), std::string::npos) << r.err;
   SurferGrid grid;
   std::string error;
   ASSERT_TRUE(ReadSurferGrid(scratch.File("ramp_0075.grd"), grid, error)) << error;

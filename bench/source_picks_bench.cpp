@@ -1,0 +1,178 @@
+// The source picks of a default sweep of 2000 points against the sweep itself, in one run:
+//   Sweep             the default sweep as the window runs it: a host that reads no swept
+//                     section, so that each N* needs only its extremes;
+//   SweepSections     the same sweep for a host that reads every section (the batch tool);
+//   SweepObserved     that sweep with each section handed to a SourceTracker, then the
+//                     picks: the batch tool's way;
+//   PicksAfterSweep   PickSources on the finished sweep, which computes the sections it
+//                     needs itself and puts back the shown one: the way of the window and
+//                     of callers that did not watch the sweep.
+// Then the ratios: (SweepObserved - SweepSections) / SweepSections, and PicksAfterSweep
+// against either sweep. On one thread and on every core.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <thread>
+
+#include "bench_profile.h"
+#include "engine/source_picks.h"
+
+namespace quilmar::bench {
+namespace {
+
+constexpr int32_t kPoints = 2000;
+
+// Follows every section as the sweep makes it.
+class ObservingSweepHost : public SilentSweepHost {
+ public:
+  explicit ObservingSweepHost(const TngSession& observed) : session_(observed) {
+    readsSweptSections = true;
+  }
+  void StartProgress(int32_t, int32_t) override { tracker.Reset(); }
+  void AdvanceProgress() override {
+    tracker.Observe(session_.Profile(), session_.Section(), static_cast<int32_t>(session_.SweptN.back()));
+  }
+  SourceTracker tracker;
+
+ private:
+  const TngSession& session_;
+};
+
+enum Kind { kSweep, kSweepSections, kObserved, kAfter, kKinds };
+
+void Label(benchmark::State& state, Kind kind, int32_t threads, std::size_t picks) {
+  state.counters["kind"] = kind;
+  state.counters["threads"] =
+      threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency());
+  state.counters["picks"] = static_cast<double>(picks);
+}
+
+void TimeSweep(benchmark::State& state, bool readsSections) {
+  const auto threads = static_cast<int32_t>(state.range(0));
+  TngSession session;
+  session.ComputeThreads = threads;
+  LoadBenchProfile(session, kPoints);
+  const SweepFieldTexts fields = DefaultSweepFields(session);
+  SilentSweepHost host;
+  host.readsSweptSections = readsSections;
+  for (auto _ : state) {
+    if (RunTngSweep(session, fields, '.', host).kind != SweepKind::Completed) {
+      state.SkipWithError("sweep failed");
+    }
+    benchmark::DoNotOptimize(session.GnMaxByN.data());
+  }
+  Label(state, readsSections ? kSweepSections : kSweep, threads, 0);
+}
+
+void Sweep(benchmark::State& state) { TimeSweep(state, false); }
+void SweepSections(benchmark::State& state) { TimeSweep(state, true); }
+
+void SweepObserved(benchmark::State& state) {
+  const auto threads = static_cast<int32_t>(state.range(0));
+  TngSession session;
+  session.ComputeThreads = threads;
+  LoadBenchProfile(session, kPoints);
+  const SweepFieldTexts fields = DefaultSweepFields(session);
+  ObservingSweepHost host(session);
+  std::size_t picks = 0;
+  for (auto _ : state) {
+    if (RunTngSweep(session, fields, '.', host).kind != SweepKind::Completed) {
+      state.SkipWithError("sweep failed");
+    }
+    picks = host.tracker.Picks().size();
+    benchmark::DoNotOptimize(picks);
+  }
+  Label(state, kObserved, threads, picks);
+}
+
+void PicksAfterSweep(benchmark::State& state) {
+  const auto threads = static_cast<int32_t>(state.range(0));
+  TngSession session;
+  session.ComputeThreads = threads;
+  LoadBenchProfile(session, kPoints);
+  SilentSweepHost host;
+  if (RunTngSweep(session, DefaultSweepFields(session), '.', host).kind != SweepKind::Completed) {
+    std::abort();
+  }
+  std::size_t picks = 0;
+  for (auto _ : state) {
+    picks = PickSources(session.Profile(), session.Section(), session.Results()).size();
+    benchmark::DoNotOptimize(picks);
+  }
+  Label(state, kAfter, threads, picks);
+}
+
+double Minimum(const std::vector<double>& values) {
+  return *std::min_element(values.begin(), values.end());
+}
+
+void RegisterAll() {
+  for (int32_t threads : {1, 0}) {
+    using Timed = void (*)(benchmark::State&);
+    const std::pair<const char*, Timed> timed[] = {
+        {"Sweep", Sweep},
+        {"SweepSections", SweepSections},
+        {"SweepObserved", SweepObserved},
+        {"PicksAfterSweep", PicksAfterSweep}};
+    for (const auto& [name, function] : timed) {
+      benchmark::RegisterBenchmark(name, function)
+          ->Arg(threads)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime()
+          ->Repetitions(5)->ComputeStatistics("min", Minimum)->ReportAggregatesOnly(true);
+    }
+  }
+}
+
+// The console report, then the ratios from the best of the repetitions.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "min") {
+        continue;
+      }
+      const int threads = static_cast<int>(run.counters.at("threads").value);
+      const int kind = static_cast<int>(run.counters.at("kind").value);
+      rows_[threads].seconds[kind] = run.GetAdjustedRealTime() / 1e3;
+      if (kind == kObserved || kind == kAfter) rows_[threads].picks = static_cast<int>(run.counters.at("picks").value);
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\nSource picks of a default sweep of %d points (best of 5), seconds\n", kPoints);
+    std::printf("%8s %8s %15s %9s %12s %9s %13s %15s %6s\n", "threads", "sweep", "sweep+sections",
+                "observed", "picks after", "observe", "after/sweep", "after/sections", "picks");
+    for (const auto& [threads, row] : rows_) {
+      const double* t = row.seconds;
+      std::printf("%8d %8.3f %15.3f %9.3f %12.3f %8.1f%% %12.1f%% %14.1f%% %6d\n", threads,
+                  t[kSweep], t[kSweepSections], t[kObserved], t[kAfter],
+                  100 * (t[kObserved] - t[kSweepSections]) / t[kSweepSections],
+                  100 * t[kAfter] / t[kSweep], 100 * t[kAfter] / t[kSweepSections], row.picks);
+    }
+    std::printf("observe: extra time of a sweep whose sections are followed, then read, against\n"
+                "the same sweep unfollowed; after: PickSources on the finished sweep.\n");
+  }
+
+ private:
+  struct Row {
+    double seconds[kKinds] = {0, 0, 0, 0};
+    int picks = 0;
+  };
+  std::map<int, Row> rows_;
+};
+
+}  // namespace
+}  // namespace quilmar::bench
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  quilmar::bench::RegisterAll();
+  quilmar::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

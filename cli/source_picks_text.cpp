@@ -1,0 +1,42 @@
+// Writing the source picks as summary lines.
+#include "cli/source_picks_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+#include "core/number_text.h"
+
+namespace quilmar {
+
+namespace {
+
+constexpr char kNoSource[] =
+    "sources: none found: no closed maximum of Gn peaks against N* before the noise\n";
+
+// Fixed-point text with a point, without the locale; negative zero as zero.
+std::string Fixed(double value, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  const double rounded = std::round(value * scale) / scale + 0.0;
+  char buffer[64];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, rounded,
+                                          std::chars_format::fixed, decimals);
+  return error == std::errc() ? std::string(buffer, end) : std::string("?");
+}
+
+}  // namespace
+
+std::string SourcePicksText(const std::vector<SourcePick>& picks) {
+  if (picks.empty()) return kNoSource;
+  std::string text;
+  int64_t number = 0;
+  for (const SourcePick& pick : picks) {
+    text += "source " + FormatInteger(++number) + ": depth " + Fixed(pick.depth, 1) +
+            " m (range " + Fixed(pick.depthLow, 0) + "-" + Fixed(pick.depthHigh, 0) +
+            " m), distance " + Fixed(pick.distance, 1) + " m, N* " + FormatInteger(pick.nStar) +
+            ", Gn " + Fixed(pick.gn, 2) + "\n";
+  }
+  return text;
+}
+
+}  // namespace quilmar

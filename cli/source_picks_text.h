@@ -1,0 +1,17 @@
+// The batch tool's lines for the sources read from a sweep, one per source, strongest
+// first: "source 1: depth 148.5 m (range 140-160 m), distance 512.3 m, N* 27, Gn 5.61".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/source_picks.h"
+
+namespace quilmar {
+
+// One line per pick, each ending in '\n'; one line saying so when there is none. Depth
+// and distance to 0.1 m, the range to whole metres, Gn to two decimals, '.' as the
+// decimal mark whatever the locale.
+std::string SourcePicksText(const std::vector<SourcePick>& picks);
+
+}  // namespace quilmar

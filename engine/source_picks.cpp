@@ -1,0 +1,453 @@
+// Following the closed maxima of Gn across the sweep and reading the sources from them.
+#include "engine/source_picks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+#include "core/profile_data.h"
+#include "engine/section_data.h"
+#include "engine/sweep_results.h"
+#include "engine/tng_field.h"
+
+namespace quilmar {
+
+namespace {
+
+constexpr float kBlankFrom = 1e38f;  // a stored node at or above this is blank
+
+// The noise of one coefficient is its median magnitude over the upper half of the terms
+// divided by that of a unit normal variable.
+constexpr double kMedianOfUnitNormalMagnitude = 0.6745;
+// A term is noise once it and the next two lie within this many noise levels.
+constexpr double kSignalTermsAboveNoise = 3.0;
+constexpr int32_t kNoiseRun = 3;
+// Terms up to this multiple of the last signal term still read the source truly.
+constexpr double kNoiseSafeFactor = 1.2;
+// Sections beyond this multiple of the last signal term are not looked at.
+constexpr double kLookedAtFactor = 2.5;
+// The sections of N* = 1 and 2 have no closed maximum: the last term's smoothing factor
+// is sin(pi)/pi, about 0, so N* = 2 keeps one sine, whose full gradient is the same all
+// along each level.
+constexpr int32_t kFirstUsefulNStar = 3;
+
+// A maximum moves by at most this share of its depth, or this many level steps, from
+// one swept N* to the next and still belongs to the same track. Over a coarser step of
+// N* its depth may change by that share once for every 10 % of N*, up to a factor
+// kLinkDepthFactorCap; along the profile the share stays.
+constexpr double kLinkShareOfDepth = 0.2;
+constexpr double kLinkLevelSteps = 3.0;
+constexpr double kLinkNStarGrowth = 1.1;
+constexpr double kLinkDepthFactorCap = 4.0;
+constexpr std::size_t kMinTrackPoints = 3;
+// A source's track exists from this share of the N* of its peak on.
+constexpr double kLatestBirthShareOfPeak = 0.6;
+
+// A track's Gn must fall by this share of its peak on both sides (as in the summary).
+constexpr double kPeakProminence = 0.01;
+// The range spans the track where Gn lies within this share of its peak.
+constexpr double kRangeShareOfPeak = 0.97;
+// Weaker sources than this share of the strongest are not listed.
+constexpr double kListedShareOfStrongest = 0.5;
+// Two sources closer than this share of the deeper one's depth are one.
+constexpr double kSameSourceShare = 0.15;
+// Sources at least this share of the strongest split the profile into their own parts,
+// over which each one's Gn is normalised again: the mean of a level over the whole
+// profile carries the other bodies, which shifts the N* where a track peaks.
+constexpr double kSplittingShareOfStrongest = 0.3;
+// The levels are summed over at most this many parts of the profile.
+constexpr int32_t kMaxParts = 128;
+
+// The vertex of the parabola through (-1, before), (0, centre), (1, after), in steps from
+// the centre; 0 unless the centre is a strict maximum.
+double ParabolaVertex(double before, double centre, double after) {
+  const double curvature = before - 2 * centre + after;
+  if (!(curvature < 0)) return 0;
+  return std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5);
+}
+
+// First interior maximum of the track's Gn: index of a point that Gn rises into and from
+// which it falls by kPeakProminence of its value on both sides before rising above it.
+std::optional<std::size_t> FirstPeak(const std::vector<double>& gn) {
+  const std::size_t count = gn.size();
+  auto fall = [&](std::size_t at, int direction) {
+    const double peak = gn[at];
+    double lowest = peak;
+    for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(at) + direction;
+         i >= 0 && i < static_cast<std::ptrdiff_t>(count) &&
+         gn[static_cast<std::size_t>(i)] <= peak;
+         i += direction) {
+      lowest = std::min(lowest, gn[static_cast<std::size_t>(i)]);
+    }
+    return peak - lowest;
+  };
+  for (std::size_t at = 1; at + 1 < count; ++at) {
+    if (!(gn[at] > gn[at - 1])) continue;
+    const double needed = kPeakProminence * gn[at];
+    if (fall(at, -1) >= needed && fall(at, +1) >= needed) return at;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+SeriesNoise EstimateSeriesNoise(const ProfileData& profile) {
+  SeriesNoise noise;
+  const int32_t m = profile.PointCount;
+  noise.lastSignalTerm = std::max(m - 1, 0);
+  if (m < 8 || profile.ProfileValues.size() < static_cast<std::size_t>(m) + 1) return noise;
+
+  // Raw coefficients B_n = 2 T_n / (M - 1), T_n the trapezoid sum of sin(pi (i-1) n /
+  // (M - 1)) V_i; the end points carry sine 0. The sines repeat every 2 (M - 1) steps.
+  const int64_t period = 2 * static_cast<int64_t>(m - 1);
+  std::vector<double> sines(static_cast<std::size_t>(period));
+  for (int64_t k = 0; k < period; ++k) {
+    sines[static_cast<std::size_t>(k)] =
+        std::sin(std::numbers::pi * static_cast<double>(k) / static_cast<double>(m - 1));
+  }
+  const int32_t terms = m - 2;  // n = 1..M-2: the interior points determine these
+  std::vector<double> magnitude(static_cast<std::size_t>(terms) + 1, 0.0);
+  for (int32_t n = 1; n <= terms; ++n) {
+    double sum = 0;
+    int64_t phase = 0;
+    for (int32_t i = 2; i < m; ++i) {
+      phase += n;
+      if (phase >= period) phase -= period;
+      sum += sines[static_cast<std::size_t>(phase)] * profile.ProfileValues[static_cast<std::size_t>(i)];
+    }
+    magnitude[static_cast<std::size_t>(n)] = std::fabs(2 * sum / (m - 1));
+  }
+
+  std::vector<double> upper(magnitude.begin() + std::max(1, m / 2), magnitude.end());
+  if (upper.empty()) return noise;
+  std::nth_element(upper.begin(), upper.begin() + static_cast<std::ptrdiff_t>(upper.size() / 2),
+                   upper.end());
+  noise.termNoise = upper[upper.size() / 2] / kMedianOfUnitNormalMagnitude;
+  if (!(noise.termNoise > 0)) {
+    noise.termNoise = 0;
+    return noise;
+  }
+  const double threshold = kSignalTermsAboveNoise * noise.termNoise;
+  for (int32_t n = 1; n + kNoiseRun - 1 <= terms; ++n) {
+    bool allWithin = true;
+    for (int32_t q = n; q < n + kNoiseRun; ++q) {
+      if (magnitude[static_cast<std::size_t>(q)] >= threshold) allWithin = false;
+    }
+    if (allWithin) {
+      noise.lastSignalTerm = n;
+      break;
+    }
+  }
+  return noise;
+}
+
+void SourceTracker::Reset() {
+  measured_ = false;
+  noise_ = {};
+  lastObserved_ = 0;
+  cutByNoise_ = false;
+  tracks_.clear();
+  open_.clear();
+  sections_ = 0;
+  levels_ = 0;
+  partFirst_.clear();
+  partCentre_.clear();
+  partSums_.clear();
+}
+
+bool SourceTracker::Wants(int32_t nStar) const {
+  if (nStar < kFirstUsefulNStar) return false;
+  if (!measured_) return true;
+  return nStar <= kLookedAtFactor * noise_.lastSignalTerm;
+}
+
+void SourceTracker::Observe(const ProfileData& profile, const SectionData& section,
+                            int32_t nStar) {
+  if (!measured_) {
+    noise_ = EstimateSeriesNoise(profile);
+    levelStep_ = section.DepthStep;
+    levels_ = section.DepthLevelCount;
+    const int32_t m = profile.PointCount;
+    const int32_t parts = std::clamp(m, 1, kMaxParts);
+    partFirst_.assign(static_cast<std::size_t>(parts) + 1, 1);
+    partCentre_.assign(static_cast<std::size_t>(parts), 0.0);
+    const double columnStep = m > 1 ? (profile.XMax - profile.XMin) / (m - 1) : 0.0;
+    for (int32_t p = 0; p <= parts; ++p) {
+      partFirst_[static_cast<std::size_t>(p)] =
+          1 + static_cast<int32_t>(static_cast<int64_t>(p) * m / parts);
+    }
+    for (int32_t p = 0; p < parts; ++p) {
+      const double middle = 0.5 * (partFirst_[static_cast<std::size_t>(p)] +
+                                   partFirst_[static_cast<std::size_t>(p) + 1] - 1);
+      partCentre_[static_cast<std::size_t>(p)] = profile.XMin + (middle - 1) * columnStep;
+    }
+    measured_ = true;
+  }
+  if (nStar < kFirstUsefulNStar) return;
+  if (!Wants(nStar)) {
+    cutByNoise_ = true;
+    return;
+  }
+  if (sections_ > 0 && nStar <= lastObserved_) return;
+  if (profile.PointCount < 3 || section.DepthLevelCount < 3 ||
+      section.GridRows.size() < static_cast<std::size_t>(profile.PointCount)) {
+    return;
+  }
+  if (section.DepthLevelCount != levels_) return;  // not the sweep measured
+  FindClosedMaxima(profile, section);
+  SumLevelParts(section);
+  LinkMaxima(nStar);
+  ++sections_;
+}
+
+void SourceTracker::SumLevelParts(const SectionData& section) {
+  const std::size_t parts = partCentre_.size();
+  partSums_.emplace_back(static_cast<std::size_t>(levels_) * parts, 0.0f);
+  std::vector<float>& sums = partSums_.back();
+  for (std::size_t p = 0; p < parts; ++p) {
+    for (int32_t j = partFirst_[p]; j < partFirst_[p + 1]; ++j) {
+      const float* row = section.GridRows[static_cast<std::size_t>(j - 1)].get();
+      for (int32_t k = 1; k <= levels_; ++k) {
+        const float v = row[levels_ - k];
+        if (v < kBlankFrom) sums[static_cast<std::size_t>(k - 1) * parts + p] += v;
+      }
+    }
+  }
+}
+
+void SourceTracker::FindClosedMaxima(const ProfileData& profile, const SectionData& section) {
+  maxima_.clear();
+  const int32_t m = profile.PointCount;
+  const int32_t levels = section.DepthLevelCount;
+  const double columnStep = (profile.XMax - profile.XMin) / (m - 1);
+  // Row j - 1 holds point j; entry K - k holds level k, so entry e is level K - e.
+  for (int32_t j = 2; j < m; ++j) {
+    const float* left = section.GridRows[static_cast<std::size_t>(j - 2)].get();
+    const float* row = section.GridRows[static_cast<std::size_t>(j - 1)].get();
+    const float* right = section.GridRows[static_cast<std::size_t>(j)].get();
+    for (int32_t e = 1; e + 1 < levels; ++e) {
+      const float v = row[e];
+      if (!(v > left[e] && v > right[e] && v > row[e - 1] && v > row[e + 1])) continue;
+      if (!(v > left[e - 1] && v > left[e + 1] && v > right[e - 1] && v > right[e + 1])) continue;
+      if (v >= kBlankFrom) continue;
+      const int32_t level = levels - e;
+      // Entry e + 1 is the level above (shallower), entry e - 1 the one below.
+      const double down = ParabolaVertex(row[e + 1], v, row[e - 1]);
+      const double along = ParabolaVertex(left[e], v, right[e]);
+      Maximum found;
+      found.depth = -profile.DepthLevels[static_cast<std::size_t>(level)] + down * section.DepthStep;
+      found.distance = profile.XMin + (j - 1 + along) * columnStep;
+      found.gn = v;
+      found.level = level;
+      maxima_.push_back(found);
+    }
+  }
+}
+
+void SourceTracker::LinkMaxima(int32_t nStar) {
+  links_.clear();
+  const double minimumReach = kLinkLevelSteps * levelStep_;
+  for (const std::size_t t : open_) {
+    const TrackPoint& last = tracks_[t].back();
+    const double along = std::max(minimumReach, kLinkShareOfDepth * std::fabs(last.depth));
+    const double growth = last.nStar > 0 ? static_cast<double>(nStar) / last.nStar : 1.0;
+    const double steps = std::max(1.0, std::log(growth) / std::log(kLinkNStarGrowth));
+    const double factor = std::min(std::pow(1 + kLinkShareOfDepth, steps), kLinkDepthFactorCap);
+    const double down = std::max(minimumReach, (factor - 1) * std::fabs(last.depth));
+    for (std::size_t i = 0; i < maxima_.size(); ++i) {
+      const double x = std::fabs(maxima_[i].distance - last.distance);
+      const double z = std::fabs(maxima_[i].depth - last.depth);
+      if (x <= along && z <= down) links_.push_back({std::hypot(x, z), t, i});
+    }
+  }
+  std::sort(links_.begin(), links_.end(),
+            [](const Link& a, const Link& b) { return a.distance < b.distance; });
+  taken_.assign(maxima_.size(), false);
+  nextOpen_.clear();
+  for (const Link& link : links_) {
+    if (taken_[link.maximum]) continue;
+    if (tracks_[link.track].back().nStar == nStar) continue;  // already extended
+    taken_[link.maximum] = true;
+    const Maximum& found = maxima_[link.maximum];
+    tracks_[link.track].push_back(
+        {nStar, found.depth, found.distance, found.gn, found.level, sections_});
+    nextOpen_.push_back(link.track);
+  }
+  // A track missed by one section stays open for the next: a maximum can merge with a
+  // ridge for one N* and close again.
+  for (const std::size_t t : open_) {
+    const int32_t last = tracks_[t].back().nStar;
+    if (last != nStar && last == lastObserved_) nextOpen_.push_back(t);
+  }
+  for (std::size_t i = 0; i < maxima_.size(); ++i) {
+    if (taken_[i]) continue;
+    const Maximum& found = maxima_[i];
+    tracks_.push_back({{nStar, found.depth, found.distance, found.gn, found.level, sections_}});
+    nextOpen_.push_back(tracks_.size() - 1);
+  }
+  open_.swap(nextOpen_);
+  lastObserved_ = nStar;
+}
+
+bool SourceTracker::ReadTrack(const Track& track, const std::vector<double>& gn,
+                              bool bornEarly, SourcePick& pick) const {
+  if (track.size() < kMinTrackPoints) return false;
+  const double noiseSafeN = kNoiseSafeFactor * noise_.lastSignalTerm;
+  if (track.front().nStar > noiseSafeN) return false;  // born of the noise
+
+  std::optional<std::size_t> found = FirstPeak(gn);
+  if (!found) {
+    // A track still rising when the noise breaks it off, or when the sections past the
+    // noise are no longer looked at, peaks where it ends; one still rising at the end of
+    // the sweep may rise further and says nothing.
+    const bool brokenOff = track.back().nStar != lastObserved_ || cutByNoise_;
+    if (!brokenOff || track.back().nStar <= noiseSafeN || !(gn.back() > gn.front())) return false;
+    found = track.size() - 1;
+  }
+  const std::size_t peak = *found;
+  const TrackPoint& atPeak = track[peak];
+  // A body's maximum is there from the first few terms on; one that appears only near its
+  // own peak is a side lobe of a series run past its source, or noise, or the rest of a
+  // track that the noise broke.
+  if (bornEarly && track.front().nStar > kLatestBirthShareOfPeak * atPeak.nStar) return false;
+
+  double low = atPeak.depth;
+  double high = atPeak.depth;
+  for (std::size_t i = peak + 1; i-- > 0 && gn[i] >= kRangeShareOfPeak * gn[peak];) {
+    low = std::min(low, track[i].depth);
+    high = std::max(high, track[i].depth);
+  }
+  for (std::size_t i = peak; i < track.size() && gn[i] >= kRangeShareOfPeak * gn[peak];
+       ++i) {
+    low = std::min(low, track[i].depth);
+    high = std::max(high, track[i].depth);
+  }
+
+  std::size_t read = peak;
+  if (atPeak.nStar > noiseSafeN) {
+    // The last point before the noise: the series is still blurred there, so its depth
+    // lies too deep as the peak's lies too shallow.
+    std::size_t safe = peak;
+    while (safe > 0 && track[safe].nStar > noiseSafeN) --safe;
+    const double safeDepth = track[safe].depth;
+    if (safe < peak && safeDepth > atPeak.depth && atPeak.depth > 0) {
+      const double between = std::sqrt(safeDepth * atPeak.depth);
+      for (std::size_t i = safe; i <= peak; ++i) {
+        if (std::fabs(track[i].depth - between) < std::fabs(track[read].depth - between)) read = i;
+      }
+      low = std::min(low, atPeak.depth);
+      high = std::max(high, safeDepth);
+    }
+  }
+  const TrackPoint& at = track[read];
+  if (!(at.depth > 0)) return false;  // not below the surface
+  pick.depth = at.depth;
+  if (read == peak && peak > 0 && peak + 1 < track.size()) {
+    // Between two swept N*: the vertex of the parabola through the peak's Gn and its
+    // neighbours', the depth moved that share of the way towards the nearer neighbour.
+    const double shift = ParabolaVertex(gn[peak - 1], gn[peak], gn[peak + 1]);
+    const TrackPoint& toward = track[shift < 0 ? peak - 1 : peak + 1];
+    pick.depth += std::fabs(shift) * (toward.depth - at.depth);
+  }
+  pick.distance = at.distance;
+  pick.nStar = at.nStar;
+  pick.gn = gn[read];
+  pick.depthLow = std::max(0.0, low - levelStep_);
+  pick.depthHigh = high + levelStep_;
+  return true;
+}
+
+std::vector<SourcePick> SourceTracker::Listed(std::vector<SourcePick> candidates,
+                                              double share) const {
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const SourcePick& a, const SourcePick& b) { return a.gn > b.gn; });
+  std::vector<SourcePick> listed;
+  for (const SourcePick& candidate : candidates) {
+    if (candidate.gn < share * candidates.front().gn) break;
+    const bool known = std::any_of(listed.begin(), listed.end(), [&](const SourcePick& p) {
+      const double reach = kSameSourceShare * std::max(p.depth, candidate.depth);
+      return std::fabs(p.depth - candidate.depth) <= reach &&
+             std::fabs(p.distance - candidate.distance) <= reach;
+    });
+    if (!known) listed.push_back(candidate);
+  }
+  return listed;
+}
+
+std::vector<double> SourceTracker::LocalGn(const Track& track,
+                                           const std::vector<double>& bounds) const {
+  const std::size_t parts = partCentre_.size();
+  std::vector<double> gn(track.size());
+  for (std::size_t i = 0; i < track.size(); ++i) {
+    const TrackPoint& point = track[i];
+    // The part of the profile around this point: between the bounds either side of it.
+    const auto upper = std::upper_bound(bounds.begin(), bounds.end(), point.distance);
+    const double from = upper == bounds.begin() ? -HUGE_VAL : *(upper - 1);
+    const double to = upper == bounds.end() ? HUGE_VAL : *upper;
+    const float* sums = partSums_[point.section].data() +
+                        static_cast<std::size_t>(point.level - 1) * parts;
+    double whole = 0, wholeCount = 0, local = 0, localCount = 0;
+    for (std::size_t p = 0; p < parts; ++p) {
+      const double count = partFirst_[p + 1] - partFirst_[p];
+      whole += sums[p];
+      wholeCount += count;
+      if (partCentre_[p] >= from && partCentre_[p] < to) {
+        local += sums[p];
+        localCount += count;
+      }
+    }
+    const bool usable = local > 0 && localCount > 0 && whole > 0;
+    gn[i] = usable ? point.gn * (whole / wholeCount) / (local / localCount) : point.gn;
+  }
+  return gn;
+}
+
+std::vector<SourcePick> SourceTracker::Picks() const {
+  std::vector<SourcePick> candidates;
+  std::vector<SourcePick> splitting;
+  std::vector<double> gn;
+  for (const Track& track : tracks_) {
+    gn.resize(track.size());
+    for (std::size_t i = 0; i < track.size(); ++i) gn[i] = track[i].gn;
+    SourcePick pick;
+    if (ReadTrack(track, gn, false, pick)) candidates.push_back(pick);
+    if (ReadTrack(track, gn, true, pick)) splitting.push_back(pick);
+  }
+  if (candidates.empty()) return {};
+  splitting = Listed(std::move(splitting), kSplittingShareOfStrongest);
+  if (splitting.size() < 2) return Listed(std::move(candidates), kListedShareOfStrongest);
+
+  // Each source's part of the profile reaches halfway to its neighbours.
+  std::sort(splitting.begin(), splitting.end(),
+            [](const SourcePick& a, const SourcePick& b) { return a.distance < b.distance; });
+  std::vector<double> bounds;
+  for (std::size_t i = 1; i < splitting.size(); ++i) {
+    bounds.push_back(0.5 * (splitting[i - 1].distance + splitting[i].distance));
+  }
+  candidates.clear();
+  for (const Track& track : tracks_) {
+    SourcePick pick;
+    if (ReadTrack(track, LocalGn(track, bounds), false, pick)) candidates.push_back(pick);
+  }
+  if (candidates.empty()) return {};
+  return Listed(std::move(candidates), kListedShareOfStrongest);
+}
+
+std::vector<SourcePick> PickSources(ProfileData& profile, SectionData& section,
+                                    const SweepResults& results) {
+  SourceTracker tracker;
+  for (std::size_t s = 1; s < results.SweptN.size(); ++s) {
+    const auto nStar = static_cast<int32_t>(results.SweptN[s]);
+    if (nStar < kFirstUsefulNStar) continue;
+    const bool wanted = tracker.Wants(nStar);
+    if (wanted) ComputeTngField(profile, section, nStar);
+    // One past the noise tells the tracker where it stopped.
+    tracker.Observe(profile, section, nStar);
+    if (!wanted) break;
+  }
+  if (results.SweptN.size() > 1) ComputeTngField(profile, section, results.NCurrent);
+  return tracker.Picks();
+}
+
+}  // namespace quilmar

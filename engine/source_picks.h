@@ -1,0 +1,142 @@
+// Sources read from a sweep over N*: the closed maxima of Gn followed from one N* to the
+// next, each read where its own Gn peaks.
+//
+// A closed maximum is a node of a section whose Gn exceeds that of its eight neighbours,
+// away from the section's edges. From one swept N* to the next, each maximum is linked
+// to the nearest one of the previous section within max(3 level steps, 20 % of its
+// depth), in depth and in distance alike; a chain of such links is a track. A body gives
+// one track, and its Gn rises with N* while the series sharpens the body's field and
+// falls once the terms run past it: a source is read at the first interior maximum of
+// its track's Gn (it must rise into it and fall by 1 % on both sides), so two bodies give
+// two sources, each at its own N*. The depth is moved towards the neighbouring N* by the
+// vertex of the parabola through the peak's Gn and theirs.
+//
+// Noise feeds the highest terms of the series. The raw sine coefficients of the
+// detrended anomaly fall with n until they reach the level of the noise (estimated from
+// the upper half of the terms); the first term at which three in a row stay within three
+// times that level is the last signal term n_s. Beyond about 1.2 n_s the terms that
+// decide Gn are noise, which pulls the maxima upward: when a track peaks later than that,
+// its depth is read between the depth at 1.2 n_s (too deep, the series still blurred) and
+// the depth at its peak (too shallow), at the N* whose depth lies nearest their geometric
+// mean. Tracks that begin only beyond 1.2 n_s are noise, and N* beyond 3 n_s are not
+// looked at.
+//
+// The depth range spans the depths of the track wherever its Gn lies within 3 % of its
+// peak, both depths of a noise-limited reading, and one level step on either side.
+// Sources weaker than half the strongest, or within 15 % of its depth of a stronger one,
+// are not listed.
+//
+// The sections are those of the sweep; this only reads them. Units: metres; depth
+// positive down; distance as the section places its columns, XMin + (j - 1) L / (M - 1),
+// with both refined between nodes by a parabola through the maximum and its neighbours.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace quilmar {
+
+struct ProfileData;
+struct SectionData;
+struct SweepResults;
+
+struct SourcePick {
+  double depth = 0;      // metres, positive down
+  double depthLow = 0;   // the range the depth is given within, metres
+  double depthHigh = 0;
+  double distance = 0;   // x along the profile, metres
+  int32_t nStar = 0;     // the N* whose section shows the maximum at this depth
+  double gn = 0;         // Gn of that maximum at that N*
+};
+
+// What the raw sine terms of the detrended anomaly say about its noise.
+struct SeriesNoise {
+  double termNoise = 0;        // noise of one raw coefficient B_n, mGal (0: none seen)
+  int32_t lastSignalTerm = 0;  // n_s: the terms from here on are within the noise
+};
+
+// From ProfileValues and PointCount as the sweep left them (the detrended anomaly).
+SeriesNoise EstimateSeriesNoise(const ProfileData& profile);
+
+// Follows the closed maxima through the sections of one sweep.
+class SourceTracker {
+ public:
+  // Takes the section now held, that of nStar, computed by ComputeTngField during or
+  // after a sweep of that profile. Call in ascending N*: an N* not above the last one taken is
+  // passed over, and so is one past the noise (see Wants), whose section is not read; it
+  // tells the tracker that the sweep went on beyond what it follows. The first call
+  // after Reset measures the noise from the profile's detrended anomaly.
+  void Observe(const ProfileData& profile, const SectionData& section, int32_t nStar);
+
+  // The sources found so far, strongest (largest Gn) first.
+  std::vector<SourcePick> Picks() const;
+
+  // Forgets every track, for the next sweep.
+  void Reset();
+
+  // True when the section of nStar would be looked at: N* of 3 or more, before the noise.
+  bool Wants(int32_t nStar) const;
+
+ private:
+  struct TrackPoint {
+    int32_t nStar = 0;
+    double depth = 0;
+    double distance = 0;
+    double gn = 0;
+    int32_t level = 0;            // 1..K
+    std::size_t section = 0;      // index of the section looked at
+  };
+  struct Maximum {
+    double depth = 0;
+    double distance = 0;
+    double gn = 0;
+    int32_t level = 0;
+  };
+  using Track = std::vector<TrackPoint>;
+
+  void FindClosedMaxima(const ProfileData& profile, const SectionData& section);
+  void SumLevelParts(const SectionData& section);
+  void LinkMaxima(int32_t nStar);
+  // Reads a track whose point i has the Gn gn[i]; false when it names no source. With
+  // bornEarly, only a track that exists well before its peak does.
+  bool ReadTrack(const Track& track, const std::vector<double>& gn, bool bornEarly,
+                 SourcePick& pick) const;
+  std::vector<SourcePick> Listed(std::vector<SourcePick> candidates, double share) const;
+  // Gn of each point of the track normalised by the mean of its level over [from, to)
+  // instead of the whole profile.
+  std::vector<double> LocalGn(const Track& track, const std::vector<double>& bounds) const;
+
+  bool measured_ = false;
+  SeriesNoise noise_;
+  double levelStep_ = 0;  // metres between two depth levels
+  int32_t lastObserved_ = 0;  // the N* of the last section looked at
+  bool cutByNoise_ = false;   // an N* past the noise was offered: the tracks stop there
+  // Each section's levels summed over parts of the profile: part p holds the points
+  // partFirst_[p] .. partFirst_[p + 1] - 1 (1-based), centred at partCentre_[p]; entry
+  // (k - 1) * parts + p of partSums_[section] is the sum of Gn over part p at level k.
+  int32_t levels_ = 0;
+  std::vector<int32_t> partFirst_;
+  std::vector<double> partCentre_;
+  std::vector<std::vector<float>> partSums_;
+  std::vector<Track> tracks_;
+  std::vector<std::size_t> open_;  // tracks extended by the last section observed
+  std::size_t sections_ = 0;       // sections looked at
+  // Scratch reused from one section to the next.
+  std::vector<Maximum> maxima_;
+  std::vector<std::size_t> nextOpen_;
+  std::vector<bool> taken_;
+  struct Link {
+    double distance;
+    std::size_t track;
+    std::size_t maximum;
+  };
+  std::vector<Link> links_;
+};
+
+// After a complete sweep: computes the sections of the swept N* that lie before the noise,
+// follows them, and puts back the section of NCurrent. For callers that did not observe
+// the sweep as it ran (from a session: PickSources(s.Profile(), s.Section(), s.Results())).
+std::vector<SourcePick> PickSources(ProfileData& profile, SectionData& section,
+                                    const SweepResults& results);
+
+}  // namespace quilmar

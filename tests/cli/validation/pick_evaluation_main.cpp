@@ -1,0 +1,46 @@
+// quilmar-pick-evaluation: the source picks held to their targets on many random bodies,
+// printed as the table of docs/picking.md.
+//
+//   quilmar-pick-evaluation [COUNT [SEED]]    COUNT profiles per set (default 100),
+//                                             SEED of the first set (default 2024)
+#include <cstdio>
+#include <cstdlib>
+
+#include "pick_trials.h"
+
+int main(int argc, char** argv) {
+  using namespace quilmar::validation;
+  const int count = argc > 1 ? std::atoi(argv[1]) : 100;
+  const uint32_t seed = argc > 2 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 2024;
+  if (count < 1) {
+    std::fprintf(stderr, "usage: %s [COUNT (>= 1) [SEED]]\n", argv[0]);
+    return 2;
+  }
+  auto percent = [](int part, int whole) { return whole > 0 ? 100.0 * part / whole : 0.0; };
+  std::printf("| profiles | right | sources listed (mean) | true depth inside the range | the summary's pick right |\n");
+  std::printf("|---|---|---|---|---|\n");
+  int rangeHeld = 0, rangeNamed = 0;
+  const double shares[] = {0.0, 0.005, 0.01, 0.02};
+  for (std::size_t i = 0; i < std::size(shares); ++i) {
+    const PickScore s = ScoreTrials(SingleBodyTrials(seed + static_cast<uint32_t>(i), count, shares[i]));
+    rangeHeld += s.inRange;
+    rangeNamed += s.named;
+    std::printf("| one body, noise %.1f %% | %d of %d (%.0f %%) | %.2f | %d of %d named right (%.0f %%); first pick: %d of %d (%.0f %%) | %d of %d |\n",
+                100 * shares[i], s.right, s.trials, percent(s.right, s.trials),
+                static_cast<double>(s.listed) / s.trials, s.inRange, s.named,
+                percent(s.inRange, s.named), s.firstInRange, s.trials, percent(s.firstInRange, s.trials),
+                s.summaryRight, s.trials);
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    const PickScore s = ScoreTrials(TwoBodyTrials(seed + 10 + static_cast<uint32_t>(i), count, shares[i]));
+    rangeHeld += s.inRange;
+    rangeNamed += s.named;
+    std::printf("| two bodies, noise %.1f %% | both %d of %d (%.0f %%); bodies named right %d of %d | %.2f | %d of %d (%.0f %%) | one body of %d of %d; never both |\n",
+                100 * shares[i], s.right, s.trials, percent(s.right, s.trials), s.named,
+                2 * s.trials, static_cast<double>(s.listed) / s.trials, s.inRange, s.named,
+                percent(s.inRange, s.named), s.summaryRight, s.trials);
+  }
+  std::printf("\nTrue depth inside the range of the pick that names it, over all sets: %d of %d (%.0f %%)\n",
+              rangeHeld, rangeNamed, percent(rangeHeld, rangeNamed));
+  return 0;
+}

@@ -1,0 +1,147 @@
+// The source picks held to their targets on a fixed set of random bodies (seeds of our
+// own) and on the committed examples. The full evaluation, with many more profiles, is
+// quilmar-pick-evaluation (docs/picking.md).
+//
+// Targets: no noise, every body right; noise of 0.5 % and 1 % of the peak, 9 picks in 10
+// right; 2 %, 3 in 4; pairs of bodies, both named right in 3 cases of 4; single bodies,
+// at most 1.5 sources listed on average; the true depth inside the stated range in 4
+// cases of 5. Where the method falls short of a target, the test holds it to what it
+// reaches today on this set, so that a change that loses ground shows.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/batch_host.h"
+#include "core/profile_reader.h"
+#include "engine/source_picks.h"
+#include "engine/tng_sweep.h"
+#include "pick_trials.h"
+
+namespace quilmar::validation {
+namespace {
+
+constexpr int kProfilesPerSet = 12;
+constexpr uint32_t kSeed = 1;
+
+// The sets are those of quilmar-pick-evaluation 12 1: the set of noise level i is drawn
+// from seed kSeed + i, the pairs from kSeed + 10.
+struct SetCase {
+  const char* name;
+  double noiseShare;
+  int atLeastRight;  // of kProfilesPerSet
+};
+
+TEST(SingleBodies, FirstPickRightFewListedDepthInRange) {
+  const SetCase sets[] = {
+      {"no noise", 0.0, kProfilesPerSet},
+      {"noise 0.5 %", 0.005, 11},  // the target: 9 in 10
+      {"noise 1 %", 0.01, 9},      // short of 9 in 10 (11 of 12)
+      {"noise 2 %", 0.02, 7},      // short of 3 in 4 (9 of 12)
+  };
+  int listed = 0, inRange = 0, trialsSeen = 0;
+  for (std::size_t i = 0; i < std::size(sets); ++i) {
+    const SetCase& c = sets[i];
+    const std::vector<PickTrial> trials =
+        SingleBodyTrials(kSeed + static_cast<uint32_t>(i), kProfilesPerSet, c.noiseShare);
+    int right = 0;
+    std::string misses;
+    for (const PickTrial& trial : trials) {
+      const std::vector<SourcePick> picks = SweepAndPick(trial);
+      ++trialsSeen;
+      listed += static_cast<int>(picks.size());
+      const bool hit = !picks.empty() && Right(picks.front(), trial.bodies.front());
+      right += hit;
+      inRange += !picks.empty() && InRange(picks.front(), trial.bodies.front());
+      if (!hit) misses += "\n  " + Describe(trial) + ": " + Describe(picks);
+    }
+    EXPECT_GE(right, c.atLeastRight) << c.name << ", misses:" << misses;
+  }
+  EXPECT_LE(listed, 1.5 * trialsSeen);
+  EXPECT_GE(5 * inRange, 4 * trialsSeen) << "true depth inside the first pick's range: "
+                                          << inRange << " of " << trialsSeen;
+}
+
+TEST(TwoBodies, BothNamedAndTheirDepthsInRange) {
+  const std::vector<PickTrial> trials = TwoBodyTrials(kSeed + 10, kProfilesPerSet, 0.0);
+  const PickScore score = ScoreTrials(trials);
+  // Short of the target (9 of 12 with both right): the mean of each level carries the
+  // other body, and each is read at an N* pulled by it.
+  EXPECT_GE(score.right, 3);
+  EXPECT_GE(score.named, 14);
+  EXPECT_GE(5 * score.inRange, 4 * score.named);
+}
+
+// The committed examples, swept as the batch tool sweeps them with --h2 400.
+struct ExampleCase {
+  const char* file;
+  std::vector<Body> bodies;  // each must be named right, in this order of strength or not
+  bool named;                // false: the known misses, held only to the range
+};
+void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.file; }
+
+std::vector<SourcePick> PickExample(const std::string& file) {
+  auto session = std::make_unique<TngSession>();
+  SetSessionStartValues(*session, kPanelWidth, kPanelHeight);
+  std::ostringstream messages;
+  BatchSweepHost host(*session, messages, nullptr, false, nullptr);
+  const ProfileReadRequest request{std::string(QUILMAR_SOURCE_DIR) + "/examples/" + file, 0, 1,
+                                   '.'};
+  EXPECT_EQ(ReadProfile(session->Profile(), session->Flags(), request, host).kind, ProfileLoadKind::Loaded) << file;
+  const ProfileDefaults defaults = DefaultsForProfile(*session, '.');
+  EXPECT_EQ(RunTngSweep(*session, {"0", "400", "1", defaults.lastNText, defaults.stepText},
+                        '.', host).kind,
+            SweepKind::Completed)
+      << messages.str();
+  const std::vector<SourcePick> followed = host.SourcePicks();
+  const std::vector<SourcePick> after =
+      PickSources(session->Profile(), session->Section(), session->Results());
+  EXPECT_EQ(Describe(followed), Describe(after)) << "the batch tool and PickSources differ";
+  return followed;
+}
+
+Body At(double x, double depth) {
+  Body body;
+  body.x = x;
+  body.depth = depth;
+  return body;
+}
+
+class Examples : public testing::TestWithParam<ExampleCase> {};
+
+TEST_P(Examples, NameTheirSources) {
+  const ExampleCase& c = GetParam();
+  const std::vector<SourcePick> picks = PickExample(c.file);
+  ASSERT_EQ(picks.size(), c.bodies.size()) << Describe(picks);
+  for (const Body& body : c.bodies) {
+    bool found = false;
+    for (const SourcePick& pick : picks) {
+      if ((!c.named || Right(pick, body)) && InRange(pick, body)) found = true;
+    }
+    EXPECT_TRUE(found) << "x " << body.x << ", depth " << body.depth << ": " << Describe(picks);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Examples,
+    testing::Values(ExampleCase{"cylinder_100m.txt", {At(500, 100)}, true},
+                    ExampleCase{"cylinder_150m.txt", {At(500, 150)}, true},
+                    ExampleCase{"cylinder_200m.txt", {At(500, 200)}, true},
+                    ExampleCase{"sphere_100m.txt", {At(500, 100)}, true},
+                    ExampleCase{"sphere_150m.txt", {At(500, 150)}, true},
+                    ExampleCase{"two_cylinders_100m.txt", {At(300, 100), At(700, 100)}, true},
+                    // The step's lower edge; its upper edge is not named.
+                    ExampleCase{"step_100m_200m.txt", {At(600, 200)}, true},
+                    // Known miss: the noise (uniform, +-4 % of the peak) pulls the pick up.
+                    ExampleCase{"noisy_cylinder_150m.txt", {At(400, 150)}, false},
+                    // Known limit: 101 points cannot resolve a body at 50 m; no source.
+                    ExampleCase{"cylinder_50m.txt", {}, true}),
+    [](const testing::TestParamInfo<ExampleCase>& param) {
+      std::string name = param.param.file;
+      return name.substr(0, name.find('.'));
+    });
+
+}  // namespace
+}  // namespace quilmar::validation

@@ -1,0 +1,281 @@
+// The source picks: bodies named where they lie with their depth inside the stated range,
+// two bodies as two sources, what a pick says matching its own section, the session's
+// section put back, the sweep followed as it runs giving the same picks, the noise
+// measure, and profiles with nothing to find.
+#include "engine/source_picks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/tng_field.h"
+#include "engine/tng_sweep.h"
+#include "engine_test_support.h"
+
+namespace quilmar {
+namespace {
+
+using testing_support::LoadSyntheticProfile;
+using testing_support::RecordingSweepHost;
+
+// A pick is right within this share of the true depth, in depth and in distance alike.
+constexpr double kRightShareOfDepth = 0.15;
+
+struct LineMass {
+  double x;      // metres
+  double depth;  // metres
+  double amplitude = 1.0;  // mGal at its peak
+};
+
+// A unit normal number from the raw output of mt19937, which the standard fixes (its
+// distributions it does not), so the noise is the same on every platform.
+double UnitNormal(std::mt19937& engine) {
+  const double u1 = (static_cast<double>(engine()) + 1.0) / 4294967297.0;  // (0, 1]
+  const double u2 = static_cast<double>(engine()) / 4294967296.0;
+  return std::sqrt(-2 * std::log(u1)) * std::cos(2 * 3.141592653589793 * u2);
+}
+
+// The anomaly of buried line masses (horizontal cylinders) on an evenly spaced profile
+// from 0 to 1000 m, plus Gaussian noise of standard deviation `noise` mGal.
+void LoadLineMasses(TngSession& session, int32_t points, const std::vector<LineMass>& bodies,
+                    double noise = 0, uint32_t seed = 1) {
+  const double spacing = 1000.0 / (points - 1);
+  std::mt19937 engine(seed);
+  LoadSyntheticProfile(session, points, spacing, [&](int32_t i) {
+    const double x = (i - 1) * spacing;
+    double g = 0;
+    for (const LineMass& b : bodies) {
+      g += b.amplitude * b.depth * b.depth / ((x - b.x) * (x - b.x) + b.depth * b.depth);
+    }
+    return g + (noise > 0 ? noise * UnitNormal(engine) : 0.0);
+  });
+}
+
+// The default sweep the window would run after the load, with h2 = 400 m.
+void SweepDefault(TngSession& session, RecordingSweepHost& host) {
+  const int32_t m = session.PointCount;
+  const SweepFieldTexts fields{"0", "400", "1", std::to_string(m - 1),
+                               std::to_string(std::max(1, (m + 49) / 100))};
+  ASSERT_EQ(RunTngSweep(session, fields, '.', host).kind, SweepKind::Completed);
+}
+
+std::vector<SourcePick> PicksOf(TngSession& session) {
+  return PickSources(session.Profile(), session.Section(), session.Results());
+}
+
+bool Right(const SourcePick& pick, const LineMass& body) {
+  return std::fabs(pick.depth - body.depth) <= kRightShareOfDepth * body.depth &&
+         std::fabs(pick.distance - body.x) <= kRightShareOfDepth * body.depth;
+}
+
+std::string Describe(const std::vector<SourcePick>& picks) {
+  std::string text;
+  for (const SourcePick& p : picks) {
+    text += "[depth " + std::to_string(p.depth) + " (" + std::to_string(p.depthLow) + "-" +
+            std::to_string(p.depthHigh) + "), x " + std::to_string(p.distance) + ", N* " +
+            std::to_string(p.nStar) + ", Gn " + std::to_string(p.gn) + "] ";
+  }
+  return text.empty() ? "no source" : text;
+}
+
+struct SingleCase {
+  const char* name;
+  int32_t points;
+  LineMass body;
+};
+
+class SingleBody : public testing::TestWithParam<SingleCase> {};
+
+TEST_P(SingleBody, IsNamedOnceWhereItLiesWithItsDepthInTheRange) {
+  const SingleCase& c = GetParam();
+  TngSession session;
+  LoadLineMasses(session, c.points, {c.body});
+  RecordingSweepHost host;
+  SweepDefault(session, host);
+  const std::vector<SourcePick> picks = PicksOf(session);
+  ASSERT_EQ(picks.size(), 1u) << Describe(picks);
+  const SourcePick& pick = picks.front();
+  EXPECT_TRUE(Right(pick, c.body)) << Describe(picks);
+  EXPECT_LE(pick.depthLow, c.body.depth) << Describe(picks);
+  EXPECT_GE(pick.depthHigh, c.body.depth) << Describe(picks);
+  EXPECT_LE(pick.depthLow, pick.depth);
+  EXPECT_GE(pick.depthHigh, pick.depth);
+  // Read at one of the swept N*.
+  bool swept = false;
+  for (std::size_t s = 1; s < session.SweptN.size(); ++s) swept |= session.SweptN[s] == pick.nStar;
+  EXPECT_TRUE(swept) << pick.nStar;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, SingleBody,
+    testing::Values(SingleCase{"Clean100mOn101", 101, {500, 100}},
+                    SingleCase{"Clean170mOn201", 201, {430, 170}},
+                    SingleCase{"Clean210mOffCentre", 101, {640, 210}},
+                    SingleCase{"Clean85mShallowOn201", 201, {350, 85}}),
+    [](const testing::TestParamInfo<SingleCase>& param) { return std::string(param.param.name); });
+
+TEST(SourcePicks, TwoBodiesApartAreTwoSourcesStrongestFirst) {
+  TngSession session;
+  const LineMass left{300, 100}, right{700, 120, 0.8};
+  LoadLineMasses(session, 101, {left, right});
+  RecordingSweepHost host;
+  SweepDefault(session, host);
+  const std::vector<SourcePick> picks = PicksOf(session);
+  ASSERT_EQ(picks.size(), 2u) << Describe(picks);
+  EXPECT_GE(picks[0].gn, picks[1].gn);
+  const bool inOrder = Right(picks[0], left) && Right(picks[1], right);
+  const bool swapped = Right(picks[0], right) && Right(picks[1], left);
+  EXPECT_TRUE(inOrder || swapped) << Describe(picks);
+}
+
+// What a pick says is what the section of its N* shows: a closed maximum of that Gn at
+// that place, within one node.
+TEST(SourcePicks, APickIsAMaximumOfTheSectionOfItsNStar) {
+  TngSession session;
+  LoadLineMasses(session, 101, {{450, 130}});
+  RecordingSweepHost host;
+  SweepDefault(session, host);
+  const std::vector<SourcePick> picks = PicksOf(session);
+  ASSERT_FALSE(picks.empty());
+  const SourcePick& pick = picks.front();
+  ComputeTngField(session.Profile(), session.Section(), pick.nStar);
+  const int32_t point = static_cast<int32_t>(std::lround(pick.distance / session.PointSpacing)) + 1;
+  int32_t level = 1;
+  for (int32_t k = 1; k <= session.DepthLevelCount; ++k) {
+    if (std::fabs(-session.DepthLevels[k] - pick.depth) <
+        std::fabs(-session.DepthLevels[level] - pick.depth)) {
+      level = k;
+    }
+  }
+  const float node = session.GridRows[point - 1][session.DepthLevelCount - level];
+  EXPECT_EQ(node, static_cast<float>(pick.gn)) << "point " << point << ", level " << level;
+}
+
+TEST(SourcePicks, PickingAfterTheSweepPutsBackTheShownSection) {
+  TngSession session;
+  LoadLineMasses(session, 101, {{520, 150}});
+  RecordingSweepHost host;
+  SweepDefault(session, host);
+  const std::size_t bytes = sizeof(float) * session.DepthLevelCount;  // the written entries
+  std::vector<std::vector<float>> before;
+  for (int32_t j = 0; j < session.PointCount; ++j) {
+    before.emplace_back(session.GridRows[j].get(), session.GridRows[j].get() + bytes / sizeof(float));
+  }
+  const double gnMax = session.GnMax, gnMaxDepth = session.GnMaxDepth;
+  ASSERT_FALSE(PicksOf(session).empty());
+  for (int32_t j = 0; j < session.PointCount; ++j) {
+    ASSERT_EQ(std::memcmp(before[j].data(), session.GridRows[j].get(), bytes), 0) << "row " << j;
+  }
+  EXPECT_EQ(session.GnMax, gnMax);
+  EXPECT_EQ(session.GnMaxDepth, gnMaxDepth);
+}
+
+// A host that hands each section to a tracker as the sweep makes it, as the batch tool's.
+class ObservingHost : public RecordingSweepHost {
+ public:
+  explicit ObservingHost(const TngSession& observed) : session_(observed) {}
+  void StartProgress(int32_t stepCount, int32_t nStep) override {
+    tracker.Reset();
+    RecordingSweepHost::StartProgress(stepCount, nStep);
+  }
+  void AdvanceProgress() override {
+    tracker.Observe(session_.Profile(), session_.Section(),
+                    static_cast<int32_t>(session_.SweptN.back()));
+    RecordingSweepHost::AdvanceProgress();
+  }
+  SourceTracker tracker;
+
+ private:
+  const TngSession& session_;
+};
+
+bool SamePicks(const std::vector<SourcePick>& a, const std::vector<SourcePick>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].depth != b[i].depth || a[i].distance != b[i].distance || a[i].nStar != b[i].nStar ||
+        a[i].gn != b[i].gn || a[i].depthLow != b[i].depthLow || a[i].depthHigh != b[i].depthHigh) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(SourcePicks, FollowingTheSweepAsItRunsGivesThePicksOfPickingAfterIt) {
+  TngSession session;
+  LoadLineMasses(session, 201, {{280, 90}, {690, 140, 0.7}}, 0.005, 7);
+  ObservingHost host(session);
+  SweepDefault(session, host);
+  const std::vector<SourcePick> followed = host.tracker.Picks();
+  const std::vector<SourcePick> after = PicksOf(session);
+  EXPECT_FALSE(followed.empty());
+  EXPECT_TRUE(SamePicks(followed, after)) << Describe(followed) << " / " << Describe(after);
+}
+
+// A tracker reused for a second sweep knows only the second profile's body.
+TEST(SourcePicks, ResetForgetsTheLastSweep) {
+  TngSession session;
+  ObservingHost host(session);
+  LoadLineMasses(session, 101, {{300, 120}});
+  SweepDefault(session, host);
+  LoadLineMasses(session, 101, {{700, 120}});
+  SweepDefault(session, host);
+  const std::vector<SourcePick> picks = host.tracker.Picks();
+  ASSERT_EQ(picks.size(), 1u) << Describe(picks);
+  EXPECT_TRUE(Right(picks.front(), {700, 120})) << Describe(picks);
+}
+
+TEST(SourcePicks, NothingToFindGivesNoSource) {
+  struct Empty {
+    const char* name;
+    int32_t points;
+    std::function<double(int32_t)> cba;
+  };
+  const Empty cases[] = {
+      {"flat", 101, [](int32_t) { return 3.0; }},
+      {"a straight trend", 101, [](int32_t i) { return 0.02 * i; }},
+      {"three points", 3, [](int32_t i) { return i == 2 ? 1.0 : 0.0; }},
+  };
+  for (const Empty& c : cases) {
+    TngSession session;
+    LoadSyntheticProfile(session, c.points, 10.0, c.cba);
+    RecordingSweepHost host;
+    const SweepFieldTexts fields{"0", "15", "1", std::to_string(c.points - 1), "1"};
+    ASSERT_EQ(RunTngSweep(session, fields, '.', host).kind, SweepKind::Completed) << c.name;
+    EXPECT_TRUE(PicksOf(session).empty()) << c.name;
+  }
+}
+
+// The noise of one raw coefficient of M points of Gaussian noise sigma is
+// sigma * sqrt(2 / (M - 1)); a clean body's terms stay above it far longer than a noisy
+// one's.
+TEST(SeriesNoise, MeasuresTheNoiseOfTheTermsAndWhereTheSignalEnds) {
+  constexpr double kSigma = 0.01;
+  TngSession noisy;
+  LoadLineMasses(noisy, 201, {{500, 120}}, kSigma, 31);
+  TngSession clean;
+  LoadLineMasses(clean, 201, {{500, 120}});
+  RecordingSweepHost host;
+  SweepDefault(noisy, host);
+  SweepDefault(clean, host);
+  const SeriesNoise withNoise = EstimateSeriesNoise(noisy.Profile());
+  const SeriesNoise without = EstimateSeriesNoise(clean.Profile());
+  EXPECT_NEAR(withNoise.termNoise, kSigma * std::sqrt(2.0 / 200), 0.25 * kSigma * std::sqrt(0.01));
+  EXPECT_LT(without.termNoise, 1e-3 * withNoise.termNoise);
+  EXPECT_GT(withNoise.lastSignalTerm, 3);
+  EXPECT_GT(without.lastSignalTerm, 2 * withNoise.lastSignalTerm);
+
+  TngSession tiny;
+  LoadSyntheticProfile(tiny, 5, 10.0, [](int32_t i) { return 1.0 * i * i; });
+  SweepDefault(tiny, host);
+  const SeriesNoise none = EstimateSeriesNoise(tiny.Profile());
+  EXPECT_EQ(none.termNoise, 0.0);
+  EXPECT_EQ(none.lastSignalTerm, 4);
+}
+
+}  // namespace
+}  // namespace quilmar
