@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/dialog_folder.h"
+#include "app/enter_presses_button.h"
 #include "app/qt_text.h"
 #include "app/section_figure_file.h"
 #include "app/section_plot.h"
@@ -77,6 +78,7 @@ SectionView::SectionView(Platform& platform, QWidget* parent)
   connect(exportButton_, &QPushButton::clicked, this, &SectionView::Export);
   connect(plot_, &SectionPlot::Probed, this, &SectionView::ShowProbe);
   plot_->SetVerticalExaggeration(kExaggerations[0].value);
+  LetEnterPressButtons(this);
   ClearSection();
   resize(900, 520);
 }

@@ -233,6 +233,12 @@ class WindowSectionViewTest : public QObject {
     const qsizetype gnAt = text.indexOf(QStringLiteral("Gn = "));
     QVERIFY(gnAt > 0);
     QVERIFY(std::fabs(text.mid(gnAt + 5).toDouble() - gn) <= 1e-3 * std::fabs(gn));
+
+    // Enter on the focused "Whole section" shows the whole section again.
+    auto* whole = view->findChild<QPushButton*>(QStringLiteral("wholeSectionButton"));
+    whole->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(whole, Qt::Key_Return);
+    QCOMPARE(plot.Options().window.xTo - plot.Options().window.xFrom, 390.0);
   }
 
   void ExportsPngSvgAndPdf_data() {
