@@ -113,6 +113,41 @@ class WindowDesktopTest : public QObject {
     QCOMPARE(owners.size(), std::size_t{6});
   }
 
+  // Regression: Alt with the letter of a disabled (or hidden) button typed the letter
+  // into the focused field, and Exit then saved it into the settings.
+  void AltWithTheLetterOfADisabledButtonTypesNothing_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Alt+C (Calc disabled) in the profile path") << "txt_data" << int(Qt::Key_C);
+    QTest::newRow("Alt+S (Save grid disabled, Stop hidden) in the grid name")
+        << "txt_grid" << int(Qt::Key_S);
+    QTest::newRow("Alt+C in the start depth") << "txt_start" << int(Qt::Key_C);
+    QTest::newRow("Alt+S in the N* field") << "txt_uba" << int(Qt::Key_S);
+  }
+  void AltWithTheLetterOfADisabledButtonTypesNothing() {
+    QFETCH(QString, field);
+    QFETCH(int, key);
+    WindowFixture fixture;
+    fixture.Open();
+    QLineEdit* edit = fixture.Edit(field.toLatin1().constData());
+    edit->setEnabled(true);  // the N* field is disabled until a sweep
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->setText("12");
+    QVERIFY(!fixture.Button("btn_calc")->isEnabled());
+    QVERIFY(!fixture.Button("btn_save")->isEnabled());
+    QTest::keyClick(edit, Qt::Key(key), Qt::AltModifier);
+    QTest::keyClick(edit, Qt::Key(key), Qt::AltModifier | Qt::ShiftModifier);
+    QCOMPARE(edit->text(), QString("12"));
+    QVERIFY(fixture.platform.messages.empty());
+    // The letter alone still reaches the field, and an enabled button's key still
+    // presses it from there.
+    QTest::keyClick(edit, Qt::Key_C);
+    QCOMPARE(edit->text(), QString("12c"));
+    QTest::keyClick(edit, Qt::Key_P, Qt::AltModifier);
+    QTRY_COMPARE(fixture.platform.openCalls.size(), std::size_t{1});
+    QCOMPARE(edit->text(), QString("12c"));
+  }
+
   void ADroppedFileIsTakenAndLoaded_data() {
     QTest::addColumn<QString>("target");
     QTest::newRow("on a panel") << "img_uba";
