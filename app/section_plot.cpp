@@ -1,6 +1,7 @@
 // Painting the section figure into the widget, and the mouse's zoom, pan and probe.
 #include "app/section_plot.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -16,6 +17,7 @@ namespace {
 // One notch of the wheel: a quarter closer or farther.
 constexpr double kZoomPerNotch = 1.25;
 constexpr int kWheelNotch = 120;  // angle delta of one notch
+constexpr double kKeyMove = 0.1;  // of the window, per arrow key
 
 bool SameExtent(const SectionGridView& a, const SectionGridView& b) {
   return a.points == b.points && a.levels == b.levels && a.xFirst == b.xFirst &&
@@ -26,6 +28,7 @@ bool SameExtent(const SectionGridView& a, const SectionGridView& b) {
 
 SectionPlot::SectionPlot(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
   setMinimumSize(320, 200);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -88,6 +91,31 @@ void SectionPlot::wheelEvent(QWheelEvent* event) {
   event->accept();
   update();
   Probe(event->position());
+}
+
+void SectionPlot::keyPressEvent(QKeyEvent* event) {
+  if (!section_.Usable()) return QWidget::keyPressEvent(event);
+  const SectionWindow& w = options_.window;
+  const double across = (w.xTo - w.xFrom) * kKeyMove;
+  const double down = (w.depthTo - w.depthFrom) * kKeyMove;
+  const double middleX = (w.xFrom + w.xTo) / 2;
+  const double middleDepth = (w.depthFrom + w.depthTo) / 2;
+  switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+      options_.window = ZoomedWindow(w, section_, middleX, middleDepth, 1 / kZoomPerNotch);
+      break;
+    case Qt::Key_Minus:
+      options_.window = ZoomedWindow(w, section_, middleX, middleDepth, kZoomPerNotch);
+      break;
+    case Qt::Key_Left: options_.window = PannedWindow(w, section_, -across, 0); break;
+    case Qt::Key_Right: options_.window = PannedWindow(w, section_, across, 0); break;
+    case Qt::Key_Up: options_.window = PannedWindow(w, section_, 0, -down); break;
+    case Qt::Key_Down: options_.window = PannedWindow(w, section_, 0, down); break;
+    case Qt::Key_Home: options_.window = WholeSection(section_); break;
+    default: return QWidget::keyPressEvent(event);
+  }
+  update();
 }
 
 void SectionPlot::mousePressEvent(QMouseEvent* event) {

@@ -1,5 +1,7 @@
 // The section drawn large in the section view: axes in metres, colour bar, the pick
-// marked; the wheel zooms about the pointer, a drag pans, and the pointer is probed.
+// marked; the wheel zooms about the pointer, a drag pans, and the pointer is probed. From
+// the keyboard: + and - zoom about the middle, the arrow keys move by a tenth, Home
+// shows the whole section.
 //
 // It shows a view of the session's section that the main window renews after every
 // recomputation (browsing, a sweep) and withdraws before the section's rows change.
@@ -50,6 +52,7 @@ class SectionPlot : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

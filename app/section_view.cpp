@@ -42,7 +42,8 @@ SectionView::SectionView(Platform& platform, QWidget* parent)
 
   plot_ = new SectionPlot(this);
   plot_->setObjectName(QStringLiteral("sectionPlot"));
-  plot_->setToolTip(QStringLiteral("Wheel: zoom about the pointer. Drag: move the section."));
+  plot_->setToolTip(QStringLiteral(
+      "Wheel or + and -: zoom. Drag or the arrow keys: move the section. Home: all of it."));
 
   auto* exaggerationLabel = new QLabel(QStringLiteral("&Vertical exaggeration"), this);
   exaggerationBox_ = new QComboBox(this);

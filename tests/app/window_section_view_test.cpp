@@ -234,7 +234,23 @@ class WindowSectionViewTest : public QObject {
     QVERIFY(gnAt > 0);
     QVERIFY(std::fabs(text.mid(gnAt + 5).toDouble() - gn) <= 1e-3 * std::fabs(gn));
 
+    // The keyboard: + zooms about the middle, an arrow moves by a tenth, Home shows all.
+    plot.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&plot, Qt::Key_Home);
+    QCOMPARE(plot.Options().window.xTo - plot.Options().window.xFrom, 390.0);
+    QTest::keyClick(&plot, Qt::Key_Plus);
+    const quilmar::SectionWindow keyed = plot.Options().window;
+    QVERIFY(std::fabs((keyed.xTo - keyed.xFrom) - 390 / 1.25) < 1e-6);
+    QVERIFY(std::fabs((keyed.xFrom + keyed.xTo) / 2 - 195) < 1e-6);
+    QTest::keyClick(&plot, Qt::Key_Right);
+    QVERIFY(std::fabs(plot.Options().window.xFrom - (keyed.xFrom + (keyed.xTo - keyed.xFrom) / 10)) <
+            1e-6);
+    QTest::keyClick(&plot, Qt::Key_Minus);
+    QTest::keyClick(&plot, Qt::Key_Minus);
+    QCOMPARE(plot.Options().window.xTo - plot.Options().window.xFrom, 390.0);
+
     // Enter on the focused "Whole section" shows the whole section again.
+    QTest::keyClick(&plot, Qt::Key_Plus);
     auto* whole = view->findChild<QPushButton*>(QStringLiteral("wholeSectionButton"));
     whole->setFocus(Qt::TabFocusReason);
     QTest::keyClick(whole, Qt::Key_Return);
