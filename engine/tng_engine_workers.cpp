@@ -3,6 +3,20 @@
 
 namespace quilmar {
 
+namespace {
+
+constexpr uint64_t kFieldMask = (uint64_t{1} << 24) - 1;
+
+uint64_t PackRange(uint32_t generation, int32_t next, int32_t end) {
+  return (static_cast<uint64_t>(generation & 0xFFFFu) << 48) |
+         (static_cast<uint64_t>(next) << 24) | static_cast<uint64_t>(end);
+}
+uint32_t GenerationOf(uint64_t state) { return static_cast<uint32_t>(state >> 48); }
+int32_t NextOf(uint64_t state) { return static_cast<int32_t>((state >> 24) & kFieldMask); }
+int32_t EndOf(uint64_t state) { return static_cast<int32_t>(state & kFieldMask); }
+
+}  // namespace
+
 EngineWorkers::EngineWorkers(int32_t helpers)
     : ranges_(std::make_unique<Range[]>(static_cast<std::size_t>(std::max(helpers, 0)) + 1)) {
   threads_.reserve(static_cast<std::size_t>(std::max(helpers, 0)));
@@ -24,23 +38,34 @@ void EngineWorkers::Run(int32_t count, int32_t helpersWanted,
                         const std::function<void(int32_t, int32_t)>& work) {
   if (count <= 0) return;
   helpersWanted = std::clamp(helpersWanted, 0, helpers());
+  // More items than a range can count (never in practice): the caller does them all.
+  if (count > kMaxItems) helpersWanted = 0;
+  const int32_t participants = helpersWanted + 1;
+  uint32_t generation = 0;
+  if (participants == 1) {
+    for (int32_t item = 0; item < count; ++item) work(item, 0);
+    return;
+  }
   {
-    std::unique_lock<std::mutex> lock(mutex_);
-    // A helper still leaving the last call reads the ranges: let it go first.
-    idle_.wait(lock, [this] { return inside_ == 0; });
-    participants_ = helpersWanted + 1;
-    for (int32_t s = 0; s < participants_; ++s) {
-      const auto begin = static_cast<int32_t>(static_cast<int64_t>(count) * s / participants_);
-      ranges_[s].next.store(begin, std::memory_order_relaxed);
-      ranges_[s].end = static_cast<int32_t>(static_cast<int64_t>(count) * (s + 1) / participants_);
-    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    generation = generation_ = (generation_ + 1) & 0xFFFFu;
+    participants_ = participants;
     work_ = &work;
     count_ = count;
     done_.store(0, std::memory_order_relaxed);
-    ++generation_;
+    // Slots beyond this call's participants get an empty range of this generation.
+    for (int32_t s = 0; s <= helpers(); ++s) {
+      const auto begin = s < participants
+                             ? static_cast<int32_t>(static_cast<int64_t>(count) * s / participants)
+                             : 0;
+      const auto end =
+          s < participants ? static_cast<int32_t>(static_cast<int64_t>(count) * (s + 1) / participants)
+                           : 0;
+      ranges_[s].state.store(PackRange(generation, begin, end), std::memory_order_release);
+    }
   }
-  if (helpersWanted > 0) wake_.notify_all();
-  ClaimItems(0);
+  wake_.notify_all();
+  ClaimItems(0, generation, participants, &work, count);
   // What is left runs in the helpers, at most one item's time each.
   if (done_.load(std::memory_order_acquire) < count) {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -48,24 +73,29 @@ void EngineWorkers::Run(int32_t count, int32_t helpersWanted,
   }
 }
 
-void EngineWorkers::ClaimItems(int32_t slot) {
-  const int32_t participants = participants_;
-  const int32_t count = count_;
-  // A helper may arrive after the call has returned and its work is gone: only a
-  // claimed item, which the call still waits for, touches the work.
-  const std::function<void(int32_t, int32_t)>* const work = work_;
-  // Own range first, then the others' in turn.
+void EngineWorkers::ClaimItems(int32_t slot, uint32_t generation, int32_t participants,
+                               const std::function<void(int32_t, int32_t)>* work,
+                               int32_t count) {
+  // Own range first, then the others' in turn. A claim holds only while the range still
+  // belongs to this call; a helper that arrives after the call has returned finds the
+  // ranges of a later call and claims nothing, so it never touches work that is gone.
   for (int32_t i = 0; i < participants; ++i) {
     Range& range = ranges_[(slot + i) % participants];
+    uint64_t state = range.state.load(std::memory_order_acquire);
     for (;;) {
-      const int32_t item = range.next.fetch_add(1, std::memory_order_acq_rel);
-      if (item >= range.end) break;
-      (*work)(item, slot);
+      if (GenerationOf(state) != generation || NextOf(state) >= EndOf(state)) break;
+      if (!range.state.compare_exchange_weak(state, state + (uint64_t{1} << 24),
+                                             std::memory_order_acq_rel,
+                                             std::memory_order_acquire)) {
+        continue;  // `state` now holds the current value
+      }
+      (*work)(NextOf(state), slot);
       if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == count && slot != 0) {
         // Under the mutex, so that the caller cannot miss it between its test and its wait.
         std::lock_guard<std::mutex> lock(mutex_);
         finished_.notify_one();
       }
+      state = range.state.load(std::memory_order_acquire);
     }
   }
 }
@@ -73,18 +103,20 @@ void EngineWorkers::ClaimItems(int32_t slot) {
 void EngineWorkers::HelperLoop(int32_t slot) {
   uint32_t seen = 0;
   for (;;) {
+    uint32_t generation = 0;
+    int32_t participants = 0;
+    int32_t count = 0;
+    const std::function<void(int32_t, int32_t)>* work = nullptr;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       wake_.wait(lock, [&] { return stopping_ || (generation_ != seen && slot < participants_); });
       if (stopping_) return;
-      seen = generation_;
-      ++inside_;
+      seen = generation = generation_;
+      participants = participants_;
+      count = count_;
+      work = work_;
     }
-    ClaimItems(slot);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (--inside_ == 0) idle_.notify_one();
-    }
+    ClaimItems(slot, generation, participants, work, count);
   }
 }
 

@@ -5,9 +5,10 @@
 // the same size, so each thread keeps meeting the same grid rows in its own cache; a
 // thread that has finished its range takes items from the others'. The caller always
 // works too, and a call returns as soon as every item is done: a helper that is slow to
-// wake (the machine is busy) finds its range taken over and holds nothing up. Nobody
-// spins: an idle helper, and a caller waiting for the last items, sleep on a condition
-// until there is something for them, so the CPU time of a call is its work.
+// wake (the machine is busy) finds its range taken over and holds nothing up, neither
+// this call nor the next one. Nobody spins: an idle helper, and a caller waiting for the
+// last items, sleep on a condition until there is something for them, so the CPU time of
+// a call is its work.
 #pragma once
 
 #include <algorithm>
@@ -39,28 +40,29 @@ class EngineWorkers {
            const std::function<void(int32_t item, int32_t slot)>& work);
 
  private:
+  // One participant's items: the next one to claim and the end, tagged with the call they
+  // belong to, in one word, so that a helper that arrives late for a call can never claim
+  // an item of the next one. Generation 16 bits, next and end 24 bits each.
   struct alignas(64) Range {
-    std::atomic<int32_t> next{0};  // may run past end; such claims are void
-    int32_t end = 0;
+    std::atomic<uint64_t> state{0};
   };
+  static constexpr int32_t kMaxItems = (1 << 24) - 1;
 
   void HelperLoop(int32_t slot);
-  void ClaimItems(int32_t slot);
+  void ClaimItems(int32_t slot, uint32_t generation, int32_t participants,
+                  const std::function<void(int32_t, int32_t)>* work, int32_t count);
 
   std::mutex mutex_;
   std::condition_variable wake_;      // helpers: a new call, or the end
   std::condition_variable finished_;  // the caller: the last item is done
-  std::condition_variable idle_;      // the next call: every helper has left this one
-  // All guarded by mutex_ while written; read by the participants of the call, who join
-  // it under the mutex.
+  // Guarded by mutex_: what a helper reads when it joins a call.
   bool stopping_ = false;
   uint32_t generation_ = 0;
   int32_t participants_ = 0;  // the caller and the helpers wanted
   int32_t count_ = 0;
   const std::function<void(int32_t, int32_t)>* work_ = nullptr;
-  std::unique_ptr<Range[]> ranges_;  // one per participant
-  int32_t inside_ = 0;               // helpers in the call; the next call waits for 0
 
+  std::unique_ptr<Range[]> ranges_;  // one per possible participant
   std::atomic<int32_t> done_{0};
   std::vector<std::thread> threads_;
 };
