@@ -50,7 +50,12 @@ int FolderRefusal(const std::string& folder) {
   while (!std::filesystem::exists(existing, ec)) {
     if (ec) return ec.value();
     missing = existing.filename();
-    if (!existing.has_parent_path() || existing.parent_path() == existing) return ENOENT;
+    // A relative name of one part is made in the current folder.
+    if (!existing.has_parent_path()) {
+      existing = ".";
+      break;
+    }
+    if (existing.parent_path() == existing) return ENOENT;
     existing = existing.parent_path();
   }
   if (!std::filesystem::is_directory(existing, ec)) return ENOTDIR;

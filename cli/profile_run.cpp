@@ -329,6 +329,7 @@ class Run {
       report_.table.push_back(row);
     }
     report_.picks = PicksOfSweep(s, host_.Peaks());
+    report_.sources = host_.SourcePicks();
     for (const SummaryLine& line : SweepSummaryLines(s, host_.Peaks())) {
       if (line.warning) report_.warnings.push_back(line.text);
     }
@@ -423,6 +424,7 @@ class Run {
 
   int WriteChartFigures();
   int WriteSectionFigure(int32_t nStar);
+  void AddPickMarks(int32_t nStar, std::vector<SectionMark>& marks);
 
   int SaveSections() {
     TngSession& session = *session_;
@@ -539,6 +541,32 @@ int Run::WriteChartFigures() {
   return kExitSuccess;
 }
 
+void Run::AddPickMarks(int32_t nStar, std::vector<SectionMark>& marks) {
+  const TngSession& s = *session_;
+  // The pick's place (from its own section), and this section's own maximum.
+  const std::optional<SweepPick>& pick = report_.picks.firstInteriorMaximum;
+  const bool picked = pick && pick->nStar == nStar;
+  if (pick && pick->point != 0) {
+    marks.push_back({pick->x, pick->depth,
+                            (picked ? "pick: " : "pick (" + PickLabel(*pick) + "): ") +
+                                Metres(pick->depth)});
+  }
+  const std::optional<SweepPick>& inside = report_.picks.nextInsideSection;
+  if (inside && inside->point != 0) {
+    marks.push_back({inside->x, inside->depth,
+                            (inside->nStar == nStar ? std::string("inside pick: ")
+                                                    : "inside pick (" + PickLabel(*inside) + "): ") +
+                                Metres(inside->depth)});
+  }
+  const auto peak = host_.Peaks().find(nStar);
+  const bool pickedInside = inside && inside->nStar == nStar;
+  if (!picked && !pickedInside && peak != host_.Peaks().end() && peak->second.point != 0) {
+    marks.push_back({PointDistance(s, peak->second.point),
+                            -s.DepthLevels[peak->second.level] + 0.0,
+                            "Gn max " + FormatGeneral(std::round(s.GnMax * 1000) / 1000, '.')});
+  }
+}
+
 int Run::WriteSectionFigure(int32_t nStar) {
   if (!targets_.figuresFolder) return kExitSuccess;
   const TngSession& s = *session_;
@@ -549,28 +577,16 @@ int Run::WriteSectionFigure(int32_t nStar) {
   if (options_.verticalExaggeration != 1.0) {
     figure.title += ", vertical exaggeration " + FormatGeneral(options_.verticalExaggeration, '.');
   }
-  // The pick's place (from its own section), and this section's own maximum.
-  const std::optional<SweepPick>& pick = report_.picks.firstInteriorMaximum;
-  const bool picked = pick && pick->nStar == nStar;
-  if (pick && pick->point != 0) {
-    figure.marks.push_back({pick->x, pick->depth,
-                            (picked ? "pick: " : "pick (" + PickLabel(*pick) + "): ") +
-                                Metres(pick->depth)});
+  // The sources found across the sweep, each with its depth range; without any, the
+  // summary's picks and this section's own maximum.
+  for (std::size_t k = 0; k < report_.sources.size(); ++k) {
+    const SourcePick& source = report_.sources[k];
+    figure.marks.push_back({source.distance, source.depth,
+                            "source " + FormatInteger(static_cast<int64_t>(k) + 1) + " (N* = " +
+                                FormatInteger(source.nStar) + "): " + Metres(source.depth),
+                            source.depthLow, source.depthHigh});
   }
-  const std::optional<SweepPick>& inside = report_.picks.nextInsideSection;
-  if (inside && inside->point != 0) {
-    figure.marks.push_back({inside->x, inside->depth,
-                            (inside->nStar == nStar ? std::string("inside pick: ")
-                                                    : "inside pick (" + PickLabel(*inside) + "): ") +
-                                Metres(inside->depth)});
-  }
-  const auto peak = host_.Peaks().find(nStar);
-  const bool pickedInside = inside && inside->nStar == nStar;
-  if (!picked && !pickedInside && peak != host_.Peaks().end() && peak->second.point != 0) {
-    figure.marks.push_back({PointDistance(s, peak->second.point),
-                            -s.DepthLevels[peak->second.level] + 0.0,
-                            "Gn max " + FormatGeneral(std::round(s.GnMax * 1000) / 1000, '.')});
-  }
+  if (report_.sources.empty()) AddPickMarks(nStar, figure.marks);
   const FigureFile file = FigureFileNamed(SectionFigureName(targets_.figureStem, nStar));
   return WriteFigure(file, [&](std::string& error) {
     return output_.figures->WriteSectionFigure(s, figure, file, error);

@@ -90,6 +90,16 @@ Json ProfileJson(const ProfileReport& r) {
   j["table"] = table;
   j["picks"] = {{"first_interior_maximum", PickJson(r.picks.firstInteriorMaximum)},
                 {"next_inside_section", PickJson(r.picks.nextInsideSection)}};
+  Json sources = Json::array();
+  for (const SourcePick& source : r.sources) {
+    sources.push_back({{"depth_m", source.depth},
+                       {"depth_low_m", source.depthLow},
+                       {"depth_high_m", source.depthHigh},
+                       {"distance_m", source.distance},
+                       {"n_star", source.nStar},
+                       {"gn", source.gn}});
+  }
+  j["sources"] = sources;
   j["warnings"] = r.warnings;
   j["messages"] = r.messages;
   j["files_written"] = r.filesWritten;

@@ -9,6 +9,7 @@
 
 #include "cli/profile_report.h"
 #include "cli/sweep_picks.h"
+#include "engine/source_picks.h"
 
 namespace quilmar {
 
@@ -47,6 +48,7 @@ struct ProfileReport {
   int32_t shownN = 0;
   std::vector<TableRow> table;
   SweepPicks picks;
+  std::vector<SourcePick> sources;  // strongest first
   std::vector<std::string> warnings;
   std::vector<std::string> messages;  // every message of the sweep and the savers
   std::vector<std::string> filesWritten;

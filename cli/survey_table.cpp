@@ -11,7 +11,8 @@ namespace {
 constexpr char kHeader[] =
     "file,status,points,spacing_assumed_m,spacing_median_m,spacing_min_m,spacing_max_m,"
     "largest_shift_m,uneven,n_star,gn_max,depth_m,"
-    "x_m,edge,inside_n_star,inside_depth_m,inside_x_m,warnings,error\n";
+    "x_m,edge,inside_n_star,inside_depth_m,inside_x_m,sources,source_depth_m,"
+    "source_depth_low_m,source_depth_high_m,source_x_m,source_n_star,warnings,error\n";
 
 std::string PickFields(const std::optional<SweepPick>& pick, bool withValueAndEdge) {
   if (!pick) return withValueAndEdge ? ",,,," : ",,";
@@ -51,6 +52,15 @@ std::string SurveyTableCsv(const std::vector<ProfileReport>& reports) {
     }
     text += ',' + PickFields(r.picks.firstInteriorMaximum, true) + ',' +
             PickFields(r.picks.nextInsideSection, false) + ',';
+    // The number of sources and the strongest of them.
+    text += (r.swept ? FormatInteger(static_cast<int64_t>(r.sources.size())) : std::string()) + ',';
+    if (!r.sources.empty()) {
+      const SourcePick& s = r.sources.front();
+      text += CsvNumber(s.depth) + ',' + CsvNumber(s.depthLow) + ',' + CsvNumber(s.depthHigh) +
+              ',' + CsvNumber(s.distance) + ',' + FormatInteger(s.nStar) + ',';
+    } else {
+      text += ",,,,,";
+    }
     std::string warnings;
     for (const std::string& w : r.warnings) warnings += (warnings.empty() ? "" : "; ") + w;
     text += CsvField(warnings) + ',' + CsvField(r.error) + '\n';

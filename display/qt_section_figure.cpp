@@ -96,10 +96,23 @@ void DrawMarks(QPainter& painter, const SectionFigureLayout& layout,
   painter.save();
   painter.setClipRect(layout.plot.adjusted(-radius * 2, -radius * 2, radius * 2, radius * 2));
   painter.setRenderHint(QPainter::Antialiasing);
+  std::vector<QRectF> placed;  // the labels drawn so far
   for (const SectionMark& mark : marks) {
     if (!layout.FromPlot(layout.ToPlot(mark.x, mark.depth))) continue;
     const QPointF at = layout.ToPlot(mark.x, mark.depth);
     painter.setBrush(Qt::NoBrush);
+    if (mark.depthHigh > mark.depthLow) {
+      const QPointF low = layout.ToPlot(mark.x, mark.depthLow);
+      const QPointF high = layout.ToPlot(mark.x, mark.depthHigh);
+      const QPointF cap(radius * 0.7, 0);
+      for (const auto& [colour, width] : {std::pair{QColor(Qt::white), metrics.height() / 5},
+                                          std::pair{QColor(Qt::black), metrics.height() / 12}}) {
+        painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(low, high);
+        painter.drawLine(low - cap, low + cap);
+        painter.drawLine(high - cap, high + cap);
+      }
+    }
     for (const auto& [colour, width] : {std::pair{QColor(Qt::white), metrics.height() / 4},
                                         std::pair{QColor(Qt::black), metrics.height() / 10}}) {
       painter.setPen(QPen(colour, width));
@@ -112,11 +125,30 @@ void DrawMarks(QPainter& painter, const SectionFigureLayout& layout,
     if (mark.label.empty()) continue;
     const QString label = QString::fromStdString(mark.label);
     const double width = metrics.horizontalAdvance(label);
-    // Right of the mark, or left of it when it would leave the plot.
-    double x = at.x() + radius * 1.9;
-    if (x + width > layout.plot.right()) x = at.x() - radius * 1.9 - width;
-    double y = at.y() - radius * 0.9;
-    if (y - metrics.ascent() < layout.plot.top()) y = at.y() + radius * 0.9 + metrics.ascent();
+    // Above right of the mark, else above left, below right, below left: the first place
+    // inside the plot that no earlier label takes; the first place when none is free.
+    const double right = at.x() + radius * 1.9;
+    const double left = at.x() - radius * 1.9 - width;
+    const double above = at.y() - radius * 0.9;
+    const double below = at.y() + radius * 0.9 + metrics.ascent();
+    auto box = [&](double bx, double by) {
+      return QRectF(bx, by - metrics.ascent(), width, metrics.height());
+    };
+    double x = right;
+    double y = above;
+    for (const auto& [cx, cy] : {std::pair{right, above}, std::pair{left, above},
+                                 std::pair{right, below}, std::pair{left, below}}) {
+      const QRectF place = box(cx, cy);
+      const bool free = layout.plot.contains(place) &&
+                        std::none_of(placed.begin(), placed.end(),
+                                     [&](const QRectF& taken) { return taken.intersects(place); });
+      if (free) {
+        x = cx;
+        y = cy;
+        break;
+      }
+    }
+    placed.push_back(box(x, y));
     DrawHaloText(painter, QPointF(x, y), label);
   }
   painter.restore();

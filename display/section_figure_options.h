@@ -14,6 +14,9 @@ struct SectionMark {
   double x = 0;
   double depth = 0;
   std::string label;  // drawn beside the mark; may be empty
+  // A depth range, drawn as a bar through the mark when depthHigh > depthLow.
+  double depthLow = 0;
+  double depthHigh = 0;
 };
 
 struct SectionFigureOptions {

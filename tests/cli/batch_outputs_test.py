@@ -83,6 +83,10 @@ class BatchOutputs(unittest.TestCase):
         row = next(r for r in self.rows if int(r["n_star"]) == pick["n_star"])
         self.assertEqual(pick["depth_m"], float(row["gn_max_depth_m"]))
         self.assertEqual(float(row["gn_max_x_m"]), 500.0)
+        (source,) = profile["sources"]  # one cylinder, one source, with its range
+        self.assertEqual(source["distance_m"], 500.0)
+        self.assertLessEqual(source["depth_low_m"], source["depth_m"])
+        self.assertLessEqual(source["depth_m"], source["depth_high_m"])
         self.assertEqual(profile["parameters"]["n2"], 100)
         self.assertEqual(profile["points"], 101)
         written = profile["files_written"]

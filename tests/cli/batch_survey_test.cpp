@@ -12,6 +12,7 @@
 
 #include "batch_test_support.h"
 #include "cli/batch_options.h"
+#include "cli/output_checks.h"
 #include "cli/survey_table.h"
 
 namespace quilmar {
@@ -194,6 +195,14 @@ TEST(BatchOutputs, AnOutputThatCannotBeWrittenExitsOneAndLeavesNoFile) {
                                               scratch.File("old.nc")});
   EXPECT_EQ(failed.status, kExitFileError);
   EXPECT_EQ(ReadWholeFile(scratch.File("old.nc")), "old");
+}
+
+// Regression: a folder named relative to the current one, in one part ("figs"), was
+// refused as if it had no parent.
+TEST(BatchOutputs, AFolderOfOneRelativePartCanBeMade) {
+  EXPECT_EQ(FolderRefusal("quilmar-no-such-folder"), 0);
+  EXPECT_EQ(FolderRefusal("quilmar-no-such-folder/inner"), 0);
+  EXPECT_FALSE(std::filesystem::exists("quilmar-no-such-folder"));
 }
 
 TEST(SurveyTable, TextsWithCommasOrQuotesAreQuoted) {
