@@ -59,7 +59,7 @@ def bench_sweep(batch, folder, runs):
         for _ in range(runs):
             start = time.perf_counter()
             done = subprocess.run(
-                [batch, str(profile_path), "--threads", str(threads), "--quiet",
+                [batch, str(profile_path), "--threads", str(threads),
                  "--csv", str(folder / "t.csv"), "--grid-name", str(folder / "b.grd")],
                 capture_output=True, text=True, check=True)
             batch_run.append(time.perf_counter() - start)

@@ -99,7 +99,7 @@ def _real(name, value):
     return float(value)
 
 
-def sweep(profile, h1=0.0, h2=None, n1=1, n2=None, step=None, threads=None) -> "Sweep":
+def sweep(profile, h1=0.0, h2=None, n1=1, n2=None, step=None, threads=None) -> Sweep:
     """Sweep N* from n1 to n2 by step over the section from depth h1 to h2 (metres).
 
     Unset parameters take the values the window fills in after loading the profile:

@@ -67,3 +67,8 @@ def test_bad_options_raise_instead_of_giving_rows():
         qt.survey_serial(ALL_PROFILES[:1], h3=1.0)
     with pytest.raises(ValueError, match="delimiter"):
         qt.survey_serial(ALL_PROFILES[:1], read_options={"delimiter": "|"})
+
+
+def test_without_a_client_a_local_cluster_serves_the_call():
+    table = qt.survey(ALL_PROFILES[:2], h2=300.0)
+    pd.testing.assert_frame_equal(table, qt.survey_serial(ALL_PROFILES[:2], h2=300.0))
