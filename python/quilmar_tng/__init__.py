@@ -17,7 +17,7 @@ stops a sweep after the N* it is computing.
 """
 
 from ._engine import Profile, __version__
-from ._sweep import Pick, Picks, Section, Sweep, read_profile, sweep
+from ._sweep import Pick, Picks, Section, Source, Sweep, read_profile, sweep
 from .survey import read_survey_table, survey, survey_serial
 
 __all__ = [
@@ -25,6 +25,7 @@ __all__ = [
     "Picks",
     "Profile",
     "Section",
+    "Source",
     "Sweep",
     "read_profile",
     "read_survey_table",

@@ -60,6 +60,20 @@ class Picks(NamedTuple):
     inside: Optional[Pick]
 
 
+class Source(NamedTuple):
+    """A source read from the sweep: a closed maximum of Gn followed from one N* to the
+    next and read where its own Gn peaks. ``depth`` lies within ``depth_low`` ..
+    ``depth_high`` (metres, positive down); ``x`` is its distance along the profile;
+    ``n_star`` the N* whose section shows it, with Gn ``gn`` there."""
+
+    depth: float
+    depth_low: float
+    depth_high: float
+    x: float
+    n_star: int
+    gn: float
+
+
 def read_profile(path, x_column="A", cba_column="B", delimiter=None, resample=None) -> Profile:
     """Read a profile file with the program's reader.
 
@@ -190,6 +204,11 @@ class Sweep:
             Pick(*first) if first is not None else None,
             Pick(*inside) if inside is not None else None,
         )
+
+    def sources(self) -> list:
+        """The sources the batch tool lists ("source 1: depth ..."), strongest first; empty
+        when none was found. Unlike picks(), each body gets its own N*."""
+        return [Source(*s) for s in _engine.sources(self._result)]
 
     def table(self):
         """The batch tool's table as a pandas DataFrame, one row per swept N*."""

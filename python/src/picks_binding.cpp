@@ -1,11 +1,13 @@
 // picks() for Python: the batch tool's choice of N* (the first interior maximum of Gn max
-// against N*, and when its section peaks on an edge the next one that peaks inside).
+// against N*, and when its section peaks on an edge the next one that peaks inside), and
+// the sources it followed through the sections.
 #include <cmath>
 #include <optional>
 
 #include <pybind11/stl.h>
 
 #include "cli/sweep_picks.h"
+#include "engine/source_picks.h"
 #include "python/src/bindings.h"
 #include "python/src/sweep_result.h"
 
@@ -31,6 +33,17 @@ void BindPicks(py::module_& module) {
       [](const SweepResult& result) {
         const SweepPicks picks = PicksOfSweep(*result.session, result.peaks);
         return py::make_tuple(PickOf(picks.firstInteriorMaximum), PickOf(picks.nextInsideSection));
+      },
+      py::arg("result"));
+
+  module.def(
+      "sources",
+      [](const SweepResult& result) {
+        py::list sources;
+        for (const SourcePick& s : result.sources) {
+          sources.append(py::make_tuple(s.depth, s.depthLow, s.depthHigh, s.distance, s.nStar, s.gn));
+        }
+        return sources;
       },
       py::arg("result"));
 }

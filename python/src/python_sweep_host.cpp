@@ -13,12 +13,17 @@ PythonSweepHost::~PythonSweepHost() {
   PyGILState_Release(state);
 }
 
+void PythonSweepHost::StartProgress(int32_t, int32_t) {
+  sources_.Reset();  // a new sweep begins
+}
+
 void PythonSweepHost::AdvanceProgress() {
   // The section of the N* just recorded is still in the session.
   if (!session_.SweptN.empty()) {
     const auto nStar = static_cast<int32_t>(session_.SweptN.back());
     peaks_[nStar] = LocateSectionPeak(session_);
     gnMaxNodes_[nStar] = LocateGnMaxNode(session_);
+    sources_.Observe(session_.Profile(), session_.Section(), nStar);
   }
 }
 

@@ -4,12 +4,15 @@
 // Python handle its signals: a KeyboardInterrupt becomes the sweep's stop request, and the
 // exception is kept to be raised once the sweep has returned. After each N* it notes, as
 // the batch tool's host does, where that section peaks (for the picks) and the node of
-// its Gn max (for gn_max_x).
+// its Gn max (for gn_max_x), and follows the sources through the sections.
 #pragma once
 
 #include <Python.h>
 
+#include <vector>
+
 #include "cli/sweep_summary.h"
+#include "engine/source_picks.h"
 #include "engine/tng_sweep.h"
 #include "python/src/last_message_sink.h"
 
@@ -27,11 +30,13 @@ class PythonSweepHost : public SweepHost {
                              BoxButtons buttons) override {
     return messages_.ShowCaptionedBox(text, caption, buttons);
   }
+  void StartProgress(int32_t stepCount, int32_t nStep) override;
   void AdvanceProgress() override;
   void HandlePendingEvents() override;
 
   SectionPeaks& Peaks() { return peaks_; }
   SectionPeaks& GnMaxNodes() { return gnMaxNodes_; }
+  std::vector<SourcePick> SourcePicks() const { return sources_.Picks(); }
   // True when a Python exception (KeyboardInterrupt, mostly) stopped the sweep. Call with
   // the GIL held: puts the exception back as Python's current error.
   bool RestoreInterrupt();
@@ -41,6 +46,7 @@ class PythonSweepHost : public SweepHost {
   LastMessageSink messages_;
   SectionPeaks peaks_;
   SectionPeaks gnMaxNodes_;
+  SourceTracker sources_;
   // The exception a signal handler raised, owned until it is restored.
   PyObject* errorType_ = nullptr;
   PyObject* errorValue_ = nullptr;

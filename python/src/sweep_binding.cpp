@@ -67,6 +67,7 @@ std::shared_ptr<SweepResult> Sweep(const LoadedProfile& profile, std::optional<d
   }
   result->peaks = std::move(host.Peaks());
   result->gnMaxNodes = std::move(host.GnMaxNodes());
+  result->sources = host.SourcePicks();
   result->shownN = session.NCurrent;
   return result;
 }

@@ -4,8 +4,10 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "cli/sweep_summary.h"
+#include "engine/source_picks.h"
 #include "session/tng_session.h"
 
 namespace quilmar::python {
@@ -14,6 +16,7 @@ struct SweepResult {
   std::unique_ptr<TngSession> session = std::make_unique<TngSession>();
   SectionPeaks peaks;       // where each section seen peaks, by N*
   SectionPeaks gnMaxNodes;  // the node of each swept section's Gn max, by N*
+  std::vector<SourcePick> sources;  // strongest first
   int32_t shownN = 0;  // the N* the sweep ended on, as the window shows it
   // Computing a section writes into the session: one caller at a time, since Python
   // threads run while the GIL is released.

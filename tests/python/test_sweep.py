@@ -89,6 +89,30 @@ def test_picks_are_the_batch_summary(path, tmp_path):
                              "shallowest_level")
 
 
+SOURCE = re.compile(r"source \d+: depth ([\d.]+) m \(range (\d+)-(\d+) m\), distance "
+                    r"(-?[\d.]+) m, N\* (\d+), Gn ([\d.]+)")
+
+
+@pytest.mark.parametrize("path", ALL_PROFILES, ids=profile_id)
+def test_sources_are_the_batch_tools(path, tmp_path):
+    sources = qt.sweep(path).sources()
+    status, _, summary = run_batch(path, tmp_path)
+    assert status == 0
+    said = SOURCE.findall(summary)
+    assert len(sources) == len(said)
+    for source, (depth, low, high, x, n_star, gn) in zip(sources, said):
+        assert round(source.depth, 1) == float(depth) and round(source.x, 1) == float(x)
+        assert (round(source.depth_low), round(source.depth_high)) == (int(low), int(high))
+        assert source.n_star == int(n_star) and round(source.gn, 2) == float(gn)
+
+
+def test_two_bodies_give_two_sources():
+    two = SOURCE_DIR / "examples" / "two_cylinders_100m.txt"
+    sources = qt.sweep(two).sources()
+    assert len(sources) == 2
+    assert all(s.depth_low <= s.depth <= s.depth_high for s in sources)
+
+
 def test_cylinder_pick_lies_over_its_centre():
     pick = qt.sweep(CYLINDER, h2=400).picks().first
     assert pick.x == 500.0 and pick.edge == "inside" and not pick.on_edge
