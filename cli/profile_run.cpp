@@ -186,6 +186,11 @@ class Run {
         return kExitFileError;  // the reader has shown its message
     }
     report_.loaded = true;
+    if (Says(Verbosity::Verbose)) {
+      std::string read = ReaderReportText(ProfileName(), report_.load.reader);
+      if (!read.empty() && read.back() == '\n') read.pop_back();
+      Note(read);
+    }
     report_.meanSpacing = session_->PointCount >= 2
                               ? (session_->XMax - session_->XMin) / (session_->PointCount - 1)
                               : 0.0;

@@ -151,7 +151,7 @@ TEST(BatchVerbosity, QuietSaysOnlyErrorsAndVerboseNamesEveryFileWritten) {
   const BatchResult told = RunBatchCommand(verbose);
   ASSERT_EQ(told.status, kExitSuccess) << told.err;
   for (const std::string& said :
-       {"summary: read 101 points from 104 lines of " + ExamplePath("cylinder_100m.txt"),
+       {"quilmar-tng-batch: read 101 points from 104 lines of " + ExamplePath("cylinder_100m.txt"),
         std::string("spacing: median gap 10 m"),
         std::string("swept N* = 1 to 100 by 1"), "wrote " + scratch.File("t.csv"),
         "wrote " + scratch.File("c_0075.grd"), std::string("summary: ")}) {
