@@ -16,13 +16,17 @@
 
 #include <QWidget>
 #include <exception>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/platform.h"
 #include "app/window_fit.h"
 #include "core/profile_reader.h"
 #include "display/browsing.h"
 #include "display/panel_size.h"
+#include "display/qt_section_figure.h"
+#include "engine/source_picks.h"
 #include "engine/tng_sweep.h"
 #include "session/tng_session.h"
 
@@ -76,6 +80,8 @@ class TfrmMain : public QWidget, private SweepHost {
   void OpenSectionView();
   // The view shows the session's section, or none while there are no results.
   void RenewSectionView();
+  // The sweep's sources as marks, found once per sweep when first asked for.
+  std::vector<SectionMark> SourceMarks();
 
   // main_window_files.cpp
   void OnPickProfileClicked();
@@ -166,6 +172,8 @@ class TfrmMain : public QWidget, private SweepHost {
   std::string gridFolder_;
   // Made when first opened.
   SectionView* sectionView_ = nullptr;
+  // The sources of the last sweep, once asked for; forgotten when the sections change.
+  std::optional<std::vector<SourcePick>> sourcePicks_;
   // Holds the controls on a screen too small for the layout; null elsewhere.
   QScrollArea* screenScroller_ = nullptr;
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <cstdio>
 
 #include "app/image_panel.h"
 #include "app/main_window.h"
@@ -13,6 +14,7 @@
 #include "core/path_names.h"
 #include "display/section_colours.h"
 #include "display/section_maximum.h"
+#include "engine/source_picks.h"
 #include "gridfile/grid_saving.h"
 
 namespace quilmar {
@@ -44,6 +46,7 @@ void TfrmMain::WireSectionView() {
 void TfrmMain::OpenSectionView() {
   if (sectionView_ == nullptr) {
     sectionView_ = new SectionView(platform_, this);
+    sectionView_->SetSourceMarks([this] { return SourceMarks(); });
     RenewSectionView();
   }
   sectionView_->show();
@@ -58,9 +61,9 @@ void TfrmMain::RenewSectionView() {
     sectionView_->ClearSection();
     return;
   }
-  std::vector<SectionMark> marks;
+  SectionMark pick;
   if (const std::optional<SectionMaximum> peak = MaximumOfSection(section)) {
-    marks.push_back({peak->x, peak->depth, "Gn max"});
+    pick = {peak->x, peak->depth, "Gn max"};
   }
   const std::string n = std::to_string(session_.NCurrent);
   const QString profile = QFileInfo(profilePathEdit_->text()).fileName();
@@ -69,7 +72,25 @@ void TfrmMain::RenewSectionView() {
   // Named as the grid of this N* would be, as a picture.
   const std::string exportName = ReplaceExtension(
       GridFileNameForN(ToPathBytes(gridNameEdit_->text()), session_.NCurrent), ".png");
-  sectionView_->ShowSection(section, std::move(marks), std::move(title), exportName);
+  sectionView_->ShowSection(section, std::move(pick), std::move(title), exportName);
+}
+
+std::vector<SectionMark> TfrmMain::SourceMarks() {
+  if (!session_.ResultsReady) return {};
+  if (!sourcePicks_) {
+    // Reads the sections of the sweep again, then puts back the one on show.
+    BusyCursor busy(platform_);
+    sourcePicks_ = PickSources(session_.Profile(), session_.Section(), session_.Results());
+  }
+  std::vector<SectionMark> marks;
+  for (std::size_t i = 0; i < sourcePicks_->size(); ++i) {
+    const SourcePick& pick = (*sourcePicks_)[i];
+    char label[96];
+    std::snprintf(label, sizeof label, "S%zu: %.0f m (%.0f-%.0f), N* %d", i + 1, pick.depth,
+                  pick.depthLow, pick.depthHigh, static_cast<int>(pick.nStar));
+    marks.push_back({pick.distance, pick.depth, label});
+  }
+  return marks;
 }
 
 }  // namespace quilmar

@@ -101,6 +101,7 @@ void TfrmMain::ClearPictures() {
   }
   // The section's rows are about to change or go.
   if (sectionView_ != nullptr) sectionView_->ClearSection();
+  sourcePicks_.reset();
 }
 
 void TfrmMain::ShowMessage(std::string_view text) { platform_.ShowMessage(text); }

@@ -1,6 +1,7 @@
 // The section view's window: its controls around the plot, and the export.
 #include "app/section_view.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,6 +53,10 @@ SectionView::SectionView(Platform& platform, QWidget* parent)
     exaggerationBox_->addItem(QString::fromLatin1(e.text), e.value);
   }
   exaggerationLabel->setBuddy(exaggerationBox_);
+  sourcesBox_ = new QCheckBox(QStringLiteral("&Sources"), this);
+  sourcesBox_->setObjectName(QStringLiteral("sourcesBox"));
+  sourcesBox_->setToolTip(QStringLiteral(
+      "Mark the sources read from the whole sweep: depth, its range and the N* read at."));
   wholeButton_ = new QPushButton(QStringLiteral("&Whole section"), this);
   wholeButton_->setObjectName(QStringLiteral("wholeSectionButton"));
   wholeButton_->setToolTip(QStringLiteral("Show the whole section again after zooming."));
@@ -65,6 +70,8 @@ SectionView::SectionView(Platform& platform, QWidget* parent)
   auto* controls = new QHBoxLayout;
   controls->addWidget(exaggerationLabel);
   controls->addWidget(exaggerationBox_);
+  controls->addSpacing(16);
+  controls->addWidget(sourcesBox_);
   controls->addStretch(1);
   controls->addWidget(wholeButton_);
   controls->addWidget(exportButton_);
@@ -76,6 +83,9 @@ SectionView::SectionView(Platform& platform, QWidget* parent)
   connect(exaggerationBox_, &QComboBox::currentIndexChanged, this,
           [this] { plot_->SetVerticalExaggeration(exaggerationBox_->currentData().toDouble()); });
   connect(wholeButton_, &QPushButton::clicked, plot_, &SectionPlot::ShowWholeSection);
+  connect(sourcesBox_, &QCheckBox::toggled, this, [this] {
+    if (plot_->HasSection()) plot_->SetSection(section_, Marks(), title_);
+  });
   connect(exportButton_, &QPushButton::clicked, this, &SectionView::Export);
   connect(plot_, &SectionPlot::Probed, this, &SectionView::ShowProbe);
   plot_->SetVerticalExaggeration(kExaggerations[0].value);
@@ -84,15 +94,29 @@ SectionView::SectionView(Platform& platform, QWidget* parent)
   resize(900, 520);
 }
 
-void SectionView::ShowSection(const SectionGridView& section, std::vector<SectionMark> marks,
-                              std::string title, std::string exportName) {
-  plot_->SetSection(section, std::move(marks), std::move(title));
+void SectionView::ShowSection(const SectionGridView& section, SectionMark pick, std::string title,
+                              std::string exportName) {
+  section_ = section;
+  pick_ = std::move(pick);
+  title_ = std::move(title);
+  plot_->SetSection(section_, Marks(), title_);
   exportName_ = std::move(exportName);
   wholeButton_->setEnabled(true);
   exportButton_->setEnabled(true);
 }
 
+std::vector<SectionMark> SectionView::Marks() const {
+  std::vector<SectionMark> marks;
+  if (pick_) marks.push_back(*pick_);
+  if (sourcesBox_->isChecked() && sourceMarks_) {
+    for (SectionMark& mark : sourceMarks_()) marks.push_back(std::move(mark));
+  }
+  return marks;
+}
+
 void SectionView::ClearSection() {
+  section_ = SectionGridView{};
+  pick_.reset();
   plot_->ClearSection();
   wholeButton_->setEnabled(false);
   exportButton_->setEnabled(false);

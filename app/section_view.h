@@ -5,12 +5,14 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/platform.h"
 #include "display/qt_section_figure.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -26,10 +28,15 @@ class SectionView : public QWidget {
  public:
   SectionView(Platform& platform, QWidget* parent);
 
-  // A view of the session's section (valid until its rows change), the marks to draw,
-  // the title, and the name proposed for an export.
-  void ShowSection(const SectionGridView& section, std::vector<SectionMark> marks,
-                   std::string title, std::string exportName);
+  // The sources read from the sweep, as marks; asked for only while "Sources" is on (they
+  // take a while to find), and again for each section shown.
+  using SourceMarks = std::function<std::vector<SectionMark>()>;
+  void SetSourceMarks(SourceMarks sourceMarks) { sourceMarks_ = std::move(sourceMarks); }
+
+  // A view of the session's section (valid until its rows change), the sweep's pick, the
+  // title, and the name proposed for an export.
+  void ShowSection(const SectionGridView& section, SectionMark pick, std::string title,
+                   std::string exportName);
   // The section is about to change or is gone.
   void ClearSection();
 
@@ -37,14 +44,21 @@ class SectionView : public QWidget {
 
  private:
   void ShowProbe(const std::optional<SectionProbe>& probe);
+  // The pick, and the sources when they are on.
+  std::vector<SectionMark> Marks() const;
   void Export();
 
   Platform& platform_;
   SectionPlot* plot_ = nullptr;
   QComboBox* exaggerationBox_ = nullptr;
+  QCheckBox* sourcesBox_ = nullptr;
   QPushButton* wholeButton_ = nullptr;
   QPushButton* exportButton_ = nullptr;
   QLabel* probeLabel_ = nullptr;
+  SourceMarks sourceMarks_;
+  std::optional<SectionMark> pick_;
+  SectionGridView section_;
+  std::string title_;
   std::string exportName_;
   std::string exportFolder_;  // where the last export went
 };

@@ -8,6 +8,7 @@
 // Messages go to the standard error instead of boxes; the settings file is looked for
 // in an empty temporary folder, so none is read or written.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -79,6 +80,10 @@ int main(int argc, char* argv[]) {
     view = window.findChild<QWidget*>(QStringLiteral("sectionView"));
     if (view == nullptr || !QTest::qWaitForWindowExposed(view)) return 1;
     // The pointer over the section, so the probe shows a value.
+    // The sources marked too, when the environment asks for them.
+    if (qEnvironmentVariableIsSet("QUILMAR_SCREENSHOT_SOURCES")) {
+      Find<QCheckBox>(*view, "sourcesBox")->setChecked(true);
+    }
     QWidget* plot = view->findChild<QWidget*>(QStringLiteral("sectionPlot"));
     QTest::mouseMove(plot, QPoint(plot->width() / 2, plot->height() / 2));
     QTest::qWait(50);

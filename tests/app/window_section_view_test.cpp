@@ -3,6 +3,7 @@
 // colour bar and the sweep's pick, follows the browsing, zooms, pans and probes, and
 // exports PNG, SVG and PDF.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -183,6 +184,51 @@ class WindowSectionViewTest : public QObject {
     QVERIFY(!view->Plot().HasSection());
     fixture.Button("btn_calc")->click();
     QVERIFY(view->Plot().HasSection());
+  }
+
+  // The sweep's sources are marked on demand, at their depth and place; they stay while
+  // browsing and go with a new load.
+  void MarksTheSweepsSourcesWhenAskedTo() {
+    WindowFixture fixture;
+    fixture.Open();
+    // A cylinder 100 m deep below x = 500 m, 101 points 10 m apart; the default sweep.
+    fixture.Load(std::string(QUILMAR_SOURCE_DIR) + "/examples/cylinder_100m.txt");
+    fixture.Button("btn_calc")->click();
+    QVERIFY(fixture.Session().ResultsReady);
+    const int shownN = fixture.Session().NCurrent;
+    SectionView* view = OpenByDoubleClick(fixture);
+    QVERIFY(view != nullptr);
+    SectionPlot& plot = view->Plot();
+    QCOMPARE(plot.Options().marks.size(), std::size_t{1});  // the pick alone
+    auto* sources = view->findChild<QCheckBox*>(QStringLiteral("sourcesBox"));
+    QVERIFY(sources != nullptr && !sources->isChecked());
+    const int busyBefore = fixture.platform.busyShown;
+    sources->setChecked(true);
+    QVERIFY(fixture.platform.busyShown > busyBefore);  // the sweep's sections read again
+    const auto& marks = plot.Options().marks;
+    QVERIFY(marks.size() >= 2);
+    QCOMPARE(marks[0].label, std::string("Gn max"));
+    QVERIFY2(marks[1].label.rfind("S1: ", 0) == 0, marks[1].label.c_str());
+    QVERIFY(std::fabs(marks[1].x - 500) <= 20);
+    QVERIFY2(std::fabs(marks[1].depth - 100) <= 25, qPrintable(QString::number(marks[1].depth)));
+    // The section on show is put back after the sources were read.
+    QCOMPARE(fixture.Session().NCurrent, shownN);
+    QCOMPARE(plot.Options().marks[0].depth, fixture.Session().GnMaxDepth);
+
+    const std::size_t withSources = marks.size();
+    QLineEdit* n = fixture.Edit("txt_uba");
+    n->setFocus();
+    n->setText(QStringLiteral("20"));
+    QTest::keyClick(n, Qt::Key_Return);
+    QCOMPARE(plot.Options().marks.size(), withSources);
+    sources->setChecked(false);
+    QCOMPARE(plot.Options().marks.size(), std::size_t{1});
+
+    fixture.Button("btn_load")->click();
+    fixture.Button("btn_calc")->click();
+    const int busyAfterSweep = fixture.platform.busyShown;
+    sources->setChecked(true);
+    QVERIFY(fixture.platform.busyShown > busyAfterSweep);  // found anew for the new sweep
   }
 
   void ZoomsPansAndProbesUnderThePointer() {
