@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace quilmar::bench {
 
@@ -125,6 +126,8 @@ PrototypeSweep RunPrototypeSweep(const std::vector<double>& x, const std::vector
     }
   }
 
+  result.shownN = nStars.back();
+  result.section = std::move(section);
   fftw_destroy_plan(plan);
   for (int32_t t = 0; t < threads; ++t) {
     fftw_free(inputs[t]);

@@ -17,6 +17,8 @@ struct PrototypeSweep {
   std::vector<double> gnMax;     // one per swept N*
   std::vector<double> gnMaxDepth;
   int32_t levelCount = 0;
+  int32_t shownN = 0;
+  std::vector<std::vector<float>> section;  // of shownN: one row per point, deepest first
 };
 
 // x and cba indexed from 1 (entry 0 unused), as a loaded profile holds them.
