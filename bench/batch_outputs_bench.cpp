@@ -21,6 +21,7 @@
 #include "cli/sweep_table.h"
 #include "core/profile_reader.h"
 #include "gridfile/grid_saving.h"
+#include "session/tng_session.h"
 
 namespace quilmar {
 namespace {
@@ -47,9 +48,9 @@ const std::filesystem::path& Folder() {
 TngSession& LargeSection() {
   static const std::unique_ptr<TngSession> session = [] {
     auto s = std::make_unique<TngSession>();
-    bench::LoadBenchProfile(*s, kMaxPoints);
+    bench::LoadBenchProfile(s->Profile(), kMaxPoints);
     bench::SilentSweepHost host;
-    SweepFieldTexts fields = bench::DefaultSweepFields(*s);
+    SweepFieldTexts fields = bench::DefaultSweepFields(s->Profile());
     fields.firstN = "100";
     fields.lastN = "200";
     fields.step = "100";
@@ -77,7 +78,8 @@ void BM_NetcdfWrite(benchmark::State& state) {
   for (auto _ : state) {
     NetcdfSections file;
     std::string error;
-    if (!file.Create(path, s, {s.NCurrent}, report, error) || !file.PutSection(s, error) ||
+    if (!file.Create(path, s.Profile(), s.Section(), {s.NCurrent}, report, error) ||
+        !file.PutSection(s.Profile(), s.Section(), s.NCurrent, error) ||
         !file.Finish(report, error)) {
       state.SkipWithError(error.c_str());
       break;
@@ -88,7 +90,7 @@ void BM_NetcdfWrite(benchmark::State& state) {
 // A 100-point profile file, as the tool reads it.
 const std::string& SmallProfile() {
   static const std::string path = [] {
-    TngSession s;
+    ProfileData s;
     bench::LoadBenchProfile(s, 100);
     const std::string file = (Folder() / "small.txt").string();
     std::ofstream out(file);
@@ -105,12 +107,15 @@ void BM_BareRun(benchmark::State& state) {
     auto session = std::make_unique<TngSession>();
     SetSessionStartValues(*session, 300, 200);
     std::ostringstream messages;
-    BatchSweepHost host(*session, messages, nullptr, false, nullptr);
+    BatchSweepHost host(
+        {session->Profile(), session->Section(), session->Results(), session->Image()}, messages, nullptr, false, nullptr);
     ReadProfile(session->Profile(), session->Flags(), {SmallProfile(), 0, 1, '.'}, host);
-    RunTngSweep(*session, bench::DefaultSweepFields(*session), '.', host);
-    benchmark::DoNotOptimize(SweepTableCsv(*session, host.GnMaxNodes()));
+    RunTngSweep(*session, bench::DefaultSweepFields(session->Profile()), '.', host);
+    benchmark::DoNotOptimize(
+        SweepTableCsv(session->Profile(), session->Results(), host.GnMaxNodes()));
     SaveCurrentGrid(*session, grid, host);
-    benchmark::DoNotOptimize(SweepSummaryText(*session, host.Peaks()));
+    benchmark::DoNotOptimize(SweepSummaryText(session->Profile(), session->Section(),
+                                              session->Results(), host.Peaks()));
   }
 }
 

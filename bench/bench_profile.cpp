@@ -17,12 +17,12 @@ void SilentSweepHost::ShowMessage(std::string_view text) {
   std::abort();
 }
 
-void LoadBenchProfile(TngSession& session, int32_t pointCount) {
+void LoadBenchProfile(ProfileData& profile, int32_t pointCount) {
   constexpr double kSpacing = 10.0;
   const double length = (pointCount - 1) * kSpacing;
-  SetSessionStartValues(session, 300, 200);
-  session.ProfileX.assign(1, 0.0);
-  session.ProfileCba.assign(1, 0.0);
+  profile.MaxPoints = kMaxPoints;
+  profile.ProfileX.assign(1, 0.0);
+  profile.ProfileCba.assign(1, 0.0);
   std::mt19937 noise(12345);
   for (int32_t i = 1; i <= pointCount; ++i) {
     const double x = (i - 1) * kSpacing;
@@ -31,18 +31,18 @@ void LoadBenchProfile(TngSession& session, int32_t pointCount) {
     const double cba = 5.0 * d1 * d1 / ((x - x1) * (x - x1) + d1 * d1) +
                        2.0 * d2 * d2 / ((x - x2) * (x - x2) + d2 * d2) + 40.0 - 0.001 * x +
                        0.01 * (static_cast<double>(noise()) / 4294967296.0 - 0.5);
-    session.ProfileX.push_back(x);
-    session.ProfileCba.push_back(cba);
+    profile.ProfileX.push_back(x);
+    profile.ProfileCba.push_back(cba);
   }
-  session.PointCount = pointCount;
-  session.XMin = 0.0;
-  session.XMax = length;
+  profile.PointCount = pointCount;
+  profile.XMin = 0.0;
+  profile.XMax = length;
   SilentSweepHost host;
-  if (!AllocProfileBuffers(session, host)) std::abort();
+  if (!AllocProfileBuffers(profile, host)) std::abort();
 }
 
-SweepFieldTexts DefaultSweepFields(const TngSession& session) {
-  const ProfileDefaults defaults = DefaultsForProfile(session, '.');
+SweepFieldTexts DefaultSweepFields(const ProfileData& profile) {
+  const ProfileDefaults defaults = DefaultsForProfile(profile, '.');
   return {"0", defaults.endDepthText, "1", defaults.lastNText, defaults.stepText};
 }
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/profile_data.h"
 #include "engine/tng_sweep.h"
-#include "session/tng_session.h"
 
 namespace quilmar::bench {
 
@@ -26,11 +26,11 @@ class SilentSweepHost : public SweepHost {
 };
 
 // M points 10 m apart: two buried line masses, a regional trend and a little noise.
-// Leaves the session as a successful load does.
-void LoadBenchProfile(TngSession& session, int32_t pointCount);
+// Leaves a fresh profile part as a successful load does.
+void LoadBenchProfile(ProfileData& profile, int32_t pointCount);
 
 // The default sweep's field texts for the loaded profile.
-SweepFieldTexts DefaultSweepFields(const TngSession& session);
+SweepFieldTexts DefaultSweepFields(const ProfileData& profile);
 
 // The N* the default sweep visits.
 std::vector<int32_t> DefaultSweepNStars(int32_t pointCount);

@@ -18,6 +18,7 @@
 
 #include "bench_profile.h"
 #include "engine/source_picks.h"
+#include "session/tng_session.h"
 
 namespace quilmar::bench {
 namespace {
@@ -27,17 +28,21 @@ constexpr int32_t kPoints = 2000;
 // Follows every section as the sweep makes it.
 class ObservingSweepHost : public SilentSweepHost {
  public:
-  explicit ObservingSweepHost(const TngSession& observed) : session_(observed) {
+  ObservingSweepHost(const ProfileData& profile, const SectionData& section,
+                     const SweepResults& results)
+      : profile_(profile), section_(section), results_(results) {
     readsSweptSections = true;
   }
   void StartProgress(int32_t, int32_t) override { tracker.Reset(); }
   void AdvanceProgress() override {
-    tracker.Observe(session_.Profile(), session_.Section(), static_cast<int32_t>(session_.SweptN.back()));
+    tracker.Observe(profile_, section_, static_cast<int32_t>(results_.SweptN.back()));
   }
   SourceTracker tracker;
 
  private:
-  const TngSession& session_;
+  const ProfileData& profile_;
+  const SectionData& section_;
+  const SweepResults& results_;
 };
 
 enum Kind { kSweep, kSweepSections, kObserved, kAfter, kKinds };
@@ -53,8 +58,8 @@ void TimeSweep(benchmark::State& state, bool readsSections) {
   const auto threads = static_cast<int32_t>(state.range(0));
   TngSession session;
   session.ComputeThreads = threads;
-  LoadBenchProfile(session, kPoints);
-  const SweepFieldTexts fields = DefaultSweepFields(session);
+  LoadBenchProfile(session.Profile(), kPoints);
+  const SweepFieldTexts fields = DefaultSweepFields(session.Profile());
   SilentSweepHost host;
   host.readsSweptSections = readsSections;
   for (auto _ : state) {
@@ -73,9 +78,9 @@ void SweepObserved(benchmark::State& state) {
   const auto threads = static_cast<int32_t>(state.range(0));
   TngSession session;
   session.ComputeThreads = threads;
-  LoadBenchProfile(session, kPoints);
-  const SweepFieldTexts fields = DefaultSweepFields(session);
-  ObservingSweepHost host(session);
+  LoadBenchProfile(session.Profile(), kPoints);
+  const SweepFieldTexts fields = DefaultSweepFields(session.Profile());
+  ObservingSweepHost host(session.Profile(), session.Section(), session.Results());
   std::size_t picks = 0;
   for (auto _ : state) {
     if (RunTngSweep(session, fields, '.', host).kind != SweepKind::Completed) {
@@ -91,9 +96,9 @@ void PicksAfterSweep(benchmark::State& state) {
   const auto threads = static_cast<int32_t>(state.range(0));
   TngSession session;
   session.ComputeThreads = threads;
-  LoadBenchProfile(session, kPoints);
+  LoadBenchProfile(session.Profile(), kPoints);
   SilentSweepHost host;
-  if (RunTngSweep(session, DefaultSweepFields(session), '.', host).kind != SweepKind::Completed) {
+  if (RunTngSweep(session, DefaultSweepFields(session.Profile()), '.', host).kind != SweepKind::Completed) {
     std::abort();
   }
   std::size_t picks = 0;

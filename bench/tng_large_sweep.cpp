@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "bench_profile.h"
+#include "session/tng_session.h"
 
 int main(int argc, char** argv) {
   using namespace quilmar;
@@ -23,10 +24,10 @@ int main(int argc, char** argv) {
 
   TngSession session;
   session.ComputeThreads = threads;
-  bench::LoadBenchProfile(session, points);
+  bench::LoadBenchProfile(session.Profile(), points);
   bench::SilentSweepHost host;
   const auto start = std::chrono::steady_clock::now();
-  const bool finished = RunTngSweep(session, bench::DefaultSweepFields(session), '.', host).kind ==
+  const bool finished = RunTngSweep(session, bench::DefaultSweepFields(session.Profile()), '.', host).kind ==
                         SweepKind::Completed;
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

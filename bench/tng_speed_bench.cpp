@@ -18,6 +18,7 @@
 #include "engine/fft_plans.h"
 #include "engine/tng_field_internal.h"
 #include "engine/tng_sweep.h"
+#include "session/tng_session.h"
 #include "fft_prototype.h"
 
 namespace quilmar::bench {
@@ -38,8 +39,8 @@ struct Sweep {
 
 void Prepare(Sweep& s, int32_t points, int32_t threads) {
   s.session.ComputeThreads = threads;
-  LoadBenchProfile(s.session, points);
-  s.fields = DefaultSweepFields(s.session);
+  LoadBenchProfile(s.session.Profile(), points);
+  s.fields = DefaultSweepFields(s.session.Profile());
   s.startDepth = std::stod(s.fields.startDepth);
   s.endDepth = std::stod(s.fields.endDepth);
   s.last = std::min(std::stoi(s.fields.lastN), points);

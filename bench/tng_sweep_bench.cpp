@@ -16,6 +16,7 @@
 #include "bench_profile.h"
 #include "engine/tng_field.h"
 #include "engine/tng_sweep.h"
+#include "session/tng_session.h"
 
 namespace quilmar::bench {
 namespace {
@@ -33,8 +34,8 @@ void FastSweep(benchmark::State& state) {
   const auto threads = static_cast<int32_t>(state.range(1));
   TngSession session;
   session.ComputeThreads = threads;
-  LoadBenchProfile(session, m);
-  const SweepFieldTexts fields = DefaultSweepFields(session);
+  LoadBenchProfile(session.Profile(), m);
+  const SweepFieldTexts fields = DefaultSweepFields(session.Profile());
   SilentSweepHost host;
   for (auto _ : state) {
     if (RunTngSweep(session, fields, '.', host).kind != SweepKind::Completed)
@@ -50,9 +51,9 @@ void FastSweep(benchmark::State& state) {
 void ReferenceSweep(benchmark::State& state) {
   const auto m = static_cast<int32_t>(state.range(0));
   TngSession session;
-  LoadBenchProfile(session, m);
+  LoadBenchProfile(session.Profile(), m);
   SilentSweepHost host;
-  if (RunTngSweep(session, DefaultSweepFields(session), '.', host).kind != SweepKind::Completed) {
+  if (RunTngSweep(session, DefaultSweepFields(session.Profile()), '.', host).kind != SweepKind::Completed) {
     std::abort();
   }
 

@@ -5,10 +5,10 @@
 
 namespace quilmar {
 
-BatchSweepHost::BatchSweepHost(TngSession& session, std::ostream& messages,
+BatchSweepHost::BatchSweepHost(const Observed& observed, std::ostream& messages,
                                ProgressBar* progress, bool drawCharts,
                                const TextRenderer* text)
-    : session_(session), messages_(messages), progress_(progress) {
+    : observed_(observed), messages_(messages), progress_(progress) {
   if (drawCharts) {
     profile_ = std::make_unique<Canvas>(kPanelWidth, kPanelHeight, text);
     gnMax_ = std::make_unique<Canvas>(kPanelWidth, kPanelHeight, text);
@@ -29,7 +29,7 @@ BoxAnswer BatchSweepHost::ShowCaptionedBox(std::string_view text, std::string_vi
 
 void BatchSweepHost::ClearPictures() {
   for (Canvas* panel : {profile_.get(), gnMax_.get(), depth_.get()}) {
-    if (panel) BlankPanel(*panel, session_.ImageWidth, session_.ImageHeight);
+    if (panel) BlankPanel(*panel, observed_.image.ImageWidth, observed_.image.ImageHeight);
   }
 }
 
@@ -39,12 +39,13 @@ void BatchSweepHost::StartProgress(int32_t stepCount, int32_t) {
 }
 
 void BatchSweepHost::AdvanceProgress() {
-  // The section of the N* just recorded is still in the session.
-  if (!session_.SweptN.empty()) {
-    const auto nStar = static_cast<int32_t>(session_.SweptN.back());
-    peaks_[nStar] = LocateSectionPeak(session_);
-    gnMaxNodes_[nStar] = LocateGnMaxNode(session_);
-    sources_.Observe(session_.Profile(), session_.Section(), nStar);
+  // The section of the N* just recorded is still the current one.
+  const Observed& o = observed_;
+  if (!o.results.SweptN.empty()) {
+    const auto nStar = static_cast<int32_t>(o.results.SweptN.back());
+    peaks_[nStar] = LocateSectionPeak(o.profile, o.section);
+    gnMaxNodes_[nStar] = LocateGnMaxNode(o.profile, o.section);
+    sources_.Observe(o.profile, o.section, nStar);
   }
   if (progress_) progress_->Advance();
 }
@@ -54,15 +55,15 @@ void BatchSweepHost::HandlePendingEvents() {
 }
 
 void BatchSweepHost::ShowProfile(const GrowableSequence& x, const GrowableSequence& y) {
-  if (profile_) quilmar::DrawProfileChart(*profile_, session_.ImageSize(), x, y);
+  if (profile_) quilmar::DrawProfileChart(*profile_, observed_.image.ImageSize(), x, y);
 }
 
 void BatchSweepHost::ShowGnMaxByN(const GrowableSequence& x, const GrowableSequence& y) {
-  if (gnMax_) quilmar::DrawGnMaxChart(*gnMax_, session_.ImageSize(), x, y);
+  if (gnMax_) quilmar::DrawGnMaxChart(*gnMax_, observed_.image.ImageSize(), x, y);
 }
 
 void BatchSweepHost::ShowDepthByN(const GrowableSequence& x, const GrowableSequence& y) {
-  if (depth_) quilmar::DrawDepthChart(*depth_, session_.ImageSize(), x, y);
+  if (depth_) quilmar::DrawDepthChart(*depth_, observed_.image.ImageSize(), x, y);
 }
 
 }  // namespace quilmar

@@ -16,6 +16,7 @@
 #include "cli/sweep_summary.h"
 #include "display/canvas.h"
 #include "display/panel_size.h"
+#include "display/section_raster.h"
 #include "engine/source_picks.h"
 #include "engine/tng_sweep.h"
 
@@ -23,9 +24,17 @@ namespace quilmar {
 
 class BatchSweepHost : public SweepHost {
  public:
+  // The sweep's parts that the host reads as it goes: the profile, section and results
+  // for the peaks and sources of each swept N*, the image for the size of the charts.
+  struct Observed {
+    const ProfileData& profile;
+    const SectionData& section;
+    const SweepResults& results;
+    const SectionRaster& image;
+  };
   // `progress` may be null (no bar). With `drawCharts` the three charts are drawn, their
   // text through `text` (may be null: no text).
-  BatchSweepHost(TngSession& session, std::ostream& messages, ProgressBar* progress,
+  BatchSweepHost(const Observed& observed, std::ostream& messages, ProgressBar* progress,
                  bool drawCharts, const TextRenderer* text);
 
   void ShowMessage(std::string_view text) override;
@@ -57,7 +66,7 @@ class BatchSweepHost : public SweepHost {
   const Canvas* DepthChart() const { return depth_.get(); }
 
  private:
-  TngSession& session_;
+  Observed observed_;
   std::ostream& messages_;
   ProgressBar* progress_;
   SectionPeaks peaks_;

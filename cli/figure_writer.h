@@ -12,7 +12,8 @@
 
 namespace quilmar {
 
-struct TngSession;
+struct ProfileData;
+struct SectionData;
 
 struct FigureFile {
   std::string path;
@@ -26,10 +27,11 @@ const char* FigureExtension(FigureFormat format);
 class FigureWriter {
  public:
   virtual ~FigureWriter() = default;
-  // The session's current section as a figure, sized so that the section fills it. False
-  // with `error` set when the file could not be written.
-  virtual bool WriteSectionFigure(const TngSession& session, const SectionFigureOptions& options,
-                                  const FigureFile& file, std::string& error) const = 0;
+  // The current section as a figure, sized so that the section fills it. False with
+  // `error` set when the file could not be written.
+  virtual bool WriteSectionFigure(const ProfileData& profile, const SectionData& section,
+                                  const SectionFigureOptions& options, const FigureFile& file,
+                                  std::string& error) const = 0;
   virtual bool WriteChartFigure(const ChartFigure& chart, const FigureFile& file,
                                 std::string& error) const = 0;
 };

@@ -67,11 +67,11 @@ bool NetcdfSections::Check(int status, std::string& error) {
   return false;
 }
 
-bool NetcdfSections::Create(const std::string& path, const TngSession& session,
-                            const std::vector<int32_t>& nStars, const ProfileReport& report,
-                            std::string& error) {
-  const int32_t m = session.PointCount;
-  const int32_t k = session.DepthLevelCount;
+bool NetcdfSections::Create(const std::string& path, const ProfileData& profile,
+                            const SectionData& section, const std::vector<int32_t>& nStars,
+                            const ProfileReport& report, std::string& error) {
+  const int32_t m = profile.PointCount;
+  const int32_t k = section.DepthLevelCount;
   if (!file_.Open(path)) {
     error = std::strerror(file_.Error());
     return false;
@@ -161,12 +161,12 @@ bool NetcdfSections::Create(const std::string& path, const TngSession& session,
   if (!Check(status, error)) return false;
 
   std::vector<double> values(static_cast<std::size_t>(std::max(m, k)));
-  for (int32_t level = 1; level <= k; ++level) values[level - 1] = -session.DepthLevels[level] + 0.0;
+  for (int32_t level = 1; level <= k; ++level) values[level - 1] = -profile.DepthLevels[level] + 0.0;
   status = nc_put_var_double(id_, depthVar, values.data());
   // The section's columns stand for evenly spaced points from XMin to XMax.
   for (int32_t point = 0; point < m; ++point) {
-    values[point] = m >= 2 ? session.XMin + point * (session.XMax - session.XMin) / (m - 1)
-                           : session.XMin;
+    values[point] = m >= 2 ? profile.XMin + point * (profile.XMax - profile.XMin) / (m - 1)
+                           : profile.XMin;
   }
   if (status == NC_NOERR) status = nc_put_var_double(id_, xVar, values.data());
   if (status == NC_NOERR) status = nc_put_var_int(id_, nStarVar, nStars.data());
@@ -176,18 +176,19 @@ bool NetcdfSections::Create(const std::string& path, const TngSession& session,
   return Check(status, error);
 }
 
-bool NetcdfSections::PutSection(const TngSession& session, std::string& error) {
-  const auto at = std::find(nStars_.begin(), nStars_.end(), session.NCurrent);
+bool NetcdfSections::PutSection(const ProfileData& profile, const SectionData& section,
+                                int32_t nStar, std::string& error) {
+  const auto at = std::find(nStars_.begin(), nStars_.end(), nStar);
   if (at == nStars_.end() || id_ < 0) {
-    error = "no room for the section of N* = " + FormatInteger(session.NCurrent);
+    error = "no room for the section of N* = " + FormatInteger(nStar);
     return false;
   }
   const std::size_t index = static_cast<std::size_t>(at - nStars_.begin());
-  const int32_t m = session.PointCount;
-  const int32_t k = session.DepthLevelCount;
+  const int32_t m = profile.PointCount;
+  const int32_t k = section.DepthLevelCount;
   for (int32_t level = 1; level <= k; ++level) {
     for (int32_t point = 0; point < m; ++point) {
-      const float v = session.GridRows[point][k - level];
+      const float v = section.GridRows[point][k - level];
       row_[point] = v;
       if (v < kBlankNode && std::isfinite(v)) {
         low_ = std::min(low_, v);

@@ -16,7 +16,6 @@
 #include "cli/run_report.h"
 #include "cli/sections_file.h"
 #include "core/replacing_file.h"
-#include "session/tng_session.h"
 
 namespace quilmar {
 
@@ -27,13 +26,14 @@ class NetcdfSections : public SectionsFile {
   NetcdfSections(const NetcdfSections&) = delete;
   NetcdfSections& operator=(const NetcdfSections&) = delete;
 
-  // Defines the file for the sections of `nStars` (ascending) of the session's geometry
-  // and the report's parameters; writes the coordinates.
-  bool Create(const std::string& path, const TngSession& session,
+  // Defines the file for the sections of `nStars` (ascending) of the profile's and the
+  // section's geometry and the report's parameters; writes the coordinates.
+  bool Create(const std::string& path, const ProfileData& profile, const SectionData& section,
               const std::vector<int32_t>& nStars, const ProfileReport& report,
               std::string& error) override;
-  // Writes the session's current section (its NCurrent must be one of the N* given).
-  bool PutSection(const TngSession& session, std::string& error) override;
+  // Writes the current section, that of `nStar` (it must be one of the N* given).
+  bool PutSection(const ProfileData& profile, const SectionData& section, int32_t nStar,
+                  std::string& error) override;
   // Writes the table's figures, closes the file and puts it in place.
   bool Finish(const ProfileReport& report, std::string& error) override;
 

@@ -70,8 +70,8 @@ std::string Metres(double value) {
 }
 
 // The N* whose sections are saved, the sweep done: those it planned.
-std::vector<int32_t> SectionsToSave(const TngSession& session, const BatchOptions& options) {
-  return PlannedSections({session.NFirst, session.NLast, session.NStep, session.NCurrent}, options);
+std::vector<int32_t> SectionsToSave(const SweepResults& results, const BatchOptions& options) {
+  return PlannedSections({results.NFirst, results.NLast, results.NStep, results.NCurrent}, options);
 }
 
 class Run {
@@ -85,7 +85,8 @@ class Run {
         report_(report),
         session_(std::make_unique<TngSession>()),
         progress_(output.err),
-        host_(*session_, messages, targets.progressBar ? &progress_ : nullptr,
+        host_({session_->Profile(), session_->Section(), session_->Results(), session_->Image()},
+              messages, targets.progressBar ? &progress_ : nullptr,
               targets.pngFolder.has_value(), output.text) {
     SetSessionStartValues(*session_, kPanelWidth, kPanelHeight);
     session_->ComputeThreads = targets.threads;
@@ -112,7 +113,7 @@ class Run {
     const SweepFieldTexts fields = SweepFields();
     // Whatever can be checked before the sweep is: a run that cannot keep its results
     // fails before any work. A plan is missing only when the sweep refuses its N* texts.
-    if (const std::optional<PlannedSweep> plan = PlanSweep(*session_, fields)) {
+    if (const std::optional<PlannedSweep> plan = PlanSweep(session_->Profile(), fields)) {
       if (const int status = CheckSaveRange(*plan); status != kExitSuccess) return status;
       if (const int status = CheckOutputs(*plan); status != kExitSuccess) return status;
     }
@@ -133,7 +134,8 @@ class Run {
       if (report_.load.resampling) {
         log_ << "summary: profile " << ResamplingText(*report_.load.resampling) << '\n';
       }
-      log_ << SweepSummaryText(*session_, host_.Peaks())
+      log_ << SweepSummaryText(session_->Profile(), session_->Section(), session_->Results(),
+                               host_.Peaks())
            << SourcePicksText(host_.SourcePicks()) << std::flush;
     }
     return kExitSuccess;
@@ -200,7 +202,7 @@ class Run {
   // The spacing of the points as read, and the even profile when one is asked for.
   int MeasureAndResample() {
     ProfileLoadReport& load = report_.load;
-    load.spacing = MeasureSpacing(*session_);
+    load.spacing = MeasureSpacing(session_->Profile());
     const ProfileSpacing& spacing = load.spacing;
     Note("spacing: median gap " + Metres(spacing.medianGap) + ", " + Metres(spacing.smallestGap) +
          " to " + Metres(spacing.largestGap) + ", the series assumes " +
@@ -244,7 +246,7 @@ class Run {
 
   // The five texts, the window's defaults after a load where an option is not given.
   SweepFieldTexts SweepFields() const {
-    const ProfileDefaults defaults = DefaultsForProfile(*session_, '.');
+    const ProfileDefaults defaults = DefaultsForProfile(session_->Profile(), '.');
     return {options_.startDepth.value_or("0"), options_.endDepth.value_or(defaults.endDepthText),
             options_.firstN.value_or("1"), options_.lastN.value_or(defaults.lastNText),
             options_.step.value_or(defaults.stepText)};
@@ -328,14 +330,15 @@ class Run {
         row.depth = -s.DepthOfGnMaxByN[i] + 0.0;
         const auto node = nodes.find(row.nStar);
         if (node != nodes.end() && node->second.point != 0) {
-          row.x = PointDistance(s, node->second.point);
+          row.x = PointDistance(s.Profile(), node->second.point);
         }
       }
       report_.table.push_back(row);
     }
-    report_.picks = PicksOfSweep(s, host_.Peaks());
+    report_.picks = PicksOfSweep(s.Profile(), s.Section(), s.Results(), host_.Peaks());
     report_.sources = host_.SourcePicks();
-    for (const SummaryLine& line : SweepSummaryLines(s, host_.Peaks())) {
+    for (const SummaryLine& line :
+         SweepSummaryLines(s.Profile(), s.Section(), s.Results(), host_.Peaks())) {
       if (line.warning) report_.warnings.push_back(line.text);
     }
     Note("swept N* = " + FormatInteger(p.n1) + " to " + FormatInteger(p.n2) + " by " +
@@ -345,7 +348,8 @@ class Run {
   }
 
   int WriteTable() {
-    const std::string table = SweepTableCsv(*session_, host_.GnMaxNodes());
+    const std::string table =
+        SweepTableCsv(session_->Profile(), session_->Results(), host_.GnMaxNodes());
     if (!targets_.tablePath) {
       if (!targets_.tableOut) return kExitSuccess;
       *targets_.tableOut << table << std::flush;
@@ -433,14 +437,15 @@ class Run {
 
   int SaveSections() {
     TngSession& session = *session_;
-    std::vector<int32_t> order = SectionsToSave(session, options_);
+    std::vector<int32_t> order = SectionsToSave(session.Results(), options_);
     std::unique_ptr<SectionsFile> netcdf;
     if (targets_.netcdfPath) {
       std::vector<int32_t> ascending = order;
       std::sort(ascending.begin(), ascending.end());
       if (output_.sectionsFile) netcdf = output_.sectionsFile();
       std::string error = "no netCDF part";
-      if (!netcdf || !netcdf->Create(*targets_.netcdfPath, session, ascending, report_, error)) {
+      if (!netcdf || !netcdf->Create(*targets_.netcdfPath, session.Profile(), session.Section(),
+                                     ascending, report_, error)) {
         return Fail(kExitFileError, "cannot write the netCDF file " + *targets_.netcdfPath + ": " + error);
       }
       // Written in ascending N*, so the file's coordinate is ordered.
@@ -455,7 +460,7 @@ class Run {
         held = n;
       }
       session.NCurrent = n;
-      host_.Peaks().try_emplace(n, LocateSectionPeak(session));
+      host_.Peaks().try_emplace(n, LocateSectionPeak(session.Profile(), session.Section()));
       const GridSaveOutcome saved = SaveCurrentGrid(session, targets_.gridName, host_);
       if (saved.kind != GridSaveKind::Saved) {
         if (saved.reason.Known()) return Fail(kExitFileError, saved.fileName + ": " + saved.reason.text);
@@ -464,7 +469,7 @@ class Run {
       Wrote(saved.fileName);
       if (netcdf) {
         std::string error;
-        if (!netcdf->PutSection(session, error)) {
+        if (!netcdf->PutSection(session.Profile(), session.Section(), n, error)) {
           return Fail(kExitFileError, "cannot write the netCDF file " + *targets_.netcdfPath + ": " + error);
         }
       }
@@ -566,7 +571,7 @@ void Run::AddPickMarks(int32_t nStar, std::vector<SectionMark>& marks) {
   const auto peak = host_.Peaks().find(nStar);
   const bool pickedInside = inside && inside->nStar == nStar;
   if (!picked && !pickedInside && peak != host_.Peaks().end() && peak->second.point != 0) {
-    marks.push_back({PointDistance(s, peak->second.point),
+    marks.push_back({PointDistance(s.Profile(), peak->second.point),
                             -s.DepthLevels[peak->second.level] + 0.0,
                             "Gn max " + FormatGeneral(std::round(s.GnMax * 1000) / 1000, '.')});
   }
@@ -594,7 +599,7 @@ int Run::WriteSectionFigure(int32_t nStar) {
   if (report_.sources.empty()) AddPickMarks(nStar, figure.marks);
   const FigureFile file = FigureFileNamed(SectionFigureName(targets_.figureStem, nStar));
   return WriteFigure(file, [&](std::string& error) {
-    return output_.figures->WriteSectionFigure(s, figure, file, error);
+    return output_.figures->WriteSectionFigure(s.Profile(), s.Section(), figure, file, error);
   });
 }
 

@@ -15,7 +15,7 @@
 
 #include "display/qt_chart_figure.h"
 #include "display/qt_section_figure.h"
-#include "session/tng_session.h"
+#include "display/section_colours.h"
 
 namespace quilmar {
 
@@ -111,10 +111,10 @@ bool Save(const std::string& path, const QByteArray& bytes, std::string& error) 
 
 }  // namespace
 
-bool QtFigureWriter::WriteSectionFigure(const TngSession& session,
+bool QtFigureWriter::WriteSectionFigure(const ProfileData& profile, const SectionData& sectionData,
                                         const SectionFigureOptions& options,
                                         const FigureFile& file, std::string& error) const {
-  const SectionGridView section = SectionOfSession(session.Profile(), session.Section());
+  const SectionGridView section = SectionOfSession(profile, sectionData);
   if (!section.Usable()) {
     error = "the section has fewer than two points or levels";
     return false;

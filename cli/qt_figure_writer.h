@@ -8,8 +8,9 @@ namespace quilmar {
 
 class QtFigureWriter : public FigureWriter {
  public:
-  bool WriteSectionFigure(const TngSession& session, const SectionFigureOptions& options,
-                          const FigureFile& file, std::string& error) const override;
+  bool WriteSectionFigure(const ProfileData& profile, const SectionData& section,
+                          const SectionFigureOptions& options, const FigureFile& file,
+                          std::string& error) const override;
   bool WriteChartFigure(const ChartFigure& chart, const FigureFile& file,
                         std::string& error) const override;
 };

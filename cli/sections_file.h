@@ -10,20 +10,22 @@
 #include <vector>
 
 #include "cli/run_report.h"
-#include "session/tng_session.h"
+#include "core/profile_data.h"
+#include "engine/section_data.h"
 
 namespace quilmar {
 
 class SectionsFile {
  public:
   virtual ~SectionsFile() = default;  // abandons an unfinished file
-  // Defines the file for the sections of `nStars` (ascending) of the session's geometry
-  // and the report's parameters.
-  virtual bool Create(const std::string& path, const TngSession& session,
-                      const std::vector<int32_t>& nStars, const ProfileReport& report,
-                      std::string& error) = 0;
-  // Writes the session's current section (its NCurrent is one of the N* given).
-  virtual bool PutSection(const TngSession& session, std::string& error) = 0;
+  // Defines the file for the sections of `nStars` (ascending) of the profile's and the
+  // section's geometry and the report's parameters.
+  virtual bool Create(const std::string& path, const ProfileData& profile,
+                      const SectionData& section, const std::vector<int32_t>& nStars,
+                      const ProfileReport& report, std::string& error) = 0;
+  // Writes the current section, that of `nStar` (one of the N* given).
+  virtual bool PutSection(const ProfileData& profile, const SectionData& section, int32_t nStar,
+                          std::string& error) = 0;
   // Writes the sweep's figures, closes the file and puts it in place.
   virtual bool Finish(const ProfileReport& report, std::string& error) = 0;
 };

@@ -5,25 +5,26 @@ namespace quilmar {
 
 namespace {
 
-PeakEdge EdgeOf(const TngSession& session, const SectionPeak& peak) {
+PeakEdge EdgeOf(const ProfileData& profile, const SectionData& section, const SectionPeak& peak) {
   if (peak.point == 0) return PeakEdge::Unknown;
   if (peak.point == 1) return PeakEdge::FirstPoint;
-  if (peak.point == session.PointCount) return PeakEdge::LastPoint;
-  if (peak.level == session.DepthLevelCount) return PeakEdge::DeepestLevel;
+  if (peak.point == profile.PointCount) return PeakEdge::LastPoint;
+  if (peak.level == section.DepthLevelCount) return PeakEdge::DeepestLevel;
   if (peak.level == 1) return PeakEdge::ShallowestLevel;
   return PeakEdge::Inside;
 }
 
-SweepPick PickAt(const TngSession& session, const SectionPeaks& peaks, int32_t s) {
+SweepPick PickAt(const ProfileData& profile, const SectionData& section,
+                 const SweepResults& results, const SectionPeaks& peaks, int32_t s) {
   SweepPick pick;
-  pick.nStar = static_cast<int32_t>(session.SweptN[s]);
-  pick.gnMax = session.GnMaxByN[s];
-  pick.depth = -session.DepthOfGnMaxByN[s] + 0.0;
+  pick.nStar = static_cast<int32_t>(results.SweptN[s]);
+  pick.gnMax = results.GnMaxByN[s];
+  pick.depth = -results.DepthOfGnMaxByN[s] + 0.0;
   const auto found = peaks.find(pick.nStar);
   if (found != peaks.end() && found->second.point != 0) {
     pick.point = found->second.point;
-    pick.x = PointDistance(session, pick.point);
-    pick.edge = EdgeOf(session, found->second);
+    pick.x = PointDistance(profile, pick.point);
+    pick.edge = EdgeOf(profile, section, found->second);
   }
   return pick;
 }
@@ -42,15 +43,17 @@ const char* PeakEdgeName(PeakEdge edge) {
   return "unknown";
 }
 
-SweepPicks PicksOfSweep(const TngSession& session, const SectionPeaks& peaks) {
+SweepPicks PicksOfSweep(const ProfileData& profile, const SectionData& section,
+                        const SweepResults& results, const SectionPeaks& peaks) {
   SweepPicks picks;
-  const std::optional<int32_t> first = FirstInteriorMaximum(session.GnMaxByN);
+  const std::optional<int32_t> first = FirstInteriorMaximum(results.GnMaxByN);
   if (!first) return picks;
-  picks.firstInteriorMaximum = PickAt(session, peaks, *first);
+  picks.firstInteriorMaximum = PickAt(profile, section, results, peaks, *first);
   const PeakEdge edge = picks.firstInteriorMaximum->edge;
   if (edge != PeakEdge::Inside && edge != PeakEdge::Unknown) {
-    if (const std::optional<int32_t> inside = FirstMaximumInsideSection(session, peaks, *first + 1)) {
-      picks.nextInsideSection = PickAt(session, peaks, *inside);
+    if (const std::optional<int32_t> inside =
+            FirstMaximumInsideSection(profile, section, results, peaks, *first + 1)) {
+      picks.nextInsideSection = PickAt(profile, section, results, peaks, *inside);
     }
   }
   return picks;

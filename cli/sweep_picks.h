@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "cli/sweep_summary.h"
-#include "session/tng_session.h"
 
 namespace quilmar {
 
@@ -34,6 +33,7 @@ struct SweepPicks {
   std::optional<SweepPick> nextInsideSection;  // only when the first lies on an edge
 };
 
-SweepPicks PicksOfSweep(const TngSession& session, const SectionPeaks& peaks);
+SweepPicks PicksOfSweep(const ProfileData& profile, const SectionData& section,
+                        const SweepResults& results, const SectionPeaks& peaks);
 
 }  // namespace quilmar

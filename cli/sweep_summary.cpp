@@ -62,26 +62,26 @@ std::optional<int32_t> FirstInteriorMaximum(const GrowableSequence& gnMaxByN, in
   return std::nullopt;
 }
 
-SectionPeak LocateSectionPeak(const TngSession& session) {
+SectionPeak LocateSectionPeak(const ProfileData& profile, const SectionData& section) {
   // In a flat section (the smallest N*) the place of the maximum is decided by rounding.
-  if (!Below(session.SectionMin, session.SectionMax)) return {};
-  return LocateGnMaxNode(session);
+  if (!Below(section.SectionMin, section.SectionMax)) return {};
+  return LocateGnMaxNode(profile, section);
 }
 
-SectionPeak LocateGnMaxNode(const TngSession& session) {
+SectionPeak LocateGnMaxNode(const ProfileData& profile, const SectionData& section) {
   SectionPeak found;
-  const int32_t levels = session.DepthLevelCount;
-  if (!GnMaxHasValue(session.GnMax) || session.GridRows.empty()) return found;
-  const float stored = static_cast<float>(session.GnMax);
+  const int32_t levels = section.DepthLevelCount;
+  if (!GnMaxHasValue(section.GnMax) || section.GridRows.empty()) return found;
+  const float stored = static_cast<float>(section.GnMax);
   // Levels computed alike (one above the surface, one below at the same |z|) can hold
   // equal values: the level wanted is the one at the depth of the stored maximum.
   for (int32_t k = 1; k <= levels; ++k) {
-    if (-session.DepthLevels[k] != session.GnMaxDepth) continue;
+    if (-profile.DepthLevels[k] != section.GnMaxDepth) continue;
     // Nodes that differ only beyond float precision count as equal: the first is taken.
     SectionPeak peak;
     float best = 0;
-    for (int32_t j = 1; j <= session.PointCount; ++j) {
-      const float value = session.GridRows[j - 1][levels - k];
+    for (int32_t j = 1; j <= profile.PointCount; ++j) {
+      const float value = section.GridRows[j - 1][levels - k];
       if (value >= kBlankFrom) continue;
       if (peak.point == 0 || value > best) {
         best = value;
@@ -96,26 +96,29 @@ SectionPeak LocateGnMaxNode(const TngSession& session) {
   return found;
 }
 
-bool PeakInsideSection(const TngSession& session, const SectionPeak& peak) {
-  return peak.point != 0 && !AtProfileEnd(peak, session.PointCount) && peak.level != 1 &&
-         peak.level != session.DepthLevelCount;
+bool PeakInsideSection(const ProfileData& profile, const SectionData& section,
+                       const SectionPeak& peak) {
+  return peak.point != 0 && !AtProfileEnd(peak, profile.PointCount) && peak.level != 1 &&
+         peak.level != section.DepthLevelCount;
 }
 
-std::optional<int32_t> FirstMaximumInsideSection(const TngSession& session,
+std::optional<int32_t> FirstMaximumInsideSection(const ProfileData& profile,
+                                                 const SectionData& section,
+                                                 const SweepResults& results,
                                                  const std::map<int32_t, SectionPeak>& peaks,
                                                  int32_t from) {
-  for (std::optional<int32_t> s = FirstInteriorMaximum(session.GnMaxByN, from); s;
-       s = FirstInteriorMaximum(session.GnMaxByN, *s + 1)) {
-    const auto found = peaks.find(static_cast<int32_t>(session.SweptN[*s]));
-    if (found != peaks.end() && PeakInsideSection(session, found->second)) return s;
+  for (std::optional<int32_t> s = FirstInteriorMaximum(results.GnMaxByN, from); s;
+       s = FirstInteriorMaximum(results.GnMaxByN, *s + 1)) {
+    const auto found = peaks.find(static_cast<int32_t>(results.SweptN[*s]));
+    if (found != peaks.end() && PeakInsideSection(profile, section, found->second)) return s;
   }
   return std::nullopt;
 }
 
-double PointDistance(const TngSession& session, int32_t point) {
-  const int32_t m = session.PointCount;
-  if (m < 2) return session.XMin;
-  return session.XMin + (point - 1) * (session.XMax - session.XMin) / (m - 1);
+double PointDistance(const ProfileData& profile, int32_t point) {
+  const int32_t m = profile.PointCount;
+  if (m < 2) return profile.XMin;
+  return profile.XMin + (point - 1) * (profile.XMax - profile.XMin) / (m - 1);
 }
 
 std::string NumberRangesText(const std::vector<int32_t>& ascending, int32_t step) {
@@ -138,25 +141,27 @@ std::string NumberRangesText(const std::vector<int32_t>& ascending, int32_t step
   return text;
 }
 
-std::vector<SummaryLine> SweepSummaryLines(const TngSession& session, const SectionPeaks& peaks) {
-  const int32_t m = session.PointCount;
+std::vector<SummaryLine> SweepSummaryLines(const ProfileData& profile, const SectionData& section,
+                                           const SweepResults& results,
+                                           const SectionPeaks& peaks) {
+  const int32_t m = profile.PointCount;
   auto peakOf = [&](int32_t s) -> std::optional<SectionPeak> {
-    const auto found = peaks.find(static_cast<int32_t>(session.SweptN[s]));
+    const auto found = peaks.find(static_cast<int32_t>(results.SweptN[s]));
     if (found == peaks.end() || found->second.point == 0) return std::nullopt;
     return found->second;
   };
   auto maximumLine = [&](const std::string& what, int32_t s) {
     std::string line = what + " at N* = " +
-                       FormatInteger(static_cast<int64_t>(session.SweptN[s])) + ": Gn max " +
-                       Rounded(session.GnMaxByN[s], 4) + ", depth " +
-                       Metres(-session.DepthOfGnMaxByN[s]);
+                       FormatInteger(static_cast<int64_t>(results.SweptN[s])) + ": Gn max " +
+                       Rounded(results.GnMaxByN[s], 4) + ", depth " +
+                       Metres(-results.DepthOfGnMaxByN[s]);
     if (const std::optional<SectionPeak> peak = peakOf(s)) {
-      const double placed = PointDistance(session, peak->point);
+      const double placed = PointDistance(profile, peak->point);
       line += ", distance " + Metres(placed) + " (point " + FormatInteger(peak->point) + " of " +
               FormatInteger(m);
       // On an uneven profile the section puts a station away from where it was measured.
       const auto index = static_cast<std::size_t>(peak->point);
-      const double measured = index < session.ProfileX.size() ? session.ProfileX[index] : placed;
+      const double measured = index < profile.ProfileX.size() ? profile.ProfileX[index] : placed;
       if (std::round(measured * 10) != std::round(placed * 10)) {
         line += ", a station at " + Metres(measured);
       }
@@ -166,33 +171,33 @@ std::vector<SummaryLine> SweepSummaryLines(const TngSession& session, const Sect
   };
 
   std::vector<SummaryLine> lines;
-  const int32_t swept = static_cast<int32_t>(session.SweptN.size()) - 1;
-  const std::optional<int32_t> first = FirstInteriorMaximum(session.GnMaxByN);
+  const int32_t swept = static_cast<int32_t>(results.SweptN.size()) - 1;
+  const std::optional<int32_t> first = FirstInteriorMaximum(results.GnMaxByN);
   if (first) {
     lines.push_back({false, maximumLine("first interior maximum of Gn max against N*", *first)});
     const std::optional<SectionPeak> peak = peakOf(*first);
-    const std::string nStarText = FormatInteger(static_cast<int64_t>(session.SweptN[*first]));
+    const std::string nStarText = FormatInteger(static_cast<int64_t>(results.SweptN[*first]));
     if (peak && AtProfileEnd(*peak, m)) {
       lines.push_back({true, "the largest Gn of N* = " + nStarText + " lies at the " +
               (peak->point == 1 ? "first" : "last") +
               " profile point: an end effect of the series, not a source"});
-    } else if (peak && peak->level == session.DepthLevelCount) {
+    } else if (peak && peak->level == section.DepthLevelCount) {
       lines.push_back({true, "the largest Gn of N* = " + nStarText +
               " lies at the deepest level of the section: the maximum may lie deeper"});
     } else if (peak && peak->level == 1) {
       lines.push_back({true, "the largest Gn of N* = " + nStarText +
               " lies at the shallowest level of the section: the maximum may lie shallower"});
     }
-    if (peak && !PeakInsideSection(session, *peak)) {
+    if (peak && !PeakInsideSection(profile, section, *peak)) {
       if (const std::optional<int32_t> inside =
-              FirstMaximumInsideSection(session, peaks, *first + 1)) {
+              FirstMaximumInsideSection(profile, section, results, peaks, *first + 1)) {
         lines.push_back({false, maximumLine("first interior maximum inside the section", *inside)});
       }
     }
   } else if (swept > 0) {
     lines.push_back({false, "Gn max has no interior local maximum against N* (N* = " +
-            FormatInteger(static_cast<int64_t>(session.SweptN[1])) + " to " +
-            FormatInteger(static_cast<int64_t>(session.SweptN[swept])) +
+            FormatInteger(static_cast<int64_t>(results.SweptN[1])) + " to " +
+            FormatInteger(static_cast<int64_t>(results.SweptN[swept])) +
             "): no depth estimate"});
   }
 
@@ -207,15 +212,16 @@ std::vector<SummaryLine> SweepSummaryLines(const TngSession& session, const Sect
     lines.push_back({true, "the largest Gn lies at the first or last profile point in " +
             FormatInteger(static_cast<int64_t>(atEnds.size())) + " of " +
             FormatInteger(located) + " sections (N* = " +
-            NumberRangesText(atEnds, session.NStep > 0 ? session.NStep : 1) +
+            NumberRangesText(atEnds, results.NStep > 0 ? results.NStep : 1) +
             "): an end effect of the series, not a source"});
   }
   return lines;
 }
 
-std::string SweepSummaryText(const TngSession& session, const SectionPeaks& peaks) {
+std::string SweepSummaryText(const ProfileData& profile, const SectionData& section,
+                             const SweepResults& results, const SectionPeaks& peaks) {
   std::string text;
-  for (const SummaryLine& line : SweepSummaryLines(session, peaks)) {
+  for (const SummaryLine& line : SweepSummaryLines(profile, section, results, peaks)) {
     text += (line.warning ? "warning: " : "summary: ") + line.text + '\n';
   }
   return text;

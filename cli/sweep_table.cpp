@@ -17,17 +17,18 @@ std::string CsvNumber(double value) {
   return ec == std::errc() ? std::string(buffer, end) : std::string();
 }
 
-std::string SweepTableCsv(const TngSession& session, const SectionPeaks& gnMaxNodes) {
+std::string SweepTableCsv(const ProfileData& profile, const SweepResults& results,
+                          const SectionPeaks& gnMaxNodes) {
   std::string text = "n_star,gn_max,gn_max_depth_m,gn_max_x_m\n";
-  for (std::size_t s = 1; s < session.SweptN.size(); ++s) {
-    const auto nStar = static_cast<int32_t>(session.SweptN[s]);
+  for (std::size_t s = 1; s < results.SweptN.size(); ++s) {
+    const auto nStar = static_cast<int32_t>(results.SweptN[s]);
     text += FormatInteger(nStar);
-    const double gnMax = session.GnMaxByN[s];
+    const double gnMax = results.GnMaxByN[s];
     if (GnMaxHasValue(gnMax)) {
-      text += ',' + CsvNumber(gnMax) + ',' + CsvNumber(-session.DepthOfGnMaxByN[s]) + ',';
+      text += ',' + CsvNumber(gnMax) + ',' + CsvNumber(-results.DepthOfGnMaxByN[s]) + ',';
       const auto node = gnMaxNodes.find(nStar);
       if (node != gnMaxNodes.end() && node->second.point != 0) {
-        text += CsvNumber(PointDistance(session, node->second.point));
+        text += CsvNumber(PointDistance(profile, node->second.point));
       }
     } else {
       text += ",,,";

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "cli/sweep_summary.h"
-#include "session/tng_session.h"
 
 namespace quilmar {
 
@@ -20,6 +19,7 @@ std::string CsvNumber(double value);
 // profile (the x of the point that `gnMaxNodes` gives for that N*; empty when it gives
 // none). A section without any value (Gn max -1e38) has all three fields empty: its
 // depth would be a leftover of an earlier N*.
-std::string SweepTableCsv(const TngSession& session, const SectionPeaks& gnMaxNodes);
+std::string SweepTableCsv(const ProfileData& profile, const SweepResults& results,
+                          const SectionPeaks& gnMaxNodes);
 
 }  // namespace quilmar

@@ -1,15 +1,13 @@
 // Loading a profile for Python, and handing it to a session.
 #include "python/src/loaded_profile.h"
 
-#include <memory>
 #include <new>
 
 #include <pybind11/pybind11.h>
 
 #include "core/profile_resampling.h"
 #include "core/profile_spacing.h"
-#include "session/tng_session.h"
-#include "display/panel_size.h"
+#include "core/session_flags.h"
 #include "python/src/last_message_sink.h"
 
 namespace quilmar::python {
@@ -30,11 +28,12 @@ std::string ColumnLetter(int32_t index) { return std::string(1, static_cast<char
   throw py::error_already_set();
 }
 
-void Resample(TngSession& session, LoadedProfile& profile, const ResampleRequest& resample) {
+void Resample(ProfileData& data, SessionFlags& flags, LoadedProfile& profile,
+              const ResampleRequest& resample) {
   const double step = resample.medianSpacing ? profile.report.spacing.medianGap : resample.step;
   LastMessageSink messages;
   ResampleSummary summary;
-  switch (ResampleLoadedProfile(session.Profile(), session.Flags(), step, messages, &summary)) {
+  switch (ResampleLoadedProfile(data, flags, step, messages, &summary)) {
     case ResampleOutcome::Resampled:
       profile.report.resampling = summary;
       return;
@@ -51,15 +50,17 @@ void Resample(TngSession& session, LoadedProfile& profile, const ResampleRequest
 
 LoadedProfile LoadProfile(const ProfileReadRequest& request,
                           const std::optional<ResampleRequest>& resample) {
-  auto session = std::make_unique<TngSession>();  // large: kept off the stack
-  SetSessionStartValues(*session, kPanelWidth, kPanelHeight);
+  // The profile is read into parts of its own; a sweep installs it into its session.
+  ProfileData data;
+  data.MaxPoints = kMaxPoints;
+  SessionFlags flags;
   LoadedProfile profile;
   profile.request = request;
   LastMessageSink messages;
   ProfileLoadOutcome loaded;
   {
     py::gil_scoped_release released;
-    loaded = ReadProfile(session->Profile(), session->Flags(), request, messages, &profile.report.reader);
+    loaded = ReadProfile(data, flags, request, messages, &profile.report.reader);
   }
   switch (loaded.kind) {
     case ProfileLoadKind::Loaded:
@@ -77,33 +78,33 @@ LoadedProfile LoadProfile(const ProfileReadRequest& request,
     case ProfileLoadKind::LineTooLong:
       throw py::value_error(loaded.message);
   }
-  profile.report.spacing = MeasureSpacing(*session);
+  profile.report.spacing = MeasureSpacing(data);
   if (resample) {
-    Resample(*session, profile, *resample);
+    Resample(data, flags, profile, *resample);
   } else {
     profile.report.spacingWarning = profile.report.spacing.Uneven();
   }
-  profile.x.assign(session->ProfileX.begin() + 1, session->ProfileX.end());
-  profile.cba.assign(session->ProfileCba.begin() + 1, session->ProfileCba.end());
-  profile.xMin = session->XMin;
-  profile.xMax = session->XMax;
+  profile.x.assign(data.ProfileX.begin() + 1, data.ProfileX.end());
+  profile.cba.assign(data.ProfileCba.begin() + 1, data.ProfileCba.end());
+  profile.xMin = data.XMin;
+  profile.xMax = data.XMax;
   return profile;
 }
 
-void InstallProfile(const LoadedProfile& profile, TngSession& session) {
-  SetSessionStartValues(session, kPanelWidth, kPanelHeight);
-  session.ProfilePath = profile.request.path;
-  session.XColumnIndex = profile.request.xColumn;
-  session.CbaColumnIndex = profile.request.cbaColumn;
-  session.ProfileX.assign(1, 0.0);
-  session.ProfileX.insert(session.ProfileX.end(), profile.x.begin(), profile.x.end());
-  session.ProfileCba.assign(1, 0.0);
-  session.ProfileCba.insert(session.ProfileCba.end(), profile.cba.begin(), profile.cba.end());
-  session.XMin = profile.xMin;
-  session.XMax = profile.xMax;
-  session.PointCount = static_cast<int32_t>(profile.x.size());
+void InstallProfile(const LoadedProfile& loaded, ProfileData& profile) {
+  profile.MaxPoints = kMaxPoints;
+  profile.ProfilePath = loaded.request.path;
+  profile.XColumnIndex = loaded.request.xColumn;
+  profile.CbaColumnIndex = loaded.request.cbaColumn;
+  profile.ProfileX.assign(1, 0.0);
+  profile.ProfileX.insert(profile.ProfileX.end(), loaded.x.begin(), loaded.x.end());
+  profile.ProfileCba.assign(1, 0.0);
+  profile.ProfileCba.insert(profile.ProfileCba.end(), loaded.cba.begin(), loaded.cba.end());
+  profile.XMin = loaded.xMin;
+  profile.XMax = loaded.xMax;
+  profile.PointCount = static_cast<int32_t>(loaded.x.size());
   LastMessageSink messages;
-  if (!AllocProfileBuffers(session, messages)) throw std::bad_alloc();
+  if (!AllocProfileBuffers(profile, messages)) throw std::bad_alloc();
 }
 
 }  // namespace quilmar::python

@@ -13,7 +13,7 @@
 #include "core/profile_reader.h"
 
 namespace quilmar {
-struct TngSession;
+struct ProfileData;
 }
 
 namespace quilmar::python {
@@ -36,8 +36,9 @@ struct LoadedProfile {
 LoadedProfile LoadProfile(const ProfileReadRequest& request,
                           const std::optional<ResampleRequest>& resample);
 
-// Puts the profile into a fresh session as a load would have left it (points, extremes,
-// path, columns, work arrays). Throws MemoryError when the work arrays do not fit.
-void InstallProfile(const LoadedProfile& profile, TngSession& session);
+// Puts the profile into a fresh session's profile part as a load would have left it
+// (points, extremes, path, columns, work arrays). Throws MemoryError when the work arrays
+// do not fit.
+void InstallProfile(const LoadedProfile& loaded, ProfileData& profile);
 
 }  // namespace quilmar::python

@@ -31,7 +31,8 @@ void BindPicks(py::module_& module) {
   module.def(
       "picks",
       [](const SweepResult& result) {
-        const SweepPicks picks = PicksOfSweep(*result.session, result.peaks);
+        const TngSession& s = *result.session;
+        const SweepPicks picks = PicksOfSweep(s.Profile(), s.Section(), s.Results(), result.peaks);
         return py::make_tuple(PickOf(picks.firstInteriorMaximum), PickOf(picks.nextInsideSection));
       },
       py::arg("result"));

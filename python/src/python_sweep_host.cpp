@@ -18,12 +18,12 @@ void PythonSweepHost::StartProgress(int32_t, int32_t) {
 }
 
 void PythonSweepHost::AdvanceProgress() {
-  // The section of the N* just recorded is still in the session.
-  if (!session_.SweptN.empty()) {
-    const auto nStar = static_cast<int32_t>(session_.SweptN.back());
-    peaks_[nStar] = LocateSectionPeak(session_);
-    gnMaxNodes_[nStar] = LocateGnMaxNode(session_);
-    sources_.Observe(session_.Profile(), session_.Section(), nStar);
+  // The section of the N* just recorded is still the current one.
+  if (!results_.SweptN.empty()) {
+    const auto nStar = static_cast<int32_t>(results_.SweptN.back());
+    peaks_[nStar] = LocateSectionPeak(profile_, section_);
+    gnMaxNodes_[nStar] = LocateGnMaxNode(profile_, section_);
+    sources_.Observe(profile_, section_, nStar);
   }
 }
 
@@ -32,7 +32,7 @@ void PythonSweepHost::HandlePendingEvents() {
   const PyGILState_STATE state = PyGILState_Ensure();
   if (PyErr_CheckSignals() != 0) {
     PyErr_Fetch(&errorType_, &errorValue_, &errorTrace_);
-    session_.StopRequested = true;
+    flags_.StopRequested = true;
   }
   PyGILState_Release(state);
 }

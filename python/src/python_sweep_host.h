@@ -20,7 +20,11 @@ namespace quilmar::python {
 
 class PythonSweepHost : public SweepHost {
  public:
-  explicit PythonSweepHost(TngSession& session) : session_(session) {}
+  // Reads the profile, the section and the results after each N*; sets the flags' stop
+  // request on an interrupt.
+  PythonSweepHost(const ProfileData& profile, const SectionData& section,
+                  const SweepResults& results, SessionFlags& flags)
+      : profile_(profile), section_(section), results_(results), flags_(flags) {}
   ~PythonSweepHost() override;
   PythonSweepHost(const PythonSweepHost&) = delete;
   PythonSweepHost& operator=(const PythonSweepHost&) = delete;
@@ -42,7 +46,10 @@ class PythonSweepHost : public SweepHost {
   bool RestoreInterrupt();
 
  private:
-  TngSession& session_;
+  const ProfileData& profile_;
+  const SectionData& section_;
+  const SweepResults& results_;
+  SessionFlags& flags_;
   LastMessageSink messages_;
   SectionPeaks peaks_;
   SectionPeaks gnMaxNodes_;

@@ -25,9 +25,9 @@ constexpr float kBlankFrom = 1e38f;  // a stored node at or above this is blank
 
 // The section as depth x distance, level 1 (the shallowest) in row 0, blanks as NaN: the
 // one copy that turns the stored point-major rows round.
-py::array_t<float> SectionValues(const TngSession& session) {
-  const int32_t levels = session.DepthLevelCount;
-  const int32_t points = session.PointCount;
+py::array_t<float> SectionValues(const ProfileData& profile, const SectionData& section) {
+  const int32_t levels = section.DepthLevelCount;
+  const int32_t points = profile.PointCount;
   py::array_t<float> values({levels, points});
   float* out = values.mutable_data();
   {
@@ -39,7 +39,7 @@ py::array_t<float> SectionValues(const TngSession& session) {
       for (int32_t k = 1; k <= levels; ++k) {
         float* outRow = out + static_cast<std::size_t>(k - 1) * points;
         for (int32_t j = first; j < last; ++j) {
-          const float value = session.GridRows[static_cast<std::size_t>(j)][levels - k];
+          const float value = section.GridRows[static_cast<std::size_t>(j)][levels - k];
           outRow[j] = value >= kBlankFrom ? std::numeric_limits<float>::quiet_NaN() : value;
         }
       }
@@ -48,17 +48,17 @@ py::array_t<float> SectionValues(const TngSession& session) {
   return values;
 }
 
-py::array_t<double> SectionDistances(const TngSession& session) {
-  py::array_t<double> x(session.PointCount);
+py::array_t<double> SectionDistances(const ProfileData& profile) {
+  py::array_t<double> x(profile.PointCount);
   auto out = x.mutable_unchecked<1>();
-  for (int32_t j = 1; j <= session.PointCount; ++j) out(j - 1) = PointDistance(session, j);
+  for (int32_t j = 1; j <= profile.PointCount; ++j) out(j - 1) = PointDistance(profile, j);
   return x;
 }
 
-py::array_t<double> SectionDepths(const TngSession& session) {
-  py::array_t<double> depth(session.DepthLevelCount);
+py::array_t<double> SectionDepths(const ProfileData& profile, const SectionData& section) {
+  py::array_t<double> depth(section.DepthLevelCount);
   auto out = depth.mutable_unchecked<1>();
-  for (int32_t k = 1; k <= session.DepthLevelCount; ++k) out(k - 1) = -session.DepthLevels[k] + 0.0;
+  for (int32_t k = 1; k <= section.DepthLevelCount; ++k) out(k - 1) = -profile.DepthLevels[k] + 0.0;
   return depth;
 }
 
@@ -84,7 +84,7 @@ void HoldSection(SweepResult& result, int32_t nStar) {
     ComputeTngField(session.Profile(), session.Section(), nStar);
   }
   session.NCurrent = nStar;
-  result.peaks.try_emplace(nStar, LocateSectionPeak(session));
+  result.peaks.try_emplace(nStar, LocateSectionPeak(session.Profile(), session.Section()));
 }
 
 void BindSection(py::module_& module) {
@@ -94,8 +94,9 @@ void BindSection(py::module_& module) {
         const auto lock = LockSections(result);
         HoldSection(result, nStar);
         const TngSession& session = *result.session;
-        return py::make_tuple(SectionValues(session), SectionDistances(session),
-                              SectionDepths(session));
+        return py::make_tuple(SectionValues(session.Profile(), session.Section()),
+                              SectionDistances(session.Profile()),
+                              SectionDepths(session.Profile(), session.Section()));
       },
       py::arg("result"), py::arg("n_star"));
 

@@ -10,6 +10,7 @@
 
 #include "cli/sweep_table.h"
 #include "core/number_text.h"
+#include "display/panel_size.h"
 #include "engine/tng_sweep.h"
 #include "python/src/bindings.h"
 #include "python/src/loaded_profile.h"
@@ -26,10 +27,10 @@ namespace {
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
 // The five texts as the batch tool forms them: unset ones take the window's defaults.
-SweepFieldTexts FieldTexts(const TngSession& session, std::optional<double> h1,
+SweepFieldTexts FieldTexts(const ProfileData& profile, std::optional<double> h1,
                            std::optional<double> h2, std::optional<int64_t> n1,
                            std::optional<int64_t> n2, std::optional<int64_t> step) {
-  const ProfileDefaults defaults = DefaultsForProfile(session, '.');
+  const ProfileDefaults defaults = DefaultsForProfile(profile, '.');
   return {TextOf(h1).value_or("0"), TextOf(h2).value_or(defaults.endDepthText),
           TextOf(n1).value_or("1"), TextOf(n2).value_or(defaults.lastNText),
           TextOf(step).value_or(defaults.stepText)};
@@ -44,11 +45,12 @@ std::shared_ptr<SweepResult> Sweep(const LoadedProfile& profile, std::optional<d
   }
   auto result = std::make_shared<SweepResult>();
   TngSession& session = *result->session;
-  InstallProfile(profile, session);
+  SetSessionStartValues(session, kPanelWidth, kPanelHeight);
+  InstallProfile(profile, session.Profile());
   session.ComputeThreads = threads.value_or(0);
-  const SweepFieldTexts fields = FieldTexts(session, h1, h2, n1, n2, step);
+  const SweepFieldTexts fields = FieldTexts(session.Profile(), h1, h2, n1, n2, step);
 
-  PythonSweepHost host(session);
+  PythonSweepHost host(session.Profile(), session.Section(), session.Results(), session.Flags());
   SweepOutcome swept;
   {
     py::gil_scoped_release released;
@@ -74,9 +76,9 @@ std::shared_ptr<SweepResult> Sweep(const LoadedProfile& profile, std::optional<d
 
 // One value per swept N*, entry 0 (the placeholder) left out.
 template <typename Value>
-py::array_t<Value> PerStep(const TngSession& session, Value (*of)(const SweepResult&, std::size_t),
-                           const SweepResult& result) {
-  const std::size_t steps = session.SweptN.empty() ? 0 : session.SweptN.size() - 1;
+py::array_t<Value> PerStep(const SweepResult& result, Value (*of)(const SweepResult&, std::size_t)) {
+  const SweepResults& results = result.session->Results();
+  const std::size_t steps = results.SweptN.empty() ? 0 : results.SweptN.size() - 1;
   py::array_t<Value> values(steps);
   auto out = values.template mutable_unchecked<1>();
   for (std::size_t s = 1; s <= steps; ++s) out(s - 1) = of(result, s);
@@ -97,7 +99,7 @@ double DistanceOf(const SweepResult& r, std::size_t s) {
   if (!GnMaxHasValue(r.session->GnMaxByN[s])) return kNoValue;
   const auto node = r.gnMaxNodes.find(NStarOf(r, s));
   if (node == r.gnMaxNodes.end() || node->second.point == 0) return kNoValue;
-  return PointDistance(*r.session, node->second.point);
+  return PointDistance(r.session->Profile(), node->second.point);
 }
 
 }  // namespace
@@ -105,13 +107,13 @@ double DistanceOf(const SweepResult& r, std::size_t s) {
 void BindSweep(py::module_& module) {
   py::class_<SweepResult, std::shared_ptr<SweepResult>>(module, "SweepResult")
       .def_property_readonly("n_star",
-                             [](const SweepResult& r) { return PerStep(*r.session, NStarOf, r); })
+                             [](const SweepResult& r) { return PerStep(r, NStarOf); })
       .def_property_readonly("gn_max",
-                             [](const SweepResult& r) { return PerStep(*r.session, GnMaxOf, r); })
+                             [](const SweepResult& r) { return PerStep(r, GnMaxOf); })
       .def_property_readonly("gn_max_depth",
-                             [](const SweepResult& r) { return PerStep(*r.session, DepthOf, r); })
+                             [](const SweepResult& r) { return PerStep(r, DepthOf); })
       .def_property_readonly("gn_max_x",
-                             [](const SweepResult& r) { return PerStep(*r.session, DistanceOf, r); })
+                             [](const SweepResult& r) { return PerStep(r, DistanceOf); })
       .def_property_readonly("shown_n_star", [](const SweepResult& r) { return r.shownN; })
       .def_property_readonly("h1", [](const SweepResult& r) { return -r.session->TopZ + 0.0; })
       .def_property_readonly("h2", [](const SweepResult& r) { return -r.session->BottomZ + 0.0; })

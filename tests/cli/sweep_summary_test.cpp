@@ -1,5 +1,6 @@
 // Choosing N* from Gn max, locating a section's peak, and the summary lines.
 #include "cli/sweep_summary.h"
+#include "session/tng_session.h"
 
 #include <gtest/gtest.h>
 
@@ -116,31 +117,31 @@ constexpr float kBlank = 1.70141e38f;
 
 TEST(LocateSectionPeak, FindsThePointAndLevelOfTheLargestGn) {
   SectionFixture f({0, -10, -20}, {{1, 1, 1, 1}, {1, 2, 5, 1}, {1, 3, 1, 1}});
-  const SectionPeak peak = LocateSectionPeak(f.s);
+  const SectionPeak peak = LocateSectionPeak(f.s.Profile(), f.s.Section());
   EXPECT_EQ(peak.point, 3);
   EXPECT_EQ(peak.level, 2);
-  EXPECT_DOUBLE_EQ(PointDistance(f.s, peak.point), 200.0);
+  EXPECT_DOUBLE_EQ(PointDistance(f.s.Profile(), peak.point), 200.0);
 }
 
 TEST(LocateSectionPeak, EqualValuesGiveTheFirstPointAndBlanksAreSkipped) {
   SectionFixture f({0, -10}, {{kBlank, 2, 1, 2}, {1, 1, 1, 1}});
-  EXPECT_EQ(LocateSectionPeak(f.s).point, 2);
+  EXPECT_EQ(LocateSectionPeak(f.s.Profile(), f.s.Section()).point, 2);
 }
 
 // With a negative start depth a level above the surface and one below share |z|.
 TEST(LocateSectionPeak, PicksTheLevelThatHoldsTheMaximumAmongEqualDepths) {
   SectionFixture f({10, 0, -10}, {{1, 2, 1}, {1, 1, 1}, {1, 1, 7}});
-  const SectionPeak peak = LocateSectionPeak(f.s);
+  const SectionPeak peak = LocateSectionPeak(f.s.Profile(), f.s.Section());
   EXPECT_EQ(peak.level, 3);
   EXPECT_EQ(peak.point, 3);
 }
 
 TEST(LocateSectionPeak, NoPeakInAFlatOrEmptySection) {
   SectionFixture flat({0, -10}, {{0.99f, 0.99f, 0.99f}, {0.99f, 0.99f, 0.99f}});
-  EXPECT_EQ(LocateSectionPeak(flat.s).point, 0);
+  EXPECT_EQ(LocateSectionPeak(flat.s.Profile(), flat.s.Section()).point, 0);
   SectionFixture blank({0, -10}, {{kBlank, kBlank}, {kBlank, kBlank}});
-  EXPECT_EQ(LocateSectionPeak(blank.s).point, 0);
-  EXPECT_EQ(LocateSectionPeak(blank.s).level, 0);
+  EXPECT_EQ(LocateSectionPeak(blank.s.Profile(), blank.s.Section()).point, 0);
+  EXPECT_EQ(LocateSectionPeak(blank.s.Profile(), blank.s.Section()).level, 0);
 }
 
 TEST(PointDistance, EvenlySpacedBetweenTheExtremes) {
@@ -148,9 +149,9 @@ TEST(PointDistance, EvenlySpacedBetweenTheExtremes) {
   s.PointCount = 5;
   s.XMin = 100;
   s.XMax = 500;
-  EXPECT_DOUBLE_EQ(PointDistance(s, 1), 100);
-  EXPECT_DOUBLE_EQ(PointDistance(s, 3), 300);
-  EXPECT_DOUBLE_EQ(PointDistance(s, 5), 500);
+  EXPECT_DOUBLE_EQ(PointDistance(s.Profile(), 1), 100);
+  EXPECT_DOUBLE_EQ(PointDistance(s.Profile(), 3), 300);
+  EXPECT_DOUBLE_EQ(PointDistance(s.Profile(), 5), 500);
 }
 
 // The results of a sweep of N* = 1..S with a 101-point, 1000 m profile and 41 levels.
@@ -177,7 +178,7 @@ struct SweepFixture {
 TEST(SweepSummary, GivesNStarDepthAndDistanceOfTheFirstMaximum) {
   SweepFixture f({kFlat, 2.0, 5.25, 3.0, 2.0}, {0, 300, 110, 90, 80});
   const SectionPeaks peaks{{1, {}}, {2, {50, 30}}, {3, {51, 12}}, {4, {51, 10}}, {5, {51, 9}}};
-  EXPECT_EQ(SweepSummaryText(f.s, peaks),
+  EXPECT_EQ(SweepSummaryText(f.s.Profile(), f.s.Section(), f.s.Results(), peaks),
             "summary: first interior maximum of Gn max against N* at N* = 3: Gn max 5.25, "
             "depth 110 m, distance 500 m (point 51 of 101)\n");
 }
@@ -189,11 +190,11 @@ TEST(SweepSummary, NamesTheMeasuredPlaceOfAStationTheSectionMoved) {
   f.s.ProfileX.assign(102, 0.0);
   for (int i = 1; i <= 101; ++i) f.s.ProfileX[static_cast<std::size_t>(i)] = 10.0 * (i - 1);
   const SectionPeaks peaks{{1, {}}, {2, {50, 30}}, {3, {51, 12}}, {4, {51, 10}}, {5, {51, 9}}};
-  EXPECT_EQ(SweepSummaryText(f.s, peaks),
+  EXPECT_EQ(SweepSummaryText(f.s.Profile(), f.s.Section(), f.s.Results(), peaks),
             "summary: first interior maximum of Gn max against N* at N* = 3: Gn max 5.25, "
             "depth 110 m, distance 500 m (point 51 of 101)\n");
   f.s.ProfileX[51] = 612.34;
-  EXPECT_EQ(SweepSummaryText(f.s, peaks),
+  EXPECT_EQ(SweepSummaryText(f.s.Profile(), f.s.Section(), f.s.Results(), peaks),
             "summary: first interior maximum of Gn max against N* at N* = 3: Gn max 5.25, "
             "depth 110 m, distance 500 m (point 51 of 101, a station at 612.3 m)\n");
 }
@@ -202,7 +203,7 @@ TEST(SweepSummary, AMaximumAtAProfileEndIsFlaggedAndTheNextInsideGiven) {
   SweepFixture f({kFlat, 1.5, 1.2, 4.0, 3.0, 5.0, 2.0}, {0, 270, 100, 100, 100, 90, 90});
   const SectionPeaks peaks{{2, {1, 28}}, {3, {101, 5}}, {4, {31, 11}},
                            {5, {31, 11}}, {6, {71, 10}}, {7, {101, 10}}};
-  const std::string text = SweepSummaryText(f.s, peaks);
+  const std::string text = SweepSummaryText(f.s.Profile(), f.s.Section(), f.s.Results(), peaks);
   EXPECT_EQ(text,
             "summary: first interior maximum of Gn max against N* at N* = 2: Gn max 1.5, "
             "depth 270 m, distance 0 m (point 1 of 101)\n"
@@ -227,7 +228,7 @@ TEST(SweepSummary, AMaximumAtTheShallowestOrDeepestLevelIsFlagged) {
                     "the maximum may lie shallower"}}) {
     SweepFixture f({kFlat, 2.0, 1.0, 3.0, 1.0}, {0, 400, 50, 120, 80});
     const SectionPeaks peaks{{2, {40, c.level}}, {3, {51, 6}}, {4, {52, 13}}, {5, {52, 9}}};
-    const std::string text = SweepSummaryText(f.s, peaks);
+    const std::string text = SweepSummaryText(f.s.Profile(), f.s.Section(), f.s.Results(), peaks);
     EXPECT_NE(text.find(c.warning), std::string::npos) << text;
     EXPECT_NE(text.find("inside the section at N* = 4: Gn max 3, depth 120 m, distance 510 m"),
               std::string::npos)
@@ -237,7 +238,7 @@ TEST(SweepSummary, AMaximumAtTheShallowestOrDeepestLevelIsFlagged) {
 
 TEST(SweepSummary, SaysSoWhenThereIsNoMaximum) {
   SweepFixture f({kFlat, 2.0, 3.0, 4.0}, {0, 60, 60, 50});
-  EXPECT_EQ(SweepSummaryText(f.s, {}),
+  EXPECT_EQ(SweepSummaryText(f.s.Profile(), f.s.Section(), f.s.Results(), {}),
             "summary: Gn max has no interior local maximum against N* (N* = 1 to 4): no depth "
             "estimate\n");
 }

@@ -34,7 +34,7 @@ TEST(SweepTable, OneRowPerSweptNWithPositiveDepthsAndTheDistanceOfTheMaximum) {
   s.GnMaxByN = {0, 0.99009900990099009, 2.5, 10.342836496589744};
   s.DepthOfGnMaxByN = {0, -0.0, -110, -12.5};
   const SectionPeaks nodes{{1, {1, 1}}, {6, {5, 12}}};
-  EXPECT_EQ(SweepTableCsv(s, nodes),
+  EXPECT_EQ(SweepTableCsv(s.Profile(), s.Results(), nodes),
             "n_star,gn_max,gn_max_depth_m,gn_max_x_m\n"
             "1,0.99009900990099009,0,100\n"
             "6,2.5,110,300\n"
@@ -50,17 +50,19 @@ TEST(SweepTable, ASectionWithoutValuesHasEmptyFields) {
   s.GnMaxByN = {0, -1e38, 1.5};
   s.DepthOfGnMaxByN = {0, -70, -70};
   const SectionPeaks nodes{{1, {2, 1}}, {2, {3, 1}}};
-  EXPECT_EQ(SweepTableCsv(s, nodes),
+  EXPECT_EQ(SweepTableCsv(s.Profile(), s.Results(), nodes),
             "n_star,gn_max,gn_max_depth_m,gn_max_x_m\n1,,,\n2,1.5,70,20\n");
 }
 
 TEST(SweepTable, NoSweepGivesTheHeaderOnly) {
   TngSession s;
-  EXPECT_EQ(SweepTableCsv(s, {}), "n_star,gn_max,gn_max_depth_m,gn_max_x_m\n");
+  EXPECT_EQ(SweepTableCsv(s.Profile(), s.Results(), {}),
+            "n_star,gn_max,gn_max_depth_m,gn_max_x_m\n");
   s.SweptN = {0};
   s.GnMaxByN = {0};
   s.DepthOfGnMaxByN = {0};
-  EXPECT_EQ(SweepTableCsv(s, {}), "n_star,gn_max,gn_max_depth_m,gn_max_x_m\n");
+  EXPECT_EQ(SweepTableCsv(s.Profile(), s.Results(), {}),
+            "n_star,gn_max,gn_max_depth_m,gn_max_x_m\n");
 }
 
 }  // namespace

@@ -106,7 +106,8 @@ std::vector<SourcePick> SweepAndPick(const PickTrial& trial, SourcePick* summary
   session->XMin = profile.xFirst;
   session->XMax = profile.xLast;
   std::ostringstream messages;
-  BatchSweepHost host(*session, messages, nullptr, false, nullptr);
+  BatchSweepHost host({session->Profile(), session->Section(), session->Results(), session->Image()},
+                      messages, nullptr, false, nullptr);
   if (!AllocProfileBuffers(*session, host)) return {};
   const ProfileDefaults defaults = DefaultsForProfile(*session, '.');
   if (RunTngSweep(*session, {"0", "400", "1", defaults.lastNText, defaults.stepText}, '.', host)
@@ -120,12 +121,13 @@ std::vector<SourcePick> SweepAndPick(const PickTrial& trial, SourcePick* summary
       const auto found = host.Peaks().find(static_cast<int32_t>(session->SweptN[entry]));
       return found == host.Peaks().end() ? SectionPeak{} : found->second;
     };
-    if (s && !PeakInsideSection(*session, peakOf(*s))) {
-      s = FirstMaximumInsideSection(*session, host.Peaks(), *s + 1);
+    if (s && !PeakInsideSection(session->Profile(), session->Section(), peakOf(*s))) {
+      s = FirstMaximumInsideSection(session->Profile(), session->Section(), session->Results(),
+                                    host.Peaks(), *s + 1);
     }
     if (s) {
       summaryPick->depth = -session->DepthOfGnMaxByN[*s];
-      summaryPick->distance = PointDistance(*session, peakOf(*s).point);
+      summaryPick->distance = PointDistance(session->Profile(), peakOf(*s).point);
       summaryPick->nStar = static_cast<int32_t>(session->SweptN[*s]);
       summaryPick->gn = session->GnMaxByN[*s];
     }

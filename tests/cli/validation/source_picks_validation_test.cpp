@@ -18,6 +18,7 @@
 #include "core/profile_reader.h"
 #include "engine/source_picks.h"
 #include "engine/tng_sweep.h"
+#include "session/tng_session.h"
 #include "pick_trials.h"
 
 namespace quilmar::validation {
@@ -86,7 +87,8 @@ std::vector<SourcePick> PickExample(const std::string& file) {
   auto session = std::make_unique<TngSession>();
   SetSessionStartValues(*session, kPanelWidth, kPanelHeight);
   std::ostringstream messages;
-  BatchSweepHost host(*session, messages, nullptr, false, nullptr);
+  BatchSweepHost host({session->Profile(), session->Section(), session->Results(), session->Image()},
+                      messages, nullptr, false, nullptr);
   const ProfileReadRequest request{std::string(QUILMAR_SOURCE_DIR) + "/examples/" + file, 0, 1,
                                    '.'};
   EXPECT_EQ(ReadProfile(session->Profile(), session->Flags(), request, host).kind, ProfileLoadKind::Loaded) << file;

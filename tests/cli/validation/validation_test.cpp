@@ -31,7 +31,9 @@ std::unique_ptr<SweptModel> SweepModel(const std::string& fileName) {
   auto model = std::make_unique<SweptModel>();
   TngSession& s = *model->session;
   SetSessionStartValues(s, kPanelWidth, kPanelHeight);
-  model->host = std::make_unique<BatchSweepHost>(s, model->messages, nullptr, false, nullptr);
+  model->host = std::make_unique<BatchSweepHost>(
+      BatchSweepHost::Observed{s.Profile(), s.Section(), s.Results(), s.Image()}, model->messages,
+      nullptr, false, nullptr);
   const ProfileReadRequest request{std::string(QUILMAR_SOURCE_DIR) + "/examples/" + fileName, 0,
                                    1, '.'};
   EXPECT_EQ(ReadProfile(s.Profile(), s.Flags(), request, *model->host).kind,
@@ -59,7 +61,7 @@ Finding FindingAt(SweptModel& model, int32_t s) {
   f.nStar = static_cast<int32_t>(session.SweptN[s]);
   f.depth = -session.DepthOfGnMaxByN[s];
   f.peak = model.host->Peaks().at(f.nStar);
-  f.distance = PointDistance(session, f.peak.point);
+  f.distance = PointDistance(session.Profile(), f.peak.point);
   return f;
 }
 
@@ -120,28 +122,30 @@ TEST(ShallowSource, Cylinder50mHasNoMaximumWithin101Points) {
 }
 
 // True when Gn at (point, level) is at least that of its eight neighbours.
-bool IsLocalMaximum(const TngSession& s, int32_t point, int32_t level) {
-  const int32_t k = s.DepthLevelCount;
-  const float centre = s.GridRows[point - 1][k - level];
+bool IsLocalMaximum(const ProfileData& profile, const SectionData& section, int32_t point,
+                    int32_t level) {
+  const int32_t k = section.DepthLevelCount;
+  const float centre = section.GridRows[point - 1][k - level];
   for (int32_t dj = -1; dj <= 1; ++dj) {
     for (int32_t dk = -1; dk <= 1; ++dk) {
       const int32_t j = point + dj;
       const int32_t l = level + dk;
-      if ((dj == 0 && dk == 0) || j < 1 || j > s.PointCount || l < 1 || l > k) continue;
-      if (s.GridRows[j - 1][k - l] > centre) return false;
+      if ((dj == 0 && dk == 0) || j < 1 || j > profile.PointCount || l < 1 || l > k) continue;
+      if (section.GridRows[j - 1][k - l] > centre) return false;
     }
   }
   return true;
 }
 
 // The largest Gn of the section among the points whose x lies in [xFrom, xTo).
-SectionPeak LargestBetween(const TngSession& s, double xFrom, double xTo) {
+SectionPeak LargestBetween(const ProfileData& profile, const SectionData& section, double xFrom,
+                           double xTo) {
   SectionPeak peak;
   float best = 0;
-  for (int32_t level = 1; level <= s.DepthLevelCount; ++level) {
-    for (int32_t j = 1; j <= s.PointCount; ++j) {
-      const double x = PointDistance(s, j);
-      const float value = s.GridRows[j - 1][s.DepthLevelCount - level];
+  for (int32_t level = 1; level <= section.DepthLevelCount; ++level) {
+    for (int32_t j = 1; j <= profile.PointCount; ++j) {
+      const double x = PointDistance(profile, j);
+      const float value = section.GridRows[j - 1][section.DepthLevelCount - level];
       if (x < xFrom || x >= xTo || value >= 1e38f) continue;
       if (peak.point == 0 || value > best) {
         best = value;
@@ -165,10 +169,11 @@ TEST(TwoSources, SeparateMaximaAtBothCylinders) {
   ASSERT_TRUE(first.has_value());
   const Finding literal = FindingAt(*model, *first);
   RecordProperty("first_interior_maximum", Describe(literal));
-  EXPECT_FALSE(PeakInsideSection(s, literal.peak))
+  EXPECT_FALSE(PeakInsideSection(s.Profile(), s.Section(), literal.peak))
       << "the first maximum now peaks inside the section: " << Describe(literal);
 
-  const std::optional<int32_t> inside = FirstMaximumInsideSection(s, model->host->Peaks());
+  const std::optional<int32_t> inside =
+      FirstMaximumInsideSection(s.Profile(), s.Section(), s.Results(), model->host->Peaks());
   ASSERT_TRUE(inside.has_value());
   const Finding f = FindingAt(*model, *inside);
   RecordProperty("first_maximum_inside", Describe(f));
@@ -176,13 +181,13 @@ TEST(TwoSources, SeparateMaximaAtBothCylinders) {
   const double depthTolerance = s.DepthStep;
   const double distanceTolerance = s.PointSpacing;
   for (const double x : {300.0, 700.0}) {
-    const SectionPeak peak = LargestBetween(s, x - 200, x + 200);
+    const SectionPeak peak = LargestBetween(s.Profile(), s.Section(), x - 200, x + 200);
     ASSERT_NE(peak.point, 0);
     const double depth = std::fabs(s.DepthLevels[peak.level]);
-    EXPECT_LE(std::fabs(PointDistance(s, peak.point) - x), distanceTolerance)
+    EXPECT_LE(std::fabs(PointDistance(s.Profile(), peak.point) - x), distanceTolerance)
         << "N* = " << f.nStar << ", point " << peak.point;
     EXPECT_LE(std::fabs(depth - 100), depthTolerance) << "N* = " << f.nStar;
-    EXPECT_TRUE(IsLocalMaximum(s, peak.point, peak.level))
+    EXPECT_TRUE(IsLocalMaximum(s.Profile(), s.Section(), peak.point, peak.level))
         << "no separate maximum near x = " << x << " at N* = " << f.nStar;
   }
 }
