@@ -125,13 +125,20 @@ void Canvas::LineTo(int x, int y) {
   const int width = DevicePenWidth();
   const int low = static_cast<int>(std::lround(-((penWidth_ - 1) / 2) * scale_));
   const int high = low + width;
+  auto stamp = [&](int cx, int cy) {
+    for (int oy = low; oy < high; ++oy) {
+      for (int ox = low; ox < high; ++ox) SetDevicePixel(cx + ox, cy + oy, penColour_);
+    }
+  };
+  // A step of one picture pixel can be one device pixel at a fractional scale, which the
+  // shortening takes away whole; its first pixel is still drawn, or a polyline of short
+  // steps comes out dotted.
+  if (fromX == toX && fromY == toY && (penX_ != x || penY_ != y)) stamp(fromX, fromY);
   int error = dx + dy;
   int cx = fromX;
   int cy = fromY;
   while (cx != toX || cy != toY) {
-    for (int oy = low; oy < high; ++oy) {
-      for (int ox = low; ox < high; ++ox) SetDevicePixel(cx + ox, cy + oy, penColour_);
-    }
+    stamp(cx, cy);
     const int twice = 2 * error;
     if (twice >= dy) {
       error += dy;

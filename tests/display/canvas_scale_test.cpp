@@ -96,6 +96,51 @@ TEST(CanvasAtScale, EveryGridLineHasTheSameWidthAtFractionalScales) {
   }
 }
 
+// A chart's curve is a polyline of steps of a pixel or two; at a fractional scale such a
+// step can be a single device pixel. Drawn at any scale, the curve stays one unbroken
+// line through each of its points.
+TEST(CanvasAtScale, APolylineOfShortStepsIsUnbrokenAtEveryScale) {
+  const std::vector<std::pair<int, int>> steps = {{1, 1}, {1, 1}, {1, 1}, {0, 1}, {1, 0},
+                                                  {1, 2}, {2, 1}, {0, 1}, {1, -1}, {1, -1},
+                                                  {1, -2}, {-1, 1}, {1, 1}, {1, 0}, {1, 1}};
+  for (double scale : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0}) {
+    Canvas canvas(30, 20, nullptr, scale);
+    std::vector<std::pair<int, int>> points = {{2, 5}};
+    canvas.MoveTo(2, 5);
+    for (const auto& [sx, sy] : steps) {
+      points.emplace_back(points.back().first + sx, points.back().second + sy);
+      canvas.LineTo(points.back().first, points.back().second);
+    }
+    // Every point but the last (left out, as a line's end is) is drawn...
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+      EXPECT_EQ(canvas.Pixel(points[i].first, points[i].second), kBlack)
+          << "scale " << scale << ", point " << i;
+    }
+    // ...and the drawn pixels are one piece, touching at edges or corners.
+    const int w = canvas.DeviceWidth();
+    const int h = canvas.DeviceHeight();
+    std::vector<bool> reached(static_cast<std::size_t>(w * h), false);
+    std::vector<std::pair<int, int>> todo = {{canvas.ToDevice(2), canvas.ToDevice(5)}};
+    int reachedCount = 0;
+    while (!todo.empty()) {
+      const auto [x, y] = todo.back();
+      todo.pop_back();
+      if (x < 0 || y < 0 || x >= w || y >= h || reached[y * w + x]) continue;
+      if (canvas.DevicePixel(x, y) != kBlack) continue;
+      reached[y * w + x] = true;
+      ++reachedCount;
+      for (int oy = -1; oy <= 1; ++oy) {
+        for (int ox = -1; ox <= 1; ++ox) todo.emplace_back(x + ox, y + oy);
+      }
+    }
+    int blackCount = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) blackCount += canvas.DevicePixel(x, y) == kBlack;
+    }
+    EXPECT_EQ(reachedCount, blackCount) << "the line is broken at scale " << scale;
+  }
+}
+
 TEST(CanvasAtScale, ACircleMarkIsRoundAtTheDeviceSize) {
   Canvas picture(10, 10);
   Canvas device(10, 10, nullptr, 4);
