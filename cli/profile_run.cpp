@@ -217,6 +217,7 @@ class Run {
         if (Says(Verbosity::Normal)) log_ << text << '\n' << std::flush;
       }
     } else {
+      KeepPointsRead();  // a refused resampling still reports what was read
       const double step = options_.resample->medianSpacing ? spacing.medianGap : options_.resample->step;
       ResampleSummary summary;
       switch (ResampleLoadedProfile(session_->Profile(), session_->Flags(), step, host_, &summary)) {
@@ -233,10 +234,14 @@ class Run {
           return kExitRefused;
       }
     }
+    KeepPointsRead();
+    return kExitSuccess;
+  }
+
+  void KeepPointsRead() {
     report_.points = session_->PointCount;
     report_.xMin = session_->XMin;
     report_.xMax = session_->XMax;
-    return kExitSuccess;
   }
 
   std::string ProfileName() const {

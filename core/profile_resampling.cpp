@@ -36,9 +36,11 @@ ProfilePoints SortedStations(const ProfilePoints& stations) {
 }  // namespace
 
 ResampleOutcome ResamplePoints(const ProfilePoints& stations, double step, ProfilePoints& out) {
-  if (!(step > 0.0) || !std::isfinite(step)) return ResampleOutcome::StepNotPositive;
+  // Distances first: one distance has a median gap of 0, and the step taken from it is
+  // not what is wrong.
   const ProfilePoints merged = SortedStations(stations);
   if (merged.x.size() < 2) return ResampleOutcome::TooFewDistances;
+  if (!(step > 0.0) || !std::isfinite(step)) return ResampleOutcome::StepNotPositive;
   const double first = merged.x.front();
   const double last = merged.x.back();
   const double intervals = std::floor((last - first) / step + 1e-9);

@@ -66,6 +66,8 @@ TEST(Resample, RefusesWhatGivesNoEvenProfile) {
   }
   EXPECT_EQ(ResamplePoints({{5, 5, 5}, {1, 2, 3}}, 1, out), ResampleOutcome::TooFewDistances);
   EXPECT_EQ(ResamplePoints({{}, {}}, 1, out), ResampleOutcome::TooFewDistances);
+  // The median gap of one distance is 0: the distances are what is wrong, not the step.
+  EXPECT_EQ(ResamplePoints({{5}, {1}}, 0, out), ResampleOutcome::TooFewDistances);
   // 0..9999 at 1 m is exactly the limit; at 0.999 m it is beyond.
   EXPECT_EQ(ResamplePoints({{0, 9999}, {0, 1}}, 1, out), ResampleOutcome::Resampled);
   EXPECT_EQ(out.x.size(), 10000u);
