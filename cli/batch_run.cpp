@@ -28,9 +28,9 @@ namespace {
 constexpr char kProgram[] = "quilmar-tng-batch: ";
 constexpr char kStandardInputPath[] = "-";
 constexpr char kStandardInputGridName[] = "stdin.grd";
-// A profile file larger than this (about 2000 points) gets every thread to itself;
-// smaller ones run side by side on one thread each.
-constexpr std::uintmax_t kLargeProfileBytes = 64 * 1024;
+// A profile of more points than this gets every thread to itself; smaller ones run side
+// by side on one thread each.
+constexpr int32_t kLargeProfilePoints = 2000;
 
 bool WriteWholeFile(const std::string& path, const std::string& text, std::string& error) {
   errno = 0;
@@ -214,44 +214,43 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
     t.figureStem = FileStem(profiles[i]);
   }
 
-  // Large profiles first, one at a time on every thread; then the small ones side by
-  // side, one thread each.
+  // Every profile runs side by side with the others on one thread each. One larger than
+  // kLargeProfilePoints (counted as read and resampled, so not known before it is read)
+  // stops before its sweep and runs afterwards, one at a time, on every thread.
   const int threads = Threads(options);
-  std::vector<std::size_t> large;
-  std::vector<std::size_t> small;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(profiles[i], ec);
-    (!ec && size > kLargeProfileBytes && threads > 1 ? large : small).push_back(i);
-  }
-
+  const int32_t deferAbove = threads > 1 ? kLargeProfilePoints : 0;
   std::vector<ProfileReport> reports(count);
   std::mutex outputLock;   // standard error, one profile's block at a time
   std::mutex drawingLock;  // the drawing part is not shared between threads
-  auto runOne = [&](std::size_t i, int computeThreads) {
+  auto runOne = [&](std::size_t i, int computeThreads, int32_t deferAbovePoints) {
     ProfileTargets& t = targets[i];
     t.threads = computeThreads;
+    t.deferAbovePoints = deferAbovePoints;
     t.drawingLock = &drawingLock;
     std::ostringstream log;
     std::ostringstream messages;
     const bool quiet = options.verbosity == Verbosity::Quiet;
+    reports[i] = ProfileReport{};
     const int status = RunProfile(options, t, output, log, quiet ? messages : log, reports[i]);
+    if (reports[i].deferred) return;  // what it said is said again when it runs
     std::string said = log.str();
     if (quiet && status != kExitSuccess) said += messages.str();
     if (said.empty()) return;
     const std::lock_guard<std::mutex> lock(outputLock);
     output.err << Prefixed(profiles[i] + ": ", said) << std::flush;
   };
-  for (const std::size_t i : large) runOne(i, threads);
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
-    for (std::size_t k = next++; k < small.size(); k = next++) runOne(small[k], 1);
+    for (std::size_t i = next++; i < count; i = next++) runOne(i, 1, deferAbove);
   };
-  const int workers = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), small.size()));
+  const int workers = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), count));
   std::vector<std::thread> team;
   for (int w = 1; w < workers; ++w) team.emplace_back(worker);
   worker();
   for (std::thread& t : team) t.join();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (reports[i].deferred) runOne(i, threads, 0);
+  }
 
   int status = kExitSuccess;
   std::size_t failed = 0;

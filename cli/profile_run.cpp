@@ -106,6 +106,10 @@ class Run {
  private:
   int Steps() {
     if (const int status = Load(); status != kExitSuccess) return status;
+    if (targets_.deferAbovePoints > 0 && session_->PointCount > targets_.deferAbovePoints) {
+      report_.deferred = true;
+      return kExitSuccess;
+    }
     if (targets_.gridName.empty()) {
       host_.ShowMessage(msg::kGridNameRequired);
       return kExitRefused;

@@ -25,6 +25,9 @@ struct ProfileTargets {
   std::string figureStem;                 // NAME of NAME_section_NNNN.png
   int32_t threads = 0;                    // 0: every core
   bool progressBar = false;
+  // Above 0: a profile with more points than this, as read and resampled, stops before
+  // the sweep with its report marked deferred, to be run again on more threads.
+  int32_t deferAbovePoints = 0;
   // Held while drawing, when several profiles run at once (the drawing part is not
   // shared between threads).
   std::mutex* drawingLock = nullptr;

@@ -13,7 +13,6 @@
 
 namespace quilmar {
 
-
 struct SweepParameters {
   double h1 = 0;  // metres, as entered
   double h2 = 0;
@@ -38,6 +37,7 @@ struct ProfileReport {
   int status = 0;  // the exit status this profile alone would give
   std::string error;  // the first error said, when status is not 0
   bool loaded = false;
+  bool deferred = false;  // stopped before the sweep: too large to run beside others
   int32_t points = 0;
   double xMin = 0;
   double xMax = 0;

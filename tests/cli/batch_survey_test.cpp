@@ -103,6 +103,42 @@ TEST(BatchSurvey, EachProfilesTableIsTheOneItGivesAlone) {
   EXPECT_EQ(ReadWholeFile(scratch.File("out/cylinder_100m.csv")), alone.out);
 }
 
+// A profile of many points gets every thread, whatever its file's size, and counted
+// after resampling; small ones run side by side on one thread each. Each is seen in the
+// sweep's line of a verbose run.
+TEST(BatchSurvey, ProfilesOfManyPointsAsReadOrResampledRunOnEveryThread) {
+  ScratchFolder scratch;
+  std::string dense;  // 2500 points in short lines: a small file
+  for (int i = 0; i < 2500; ++i) dense += std::to_string(i) + " " + std::to_string(i % 7) + "\n";
+  WriteWholeFile(scratch.File("dense.txt"), dense);
+  struct Case {
+    std::vector<std::string> profiles;
+    std::vector<std::string> extra;
+    std::vector<std::string> threads;  // per profile, as the sweep's line says
+  };
+  const std::vector<std::string> fast{"--n2", "100", "--step", "50", "--h2", "20", "--threads",
+                                      "4", "-v", "--out-dir", scratch.File("out")};
+  for (const Case& c :
+       {Case{{scratch.File("dense.txt"), ExamplePath("cylinder_100m.txt")}, {}, {"4", "1"}},
+        Case{{ExamplePath("cylinder_100m.txt"), ExamplePath("sphere_100m.txt")},
+             {"--resample", "0.4"},  // 2501 points each
+             {"4", "4"}}}) {
+    std::vector<std::string> arguments = c.profiles;
+    arguments.insert(arguments.end(), fast.begin(), fast.end());
+    arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+    const BatchResult r = RunBatchCommand(arguments);
+    ASSERT_EQ(r.status, kExitSuccess) << r.err;
+    for (std::size_t i = 0; i < c.profiles.size(); ++i) {
+      const std::string prefix = c.profiles[i] + ": quilmar-tng-batch: swept N* = ";
+      const std::size_t line = r.err.find(prefix);
+      ASSERT_NE(line, std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find(prefix, line + 1), std::string::npos) << "said twice:\n" << r.err;
+      const std::string said = r.err.substr(line, r.err.find('\n', line) - line);
+      EXPECT_NE(said.find(", " + c.threads[i] + " threads"), std::string::npos) << said;
+    }
+  }
+}
+
 TEST(BatchSurvey, NamesThatASurveyCannotUseAreRefused) {
   ScratchFolder scratch;
   std::filesystem::create_directories(scratch.File("other"));
