@@ -97,20 +97,22 @@ def read_profile(path, x_column="A", cba_column="B", delimiter=None, resample=No
     return profile
 
 
-def _whole(name, value):
+def _checked(name, value, kind, convert, noun):
+    """None, or ``value`` as ``convert`` makes it when it is a ``kind`` (True and False
+    are refused: numbers.Integral holds them too)."""
     if value is None:
         return None
-    if isinstance(value, bool) or not isinstance(value, numbers.Integral):
-        raise TypeError(f"{name} must be a whole number, not {type(value).__name__}")
-    return int(value)
+    if isinstance(value, bool) or not isinstance(value, kind):
+        raise TypeError(f"{name} must be {noun}, not {type(value).__name__}")
+    return convert(value)
+
+
+def _whole(name, value):
+    return _checked(name, value, numbers.Integral, int, "a whole number")
 
 
 def _real(name, value):
-    if value is None:
-        return None
-    if isinstance(value, bool) or not isinstance(value, numbers.Real):
-        raise TypeError(f"{name} must be a number, not {type(value).__name__}")
-    return float(value)
+    return _checked(name, value, numbers.Real, float, "a number")
 
 
 def sweep(profile, h1=0.0, h2=None, n1=1, n2=None, step=None, threads=None) -> Sweep:

@@ -19,16 +19,18 @@ from ._sweep import Profile, _real, _whole
 
 
 def _task_threads():
-    """One thread per task when the worker runs several tasks at once; every core when
-    it runs one (or when not on a Dask worker)."""
+    """One thread per task when the worker runs several tasks at once; when it runs one
+    (or off a Dask worker), every core this process may run on, which on a batch
+    system's node is the share the job was given, not the whole machine."""
     try:
         from distributed import get_worker
 
         worker = get_worker()
     except (ImportError, ValueError):
-        return 0
-    state = getattr(worker, "state", worker)  # where newer releases keep the count
-    return 1 if state.nthreads > 1 else 0
+        worker = None
+    if worker is not None and getattr(worker, "state", worker).nthreads > 1:
+        return 1  # newer releases keep the count in worker.state
+    return len(os.sched_getaffinity(0))
 
 
 def _column(letter, what):

@@ -7,15 +7,15 @@ import subprocess
 
 import pandas as pd
 import pytest
+from distributed import Client, LocalCluster
 
 import quilmar_tng as qt
 from conftest import ALL_PROFILES, BATCH
+from quilmar_tng.survey import _task_threads
 
 
 @pytest.fixture(scope="module")
 def client():
-    from distributed import Client, LocalCluster
-
     cluster = LocalCluster(n_workers=2, threads_per_worker=2, processes=True,
                            dashboard_address=None)
     with Client(cluster) as c:
@@ -41,6 +41,17 @@ def test_survey_on_worker_processes_equals_a_serial_loop(client, paths):
     # The tasks really ran in two other processes.
     worker_pids = set(client.run(os.getpid).values())
     assert len(worker_pids) == 2 and os.getpid() not in worker_pids
+
+
+def test_a_task_shares_its_workers_threads(client):
+    cores = len(os.sched_getaffinity(0))
+    # Two tasks at once on each worker: one engine thread each, not every core twice.
+    assert client.submit(_task_threads, pure=False).result() == 1
+    with LocalCluster(n_workers=1, threads_per_worker=1, processes=False,
+                      dashboard_address=":0") as single, Client(single) as one:
+        # The worker's only task may use all the cores the worker may run on.
+        assert one.submit(_task_threads, pure=False).result() == cores
+    assert _task_threads() == cores  # a serial loop, off any worker
 
 
 def test_survey_is_the_batch_tools_survey_table(paths, tmp_path):
