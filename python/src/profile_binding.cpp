@@ -2,6 +2,8 @@
 // batch tool reports of a load (the reader's counts, the spacing, the resampling).
 #include <memory>
 #include <string>
+#include <tuple>
+#include <type_traits>
 
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
@@ -51,60 +53,78 @@ std::optional<ResampleRequest> ResampleOf(const py::object& resample) {
   return request;
 }
 
-py::dict ReaderCounts(const ProfileReadReport& r) {
+// A record's fields by the names Python sees, listed once: they give the dicts the
+// properties return and the pickled state, which is read back through the same list.
+template <typename Record, typename Value>
+struct Field {
+  const char* name;
+  Value Record::*member;
+};
+
+template <typename Record, typename Value>
+Field(const char*, Value Record::*) -> Field<Record, Value>;
+
+constexpr auto kReaderFields = std::make_tuple(
+    Field{"lines", &ProfileReadReport::lines}, Field{"points", &ProfileReadReport::points},
+    Field{"blank_lines", &ProfileReadReport::blankLines},
+    Field{"comment_lines", &ProfileReadReport::commentLines},
+    Field{"text_lines", &ProfileReadReport::textLines},
+    Field{"missing_column_lines", &ProfileReadReport::missingColumnLines},
+    Field{"out_of_range_lines", &ProfileReadReport::outOfRangeLines},
+    Field{"equal_distance_pairs", &ProfileReadReport::equalDistancePairs},
+    Field{"reversed", &ProfileReadReport::reversed});
+
+constexpr auto kSpacingFields = std::make_tuple(
+    Field{"points", &ProfileSpacing::pointCount}, Field{"median_gap", &ProfileSpacing::medianGap},
+    Field{"smallest_gap", &ProfileSpacing::smallestGap},
+    Field{"largest_gap", &ProfileSpacing::largestGap},
+    Field{"equal_distance_pairs", &ProfileSpacing::equalDistancePairs},
+    Field{"largest_shift", &ProfileSpacing::largestShift},
+    Field{"largest_shift_in_gaps", &ProfileSpacing::largestShiftInGaps},
+    Field{"largest_shift_point", &ProfileSpacing::largestShiftPoint});
+
+constexpr auto kResamplingFields = std::make_tuple(
+    Field{"step", &ResampleSummary::step}, Field{"points_before", &ResampleSummary::pointsBefore},
+    Field{"points_after", &ResampleSummary::pointsAfter});
+
+template <typename Record, typename Fields>
+py::dict DictOf(const Record& record, const Fields& fields) {
   py::dict d;
-  d["lines"] = r.lines;
-  d["points"] = r.points;
-  d["blank_lines"] = r.blankLines;
-  d["comment_lines"] = r.commentLines;
-  d["text_lines"] = r.textLines;
-  d["missing_column_lines"] = r.missingColumnLines;
-  d["out_of_range_lines"] = r.outOfRangeLines;
-  d["equal_distance_pairs"] = r.equalDistancePairs;
-  d["reversed"] = r.reversed;
+  std::apply([&](const auto&... f) { ((d[f.name] = record.*f.member), ...); }, fields);
   return d;
 }
 
+// Keys beyond the listed fields (figures derived from them) are ignored.
+template <typename Record, typename Fields>
+Record RecordOf(const py::handle& dict, const Fields& fields) {
+  const auto d = dict.cast<py::dict>();
+  Record record{};
+  const auto read = [&](const auto& f) {
+    using Value = std::remove_cvref_t<decltype(record.*f.member)>;
+    record.*f.member = d[f.name].template cast<Value>();
+  };
+  std::apply([&](const auto&... f) { (read(f), ...); }, fields);
+  return record;
+}
+
 py::dict SpacingFigures(const ProfileSpacing& s) {
-  py::dict d;
-  d["points"] = s.pointCount;
-  d["median_gap"] = s.medianGap;
-  d["smallest_gap"] = s.smallestGap;
-  d["largest_gap"] = s.largestGap;
-  d["equal_distance_pairs"] = s.equalDistancePairs;
-  d["largest_shift"] = s.largestShift;
-  d["largest_shift_in_gaps"] = s.largestShiftInGaps;
-  d["largest_shift_point"] = s.largestShiftPoint;
+  py::dict d = DictOf(s, kSpacingFields);
   d["uneven"] = s.Uneven();
   return d;
 }
 
 py::object Resampling(const ProfileLoadReport& report) {
   if (!report.resampling) return py::none();
-  py::dict d;
-  d["step"] = report.resampling->step;
-  d["points_before"] = report.resampling->pointsBefore;
-  d["points_after"] = report.resampling->pointsAfter;
-  return d;
+  return DictOf(*report.resampling, kResamplingFields);
 }
 
 // The state a pickled profile carries: its request, its points and its report.
 py::tuple StateOf(const LoadedProfile& p) {
-  const ProfileReadReport& r = p.report.reader;
-  const ProfileSpacing& s = p.report.spacing;
-  const auto& resampled = p.report.resampling;
   return py::make_tuple(
       p.request.path, p.request.xColumn, p.request.cbaColumn, static_cast<int>(p.request.delimiter),
       py::array_t<double>(p.x.size(), p.x.data()), py::array_t<double>(p.cba.size(), p.cba.data()),
-      p.xMin, p.xMax,
-      py::make_tuple(r.lines, r.points, r.blankLines, r.commentLines, r.textLines,
-                     r.missingColumnLines, r.outOfRangeLines, r.equalDistancePairs, r.reversed),
-      py::make_tuple(s.pointCount, s.medianGap, s.smallestGap, s.largestGap, s.equalDistancePairs,
-                     s.largestShift, s.largestShiftInGaps, s.largestShiftPoint),
-      p.report.spacingWarning,
-      resampled ? py::object(py::make_tuple(resampled->step, resampled->pointsBefore,
-                                            resampled->pointsAfter))
-                : py::object(py::none()));
+      p.xMin, p.xMax, DictOf(p.report.reader, kReaderFields), SpacingFigures(p.report.spacing),
+      p.report.spacingWarning, Resampling(p.report));
 }
 
 std::shared_ptr<LoadedProfile> ProfileOfState(const py::tuple& t) {
@@ -120,20 +140,10 @@ std::shared_ptr<LoadedProfile> ProfileOfState(const py::tuple& t) {
   p->cba.assign(cba.data(), cba.data() + cba.size());
   p->xMin = t[6].cast<double>();
   p->xMax = t[7].cast<double>();
-  const auto r = t[8].cast<py::tuple>();
-  p->report.reader = {r[0].cast<int64_t>(), r[1].cast<int64_t>(), r[2].cast<int64_t>(),
-                      r[3].cast<int64_t>(), r[4].cast<int64_t>(), r[5].cast<int64_t>(),
-                      r[6].cast<int64_t>(), r[7].cast<int64_t>(), r[8].cast<bool>()};
-  const auto s = t[9].cast<py::tuple>();
-  p->report.spacing = {s[0].cast<int32_t>(), s[1].cast<double>(), s[2].cast<double>(),
-                       s[3].cast<double>(), s[4].cast<int32_t>(), s[5].cast<double>(),
-                       s[6].cast<double>(), s[7].cast<int32_t>()};
+  p->report.reader = RecordOf<ProfileReadReport>(t[8], kReaderFields);
+  p->report.spacing = RecordOf<ProfileSpacing>(t[9], kSpacingFields);
   p->report.spacingWarning = t[10].cast<bool>();
-  if (!t[11].is_none()) {
-    const auto m = t[11].cast<py::tuple>();
-    p->report.resampling = ResampleSummary{m[0].cast<double>(), m[1].cast<int32_t>(),
-                                           m[2].cast<int32_t>()};
-  }
+  if (!t[11].is_none()) p->report.resampling = RecordOf<ResampleSummary>(t[11], kResamplingFields);
   return p;
 }
 
@@ -164,7 +174,7 @@ void BindProfile(py::module_& module) {
           "cba_column", [](const LoadedProfile& p) { return LetterOfColumn(p.request.cbaColumn); },
           "Column letter the anomalies were read from.")
       .def_property_readonly(
-          "read_report", [](const LoadedProfile& p) { return ReaderCounts(p.report.reader); },
+          "read_report", [](const LoadedProfile& p) { return DictOf(p.report.reader, kReaderFields); },
           "What the reader did with the file's lines: lines, points, the lines skipped by\n"
           "kind (blank, comment, text, missing_column, out_of_range), equal_distance_pairs,\n"
           "and reversed (the distances fell and the points were turned round).")

@@ -141,3 +141,8 @@ def test_pickled_profile_sweeps_as_the_original(tmp_path):
     a, b = qt.sweep(profile), qt.sweep(copy)
     np.testing.assert_array_equal(a.gn_max, b.gn_max)
     np.testing.assert_array_equal(a.gn_max_depth, b.gn_max_depth)
+    resampled = qt.read_profile(REAL / "clvf_ns_e520_band6km.txt", resample="auto")
+    copy = pickle.loads(pickle.dumps(resampled))
+    assert copy.resampling == resampled.resampling and copy.resampling["points_before"] == 570
+    assert (copy.read_report, copy.spacing) == (resampled.read_report, resampled.spacing)
+    np.testing.assert_array_equal(copy.x, resampled.x)
