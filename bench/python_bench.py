@@ -2,16 +2,20 @@
 """What the Python package costs over the batch tool, and what Dask gains on a survey.
 
     PYTHONPATH=build/python /usr/bin/python3 bench/python_bench.py [--build build]
-        [--runs 5] [--profiles 64] [--skip-survey]
+        [--runs 5] [--profiles 64] [--survey-rounds 2] [--skip-survey]
 
 1. One default sweep of a 2000-point profile: sweep() against the batch tool's own figure
    for the same sweep (the time it reports, without its start and its files), and the
    whole run (read, sweep, save the shown grid) against the batch tool as a program. Runs
    alternate, best of --runs, on every core and on one thread.
 2. section() of the section held (a copy that turns it round and makes blanks NaN)
-   against numpy copying an array of the same size: the one copy it cannot avoid.
+   against numpy copying an array of the same size as it lies (a memcpy) and turned
+   round (the least a depth x distance copy of point-major storage costs).
 3. A survey of --profiles profiles of 2000 points on a LocalCluster of 4 workers x 2
-   threads against a serial loop on one thread, one after the other in this run.
+   threads against a serial loop on one thread, in alternating rounds, with the CPU time
+   the workers used (how many cores the cluster really got on a shared machine).
+
+The machine's load (uptime) is printed before and after each part.
 """
 
 import argparse
@@ -85,32 +89,60 @@ def bench_section(result, runs):
     n = result.shown_n_star
     result.section(n)  # held from now on
     values = result.section(n).values
+    point_major = np.ascontiguousarray(values.T)
     seconds = best(lambda: result.section(n), runs * 20)
-    copy = best(lambda: values.copy(), runs * 20)
+    memcpy = best(lambda: values.copy(), runs * 20)
+    turned = best(lambda: np.ascontiguousarray(point_major.T), runs * 20)
     print(f"2. section() of the held N* ({values.shape[0]} x {values.shape[1]}, "
-          f"{values.nbytes / 1e6:.1f} MB): {seconds * 1e3:.2f} ms; numpy copy of the "
-          f"same array {copy * 1e3:.2f} ms; ratio {seconds / copy:.2f}")
+          f"{values.nbytes / 1e6:.1f} MB): {seconds * 1e3:.2f} ms; numpy: copy as it lies "
+          f"{memcpy * 1e3:.2f} ms, copy turned round {turned * 1e3:.2f} ms; section() / "
+          f"turned copy {seconds / turned:.2f}")
+    print(f"   the array owns its data: {values.flags.owndata}, base {values.base!r}; "
+          f"asking again recomputes nothing: "
+          f"{np.array_equal(values, result.section(n).values, equal_nan=True)}")
 
 
-def bench_survey(folder, count):
+def _cpu_seconds():
+    return time.process_time()
+
+
+def bench_survey(folder, count, rounds):
     from distributed import Client, LocalCluster
 
     paths = [str(write_profile(folder / f"s{i:03d}.txt", 150.0 + 5.0 * i,
                                centre=6000.0 + 100.0 * i)) for i in range(count)]
-    print(f"3. survey of {count} profiles of {POINTS} points")
+    print(f"3. survey of {count} profiles of {POINTS} points, {rounds} rounds alternating")
     with LocalCluster(n_workers=4, threads_per_worker=2, processes=True,
                       dashboard_address=None) as cluster, Client(cluster) as client:
         client.run(lambda: __import__("quilmar_tng"))  # imported before the clock starts
-        start = time.perf_counter()
-        on_cluster = qt.survey(paths, client=client)
-        cluster_seconds = time.perf_counter() - start
-    start = time.perf_counter()
-    serial = qt.survey_serial(paths, threads=1)
-    serial_seconds = time.perf_counter() - start
-    same = on_cluster.equals(serial)
-    print(f"   serial loop, 1 thread: {serial_seconds:.1f} s; LocalCluster 4 x 2: "
-          f"{cluster_seconds:.1f} s; speed-up {serial_seconds / cluster_seconds:.1f}x; "
-          f"same rows: {same}")
+        pids = sorted(client.run(os.getpid).values())
+        print(f"   worker processes {pids}; this process {os.getpid()}")
+        for r in range(rounds):
+            order = ("cluster", "serial") if r % 2 == 0 else ("serial", "cluster")
+            figures = {}
+            for what in order:
+                print(f"   round {r + 1}, {what}: {uptime()}")
+                if what == "cluster":
+                    cpu = sum(client.run(_cpu_seconds).values())
+                    start = time.perf_counter()
+                    on_cluster = qt.survey(paths, client=client)
+                    wall = time.perf_counter() - start
+                    cpu = sum(client.run(_cpu_seconds).values()) - cpu
+                else:
+                    cpu = time.process_time()
+                    start = time.perf_counter()
+                    serial = qt.survey_serial(paths, threads=1)
+                    wall = time.perf_counter() - start
+                    cpu = time.process_time() - cpu
+                figures[what] = (wall, cpu)
+            (cw, cc), (sw, sc) = figures["cluster"], figures["serial"]
+            print(f"   round {r + 1}: serial loop, 1 thread: {sw:.1f} s ({sc:.1f} s CPU); "
+                  f"LocalCluster 4 x 2: {cw:.1f} s ({cc:.1f} s CPU, {cc / cw:.1f} cores busy); "
+                  f"speed-up {sw / cw:.2f}x; same rows: {on_cluster.equals(serial)}")
+
+
+def uptime():
+    return subprocess.run(["uptime"], capture_output=True, text=True).stdout.strip()
 
 
 def main():
@@ -118,16 +150,19 @@ def main():
     parser.add_argument("--build", default="build")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--profiles", type=int, default=64)
+    parser.add_argument("--survey-rounds", type=int, default=2)
     parser.add_argument("--skip-survey", action="store_true")
     args = parser.parse_args()
     batch = str(Path(args.build) / "cli" / "quilmar-tng-batch")
-    print(f"{os.cpu_count()} cores; load average {os.getloadavg()[0]:.1f}")
+    print(f"{os.cpu_count()} cores; {uptime()}")
     with tempfile.TemporaryDirectory() as folder:
         folder = Path(folder)
         result = bench_sweep(batch, folder, args.runs)
+        print(f"   {uptime()}")
         bench_section(result, args.runs)
         if not args.skip_survey:
-            bench_survey(folder, args.profiles)
+            bench_survey(folder, args.profiles, args.survey_rounds)
+    print(uptime())
     return 0
 
 
