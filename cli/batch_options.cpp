@@ -301,7 +301,7 @@ void DefineBatchOptions(CLI::App& app, BatchOptions& options) {
          "--figures", [&options](const std::string& text) { options.figuresFolder = text; },
          Help("Write report figures into DIR (created when missing): the section of each "
               "saved N* with axes in metres, colour bar and pick, Gn max and its depth "
-              "against N*, and the profile, named NAME_section_NNNN, NAME_gn_max, "
+              "against N*, and the profile (with the stations as read when resampled), named NAME_section_NNNN, NAME_gn_max, "
               "NAME_depth, NAME_profile after the profile's name"))
       ->type_name("DIR");
   app.add_option_function<std::string>(

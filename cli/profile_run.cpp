@@ -222,6 +222,7 @@ class Run {
       }
     } else {
       KeepPointsRead();  // a refused resampling still reports what was read
+      if (targets_.figuresFolder) KeepStations();
       const double step = options_.resample->medianSpacing ? spacing.medianGap : options_.resample->step;
       ResampleSummary summary;
       switch (ResampleLoadedProfile(session_->Profile(), session_->Flags(), step, host_, &summary)) {
@@ -240,6 +241,14 @@ class Run {
     }
     KeepPointsRead();
     return kExitSuccess;
+  }
+
+  // The points as read, for the profile figure of a resampled run.
+  void KeepStations() {
+    const ProfileData& profile = session_->Profile();
+    const auto count = static_cast<std::size_t>(session_->PointCount);
+    stationsX_.assign(profile.ProfileX.begin() + 1, profile.ProfileX.begin() + 1 + count);
+    stationsCba_.assign(profile.ProfileCba.begin() + 1, profile.ProfileCba.begin() + 1 + count);
   }
 
   void KeepPointsRead() {
@@ -508,6 +517,8 @@ class Run {
   std::ostream& log_;
   ProfileReport& report_;
   std::unique_ptr<TngSession> session_;  // large: kept off the stack
+  std::vector<double> stationsX_;  // the points as read, when resampled for figures
+  std::vector<double> stationsCba_;
   ProgressBar progress_;
   BatchSweepHost host_;
 };
@@ -545,6 +556,12 @@ int Run::WriteChartFigures() {
     profile.y.push_back(s.ProfileCba[i]);
   }
   ChartFigure profileChart{name + ": profile", "Distance (m)", "CBA (mGal)", {profile}, {}, false};
+  if (report_.load.resampling && !stationsX_.empty()) {
+    // The stations on top, the even profile the sweep took beneath them.
+    profile.label = "resampled every " + Metres(report_.load.resampling->step);
+    ChartSeries stations{stationsX_, stationsCba_, false, true, "measured stations"};
+    profileChart.series = {std::move(stations), std::move(profile)};
+  }
   for (const auto& [chart, suffix] : {std::pair{&profileChart, "_profile"},
                                       std::pair{&gnMaxChart, "_gn_max"},
                                       std::pair{&depthChart, "_depth"}}) {

@@ -228,6 +228,36 @@ TEST(BatchProgram, FiguresInEveryFormatFromTheDrawingPart) {
   }
 }
 
+// A resampled profile's figure shows the stations as read over the even profile the sweep
+// took; an unresampled one shows the profile alone. Seen in the SVG: its legend's texts
+// and a dot (an SVG circle) per point and per legend sample.
+TEST(BatchProgram, AResampledProfilesFigureShowsTheStationsOverTheEvenProfile) {
+  ScratchFolder scratch;
+  testing_support::WriteWholeFile(scratch.File("uneven.txt"),
+                                  "0 1\n7 2\n30 3\n31 2.5\n60 1\n75 0\n100 0.5\n");
+  struct Case {
+    std::vector<std::string> extra;
+    bool stations;
+    std::size_t dots;
+  } cases[] = {{{"--resample", "10"}, true, 7 + 11 + 2}, {{}, false, 7 + 1}};
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments{scratch.File("uneven.txt"), "--grid-name",
+                                       scratch.File("u.grd"), "--figures", scratch.File("f"),
+                                       "--format", "svg", "--dpi", "60", "-q"};
+    arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+    const ProgramResult r = RunProgram(scratch, arguments);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string svg = ReadWholeFile(scratch.File("f/uneven_profile.svg"));
+    EXPECT_EQ(svg.find("measured stations") != std::string::npos, c.stations);
+    EXPECT_EQ(svg.find("resampled every 10 m") != std::string::npos, c.stations);
+    std::size_t dots = 0;
+    for (std::size_t at = svg.find("<circle"); at != std::string::npos; at = svg.find("<circle", at + 1)) {
+      ++dots;
+    }
+    EXPECT_EQ(dots, c.dots);
+  }
+}
+
 // A run that draws nothing starts without Qt: the dynamic loader never opens its GUI
 // library. A run with pictures loads it through the drawing part.
 TEST(BatchProgram, OnlyARunThatDrawsLoadsQt) {
