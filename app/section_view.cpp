@@ -3,9 +3,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
 #include <utility>
@@ -15,10 +17,14 @@
 #include "app/qt_text.h"
 #include "app/section_figure_file.h"
 #include "app/section_plot.h"
+#include "app/window_fit.h"
 
 namespace quilmar {
 
 namespace {
+
+// Room for a wide section with its axes and colour bar, on a screen large enough for it.
+constexpr QSize kViewSize{900, 520};
 
 constexpr const char* kFigureFilter =
     "PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)";
@@ -91,7 +97,15 @@ SectionView::SectionView(Platform& platform, QWidget* parent)
   plot_->SetVerticalExaggeration(kExaggerations[0].value);
   LetEnterPressButtons(this);
   ClearSection();
-  resize(900, 520);
+  // On a small or strongly scaled screen, no taller or wider than the room it has, so
+  // that its title bar and controls stay on the screen.
+  QSize size = kViewSize;
+  const QScreen* screen =
+      parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+  if (screen != nullptr) {
+    size = size.boundedTo(screen->availableGeometry().size() - kWindowDecorations);
+  }
+  resize(size);
 }
 
 void SectionView::ShowSection(const SectionGridView& section, SectionMark pick, std::string title,

@@ -2,6 +2,7 @@
 // (not their pictures enlarged) while their pictures stay those of 100 %; the window,
 // taller than the screen, fits it and scrolls to every control. Plus the rule that
 // places the window on screens of every kind.
+#include <QAction>
 #include <QApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/section_plot.h"
 #include "app/window_fit.h"
 
 #include "display/charts.h"
@@ -158,6 +160,29 @@ class WindowScaledTest : public QObject {
     // Stop still takes Exit's place while a sweep runs.
     QCOMPARE(fixture.Button("btn_stop")->geometry(), fixture.Button("btn_exit")->geometry());
     QVERIFY(!fixture.Button("btn_stop")->isVisible());
+  }
+
+  // The section view asks for more room than the scaled screen has; it takes what there
+  // is, so its title bar and its controls stay on the screen, and shows the section.
+  void TheSectionViewFitsTheScreen() {
+    WindowFixture fixture;
+    const std::string profile = WriteSmoothProfile(fixture.PathOf("line.txt"), 40);
+    quilmar::TfrmMain& window = fixture.Open();
+    fixture.LoadAndCalc(profile, "1", "39", "1");
+    auto* open = window.findChild<QAction*>(QStringLiteral("openSectionView"));
+    QVERIFY(open != nullptr);
+    open->trigger();
+    auto* view = window.findChild<QWidget*>(QStringLiteral("sectionView"));
+    QVERIFY(view != nullptr && view->isVisible());
+    const QRect available = view->screen()->availableGeometry();
+    QVERIFY(view->width() + quilmar::kWindowDecorations.width() <= available.width());
+    QVERIFY2(view->height() + quilmar::kWindowDecorations.height() <= available.height(),
+             qPrintable(QStringLiteral("%1 in %2").arg(view->height()).arg(available.height())));
+    for (const char* name : {"exportButton", "wholeSectionButton", "sourcesBox"}) {
+      auto* control = view->findChild<QWidget*>(QString::fromLatin1(name));
+      QVERIFY2(control != nullptr && view->rect().contains(control->geometry()), name);
+    }
+    QVERIFY(view->findChild<quilmar::SectionPlot*>()->HasSection());
   }
 
   void PlacesTheWindowOnScreensOfEveryKind_data() {
