@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <utility>
 
@@ -58,7 +59,16 @@ PrototypeSweep RunPrototypeSweep(const std::vector<double>& x, const std::vector
     inputs[t] = fftw_alloc_real(p);
     outputs[t] = fftw_alloc_complex(p / 2 + 1);
   }
+  // FFTW would answer from the wisdom the engine read into this process: the prototype
+  // plans as it would alone.
+  char* wisdom = fftw_export_wisdom_to_string();
+  fftw_forget_wisdom();
   const fftw_plan plan = fftw_plan_dft_r2c_1d(p, inputs[0], outputs[0], FFTW_ESTIMATE);
+  fftw_forget_wisdom();
+  if (wisdom) {
+    fftw_import_wisdom_from_string(wisdom);
+    std::free(wisdom);
+  }
   std::vector<std::vector<float>> section(m, std::vector<float>(levels));
   std::vector<Extremes> extremes(levels + 1);
   std::vector<double> amplitudes(m + 2);

@@ -106,7 +106,7 @@ class PlanRegistry {
     }
     if (auto found = estimated_.find(length); found != estimated_.end()) return found->second;
     fftw_plan plan = WithScratch(length, [&](double* in, fftw_complex* out) {
-      return fftw_plan_dft_r2c_1d(length, in, out, FFTW_ESTIMATE);
+      return PlanEstimated(length, in, out);
     });
     estimated_.emplace(length, plan);
     return plan;
@@ -132,6 +132,22 @@ class PlanRegistry {
     fftw_plan plan = planner(input, output);
     fftw_free(output);
     fftw_free(input);
+    return plan;
+  }
+
+  // FFTW's own estimate. FFTW answers an estimated planning from any wisdom it holds,
+  // measured plans included, so the wisdom is set aside meanwhile: otherwise the
+  // estimated plan of a length would be the measured one whenever the cache had been
+  // read first, and depend on what else the process did.
+  static fftw_plan PlanEstimated(int32_t length, double* input, fftw_complex* output) {
+    char* wisdom = fftw_export_wisdom_to_string();
+    fftw_forget_wisdom();
+    fftw_plan plan = fftw_plan_dft_r2c_1d(length, input, output, FFTW_ESTIMATE);
+    fftw_forget_wisdom();  // what the estimate recorded stays out of the cache
+    if (wisdom) {
+      fftw_import_wisdom_from_string(wisdom);
+      std::free(wisdom);
+    }
     return plan;
   }
 

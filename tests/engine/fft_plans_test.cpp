@@ -1,0 +1,56 @@
+// The FFT plans: an estimated plan is FFTW's own estimate, whatever wisdom the process
+// read or measured before it. Otherwise the estimated plans (the fallback without a
+// cache, and the previous form that the benchmarks time) would quietly become the
+// measured ones once the cache had been read.
+#include <fftw3.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/fft_plans.h"
+
+namespace quilmar {
+namespace {
+
+// The text of the estimated plan of `length`, made in a child process whose FFTW has
+// seen nothing else, or only the measured plan of the same length first.
+std::string EstimatedPlanText(int32_t length, bool measuredFirst) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "pipe failed";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    if (measuredFirst) RealToComplexPlan(length, FftPlanKind::Measured);
+    char* text = fftw_sprint_plan(RealToComplexPlan(length, FftPlanKind::Estimated));
+    const std::string plan = text ? text : "no plan";
+    std::free(text);
+    const bool written = ::write(fds[1], plan.data(), plan.size()) ==
+                         static_cast<ssize_t>(plan.size());
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(fds[1]);
+  std::string plan;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) plan.append(buffer, n);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? plan : "child failed";
+}
+
+TEST(FftPlans, AnEstimatedPlanIsTheSameAfterAMeasuredOne) {
+  // 2 x 1999, where the measured plan usually differs from the estimate, and a length of
+  // small factors only.
+  for (const int32_t length : {3998, 4000}) {
+    SCOPED_TRACE("length " + std::to_string(length));
+    const std::string alone = EstimatedPlanText(length, false);
+    EXPECT_NE(alone.find("rdft2"), std::string::npos) << alone;
+    EXPECT_EQ(EstimatedPlanText(length, true), alone);
+  }
+}
+
+}  // namespace
+}  // namespace quilmar
