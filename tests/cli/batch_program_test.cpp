@@ -205,6 +205,17 @@ TEST(BatchProgram, MeasuredPlansAreKeptInTheCacheAndRepeat) {
   const ProgramResult uncached = run("c.grd", notAFolder);
   ASSERT_EQ(uncached.status, 0) << uncached.err;
   EXPECT_TRUE(std::filesystem::exists(scratch.File("c_0075.grd")));
+
+  // No cache folder at all: estimated plans, and no lock or wisdom file left where the
+  // tool ran.
+  const std::string workFolder = scratch.File("work");
+  std::filesystem::create_directories(workFolder);
+  const ProgramResult homeless = RunProgram(
+      scratch, {ExamplePath("cylinder_100m.txt"), "--grid-name", scratch.File("d.grd")},
+      "cd " + Quoted(workFolder) + " && env -u HOME -u XDG_CACHE_HOME");
+  ASSERT_EQ(homeless.status, 0) << homeless.err;
+  EXPECT_TRUE(std::filesystem::exists(scratch.File("d_0075.grd")));
+  EXPECT_TRUE(std::filesystem::is_empty(workFolder));
 }
 
 // The figures come from the drawing part, loaded only then: each format opens as its kind.
