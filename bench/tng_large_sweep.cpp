@@ -2,7 +2,10 @@
 // time, its peak memory against twice the section plus 100 MB, and a check that no
 // value overflowed. Exit status 1 when a check fails.
 //
-//   quilmar_large_sweep [POINTS [THREADS]]      THREADS 0 (default) = every core
+//   quilmar_large_sweep [POINTS [THREADS [LEVELS]]]
+//
+// THREADS 0 (default) = every core. LEVELS ends the sweep that many levels down instead
+// of at the default depth: a sweep of few levels is mostly the sine sums.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -17,8 +20,9 @@ int main(int argc, char** argv) {
   using namespace quilmar;
   const int32_t points = argc > 1 ? std::atoi(argv[1]) : kMaxPoints;
   const int32_t threads = argc > 2 ? std::atoi(argv[2]) : 0;
-  if (!(points >= 3 && points <= kMaxPoints) || threads < 0) {
-    std::fprintf(stderr, "usage: %s [POINTS (3..%d) [THREADS]]\n", argv[0], kMaxPoints);
+  const int32_t levels = argc > 3 ? std::atoi(argv[3]) : 0;
+  if (!(points >= 3 && points <= kMaxPoints) || threads < 0 || levels < 0) {
+    std::fprintf(stderr, "usage: %s [POINTS (3..%d) [THREADS [LEVELS]]]\n", argv[0], kMaxPoints);
     return 2;
   }
 
@@ -26,9 +30,16 @@ int main(int argc, char** argv) {
   session.ComputeThreads = threads;
   bench::LoadBenchProfile(session.Profile(), points);
   bench::SilentSweepHost host;
+  SweepFieldTexts fields = bench::DefaultSweepFields(session.Profile());
+  if (levels > 0) {
+    // Levels one spacing apart from the surface: the last one (LEVELS - 1) spacings down,
+    // half a spacing short of it so that rounding adds no level.
+    const double spacing = session.XMax / (points - 1);
+    fields.endDepth = std::to_string((levels - 1.5) * spacing);
+  }
   const auto start = std::chrono::steady_clock::now();
-  const bool finished = RunTngSweep(session, bench::DefaultSweepFields(session.Profile()), '.', host).kind ==
-                        SweepKind::Completed;
+  const bool finished =
+      RunTngSweep(session, fields, '.', host).kind == SweepKind::Completed;
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
