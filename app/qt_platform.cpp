@@ -22,6 +22,17 @@ int RunBox(QWidget* parent, const QString& title, std::string_view text,
   return box.exec();
 }
 
+// A proposal ending in '/' is a folder to open in with no name chosen yet; Qt would take
+// the folder's last part for the file's name.
+void Propose(QFileDialog& dialog, std::string_view proposed) {
+  if (proposed.empty()) return;
+  if (proposed.back() == '/') {
+    dialog.setDirectory(FromPathBytes(proposed));
+  } else {
+    dialog.selectFile(FromPathBytes(proposed));
+  }
+}
+
 }  // namespace
 
 std::string ProgramTitle(std::string_view executablePath) {
@@ -53,7 +64,7 @@ std::optional<std::string> QtPlatform::ChooseFileToOpen(std::string_view propose
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilter(FromUtf8(filter));
-  if (!proposed.empty()) dialog.selectFile(FromPathBytes(proposed));
+  Propose(dialog, proposed);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
@@ -70,7 +81,7 @@ std::optional<std::string> QtPlatform::ChooseFileToSave(std::string_view propose
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setNameFilter(FromUtf8(filter));
   dialog.setDefaultSuffix(FromUtf8(defaultExtension));
-  if (!proposed.empty()) dialog.selectFile(FromPathBytes(proposed));
+  Propose(dialog, proposed);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
