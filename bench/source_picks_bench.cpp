@@ -19,6 +19,7 @@
 #include "bench_profile.h"
 #include "engine/source_picks.h"
 #include "session/tng_session.h"
+#include "table_main.h"
 
 namespace quilmar::bench {
 namespace {
@@ -130,23 +131,18 @@ void RegisterAll() {
 }
 
 // The console report, then the ratios from the best of the repetitions.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "min") {
-        continue;
-      }
-      const int threads = static_cast<int>(run.counters.at("threads").value);
-      const int kind = static_cast<int>(run.counters.at("kind").value);
-      rows_[threads].seconds[kind] = run.GetAdjustedRealTime() / 1e3;
-      if (kind == kObserved || kind == kAfter) rows_[threads].picks = static_cast<int>(run.counters.at("picks").value);
+class RatioReporter : public TableReporter {
+ protected:
+  void Note(const Run& run) override {
+    const int threads = static_cast<int>(run.counters.at("threads").value);
+    const int kind = static_cast<int>(run.counters.at("kind").value);
+    rows_[threads].seconds[kind] = run.GetAdjustedRealTime() / 1e3;
+    if (kind == kObserved || kind == kAfter) {
+      rows_[threads].picks = static_cast<int>(run.counters.at("picks").value);
     }
   }
 
-  void Finalize() override {
-    ConsoleReporter::Finalize();
+  void PrintTable() const override {
     std::printf("\nSource picks of a default sweep of %d points (best of 5), seconds\n", kPoints);
     std::printf("%8s %8s %15s %9s %12s %9s %13s %15s %6s\n", "threads", "sweep", "sweep+sections",
                 "observed", "picks after", "observe", "after/sweep", "after/sections", "picks");
@@ -173,11 +169,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace quilmar::bench
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  quilmar::bench::RegisterAll();
-  quilmar::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return quilmar::bench::RunWithTable<quilmar::bench::RatioReporter>(argc, argv,
+                                                                     quilmar::bench::RegisterAll);
 }

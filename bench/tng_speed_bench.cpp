@@ -19,6 +19,7 @@
 #include "engine/tng_field_internal.h"
 #include "engine/tng_sweep.h"
 #include "session/tng_session.h"
+#include "table_main.h"
 #include "fft_prototype.h"
 
 namespace quilmar::bench {
@@ -139,25 +140,18 @@ void RegisterAll() {
 }
 
 // The console report, then one line per size with the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "min") {
-        continue;
-      }
-      const auto points = static_cast<int32_t>(run.counters.at("points").value);
-      const bool many = run.counters.at("threads").value > 1;
-      const auto variant = static_cast<int>(run.counters.at("variant").value);
-      Figures& f = rows_[points][many];
-      f.wall[variant] = run.GetAdjustedRealTime() / 1e3;
-      f.cpu[variant] = run.GetAdjustedCPUTime() / 1e3;
-    }
+class RatioReporter : public TableReporter {
+ protected:
+  void Note(const Run& run) override {
+    const auto points = static_cast<int32_t>(run.counters.at("points").value);
+    const bool many = run.counters.at("threads").value > 1;
+    const auto variant = static_cast<int>(run.counters.at("variant").value);
+    Figures& f = rows_[points][many];
+    f.wall[variant] = run.GetAdjustedRealTime() / 1e3;
+    f.cpu[variant] = run.GetAdjustedCPUTime() / 1e3;
   }
 
-  void Finalize() override {
-    ConsoleReporter::Finalize();
+  void PrintTable() const override {
     std::printf("\nSeconds per default sweep, best of 5; ratios of wall time unless named\n");
     std::printf("%6s %9s %9s %8s %8s %8s %9s %8s %8s %9s\n", "points", "ours 1t", "proto 1t",
                 "ours/pr", "prev/ours", "fft/ours", "ours 8t", "ours/pr", "1t/8t", "cpu 8t/1t");
@@ -187,11 +181,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace quilmar::bench
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  quilmar::bench::RegisterAll();
-  quilmar::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return quilmar::bench::RunWithTable<quilmar::bench::RatioReporter>(argc, argv,
+                                                                     quilmar::bench::RegisterAll);
 }

@@ -17,6 +17,7 @@
 #include "engine/tng_field.h"
 #include "engine/tng_sweep.h"
 #include "session/tng_session.h"
+#include "table_main.h"
 
 namespace quilmar::bench {
 namespace {
@@ -99,28 +100,25 @@ void RegisterAll() {
 }
 
 // The console report, then one table of seconds per default sweep and the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const bool fastMinimum = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
-      const bool reference = run.run_type == Run::RT_Iteration;
-      if (!fastMinimum && !reference) continue;
-      const auto m = static_cast<int32_t>(run.counters.at("points").value);
-      const int kind = static_cast<int>(run.counters.at("kind").value);
-      const double seconds = run.GetAdjustedRealTime() / 1e3 * run.counters.at("scale").value;
-      rows_[m].seconds[kind] = seconds;
-      if (kind == 2) rows_[m].cores = static_cast<int>(run.counters.at("threads").value);
-      if (kind == 0 && run.counters.count("nstars") && run.counters.at("scale").value != 1.0) {
-        rows_[m].referenceSubset = static_cast<int>(run.counters.at("nstars").value);
-      }
+class RatioReporter : public TableReporter {
+ protected:
+  // The fast sweeps' best repetitions, and the literal sweep's single run.
+  bool Wanted(const Run& run) const override {
+    return IsBestOfRepetitions(run) || run.run_type == Run::RT_Iteration;
+  }
+
+  void Note(const Run& run) override {
+    const auto m = static_cast<int32_t>(run.counters.at("points").value);
+    const int kind = static_cast<int>(run.counters.at("kind").value);
+    const double seconds = run.GetAdjustedRealTime() / 1e3 * run.counters.at("scale").value;
+    rows_[m].seconds[kind] = seconds;
+    if (kind == 2) rows_[m].cores = static_cast<int>(run.counters.at("threads").value);
+    if (kind == 0 && run.counters.count("nstars") && run.counters.at("scale").value != 1.0) {
+      rows_[m].referenceSubset = static_cast<int>(run.counters.at("nstars").value);
     }
   }
 
-  void Finalize() override {
-    ConsoleReporter::Finalize();
+  void PrintTable() const override {
     std::printf("\nSeconds per default sweep (h1 = 0, h2 = 0.2 L, N* = 1..M-1 by floor((M+49)/100))\n");
     std::printf("%6s %14s %12s %12s %10s %12s\n", "points", "literal", "fast 1 thr",
                 "fast all", "lit/fast1", "fast1/all");
@@ -146,11 +144,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace quilmar::bench
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  quilmar::bench::RegisterAll();
-  quilmar::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return quilmar::bench::RunWithTable<quilmar::bench::RatioReporter>(argc, argv,
+                                                                     quilmar::bench::RegisterAll);
 }

@@ -18,8 +18,8 @@
 #include "cli/profile_run.h"
 #include "cli/report_json.h"
 #include "cli/survey_table.h"
+#include "cli/text_file.h"
 #include "core/path_names.h"
-#include "core/replacing_file.h"
 
 namespace quilmar {
 
@@ -32,17 +32,15 @@ constexpr char kStandardInputGridName[] = "stdin.grd";
 // by side on one thread each.
 constexpr int32_t kLargeProfilePoints = 2000;
 
-bool WriteWholeFile(const std::string& path, const std::string& text, std::string& error) {
-  errno = 0;
-  ReplacingFile file;
-  const bool written = file.Open(path) &&
-                       std::fwrite(text.data(), 1, text.size(), file.Stream()) == text.size() &&
-                       file.Commit();
-  if (!written) {
-    const int reason = file.Error() != 0 ? file.Error() : errno;
-    error = path + ": " + (reason != 0 ? std::strerror(reason) : "cannot be written");
-  }
-  return written;
+// Makes the folder of --out when there is one; kExitSuccess or the status of the failure.
+int MakeOutFolder(const BatchOptions& options, const BatchOutput& output) {
+  if (!options.outFolder) return kExitSuccess;
+  std::error_code ec;
+  std::filesystem::create_directories(*options.outFolder, ec);
+  if (!ec) return kExitSuccess;
+  output.err << kProgram << "cannot create the folder " << *options.outFolder << ": "
+             << ec.message() << '\n';
+  return kExitFileError;
 }
 
 std::string FileStem(const std::string& path) {
@@ -95,7 +93,7 @@ void WriteJson(const std::vector<ProfileReport>& reports, int& status, bool surv
     return;
   }
   std::string error;
-  if (!WriteWholeFile(*options.jsonPath, json, error)) {
+  if (!WriteTextFile(*options.jsonPath, json, error)) {
     output.err << kProgram << "cannot write the JSON document: " << error << '\n';
     status = kExitFileError;
   }
@@ -122,15 +120,7 @@ int RunSingle(const BatchOptions& options, const BatchOutput& output) {
   targets.threads = options.threads;
   targets.progressBar = output.errIsTerminal && options.verbosity != Verbosity::Quiet;
 
-  if (options.outFolder) {
-    std::error_code ec;
-    std::filesystem::create_directories(*options.outFolder, ec);
-    if (ec) {
-      output.err << kProgram << "cannot create the folder " << *options.outFolder << ": "
-                 << ec.message() << '\n';
-      return kExitFileError;
-    }
-  }
+  if (const int status = MakeOutFolder(options, output); status != kExitSuccess) return status;
   std::vector<ProfileReport> reports(1);
   int status = kExitSuccess;
   if (options.verbosity == Verbosity::Quiet) {
@@ -186,15 +176,7 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
       return kExitRefused;
     }
   }
-  if (options.outFolder) {
-    std::error_code ec;
-    std::filesystem::create_directories(*options.outFolder, ec);
-    if (ec) {
-      output.err << kProgram << "cannot create the folder " << *options.outFolder << ": "
-                 << ec.message() << '\n';
-      return kExitFileError;
-    }
-  }
+  if (const int status = MakeOutFolder(options, output); status != kExitSuccess) return status;
 
   const std::size_t count = profiles.size();
   std::vector<ProfileTargets> targets(count);
@@ -260,7 +242,7 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
   const std::string table = SurveyTableCsv(reports);
   if (options.csvPath) {
     std::string error;
-    if (!WriteWholeFile(*options.csvPath, table, error)) {
+    if (!WriteTextFile(*options.csvPath, table, error)) {
       output.err << kProgram << "cannot write the survey table: " << error << '\n';
       status = kExitFileError;
     }

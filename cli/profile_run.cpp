@@ -22,13 +22,13 @@
 #include "cli/source_picks_text.h"
 #include "cli/sweep_summary.h"
 #include "cli/sweep_table.h"
+#include "cli/text_file.h"
 #include "core/messages.h"
 #include "core/number_text.h"
 #include "core/path_names.h"
 #include "core/profile_reader.h"
 #include "core/profile_resampling.h"
 #include "core/profile_spacing.h"
-#include "core/replacing_file.h"
 #include "session/tng_session.h"
 #include "display/grid_image.h"
 #include "display/panel_size.h"
@@ -42,21 +42,6 @@ namespace quilmar {
 namespace {
 
 constexpr char kProgram[] = "quilmar-tng-batch: ";
-
-// Writes the whole text to `path` so that an existing file is replaced only by a
-// complete one (a link keeps pointing at the new table, a device is written in place).
-bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
-  errno = 0;
-  ReplacingFile file;
-  const bool written = file.Open(path) &&
-                       std::fwrite(text.data(), 1, text.size(), file.Stream()) == text.size() &&
-                       file.Commit();
-  if (!written) {
-    const int reason = file.Error() != 0 ? file.Error() : errno;
-    error = path + ": " + (reason != 0 ? std::strerror(reason) : "cannot be written");
-  }
-  return written;
-}
 
 // Standard input is read from and named by "-".
 constexpr char kStandardInputPath[] = "-";

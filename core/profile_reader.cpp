@@ -30,6 +30,16 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
+// The open descriptor as a stream; closed, with `reason` set, when it cannot be one.
+FileHandle StreamOf(int fd, SystemReason& reason) {
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) {
+    reason = SystemReason::FromErrno(errno, msg::kCannotBeRead);
+    ::close(fd);
+  }
+  return FileHandle(file);
+}
+
 // Opens only a regular file: a FIFO would block the open and a device such as /dev/zero
 // would never end, so both count as files that cannot be opened. On failure `reason`
 // says why.
@@ -51,12 +61,7 @@ FileHandle OpenRegularFile(const std::string& path, SystemReason& reason) {
     ::close(fd);
     return nullptr;
   }
-  std::FILE* file = ::fdopen(fd, "rb");
-  if (file == nullptr) {
-    reason = SystemReason::FromErrno(errno, msg::kCannotBeRead);
-    ::close(fd);
-  }
-  return FileHandle(file);
+  return StreamOf(fd, reason);
 }
 
 ProfileLoadOutcome Shown(ProfileLoadKind kind, std::string_view text, MessageSink& sink) {
@@ -262,12 +267,7 @@ FileHandle OpenStandardInput(SystemReason& reason) {
     reason = SystemReason::FromErrno(errno, msg::kCannotBeRead);
     return nullptr;
   }
-  std::FILE* file = ::fdopen(fd, "rb");
-  if (file == nullptr) {
-    reason = SystemReason::FromErrno(errno, msg::kCannotBeRead);
-    ::close(fd);
-  }
-  return FileHandle(file);
+  return StreamOf(fd, reason);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 // without a window.
 #pragma once
 
-#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +15,7 @@
 #include "core/profile_data.h"
 #include "core/session_flags.h"
 #include "engine/section_data.h"
+#include "engine/sweep_record.h"
 #include "engine/sweep_results.h"
 
 namespace quilmar {
@@ -99,10 +99,8 @@ struct SweepParts {
 
   SweepParts(ProfileData& p, SectionData& s, SweepResults& r, SessionFlags& f)
       : profile(p), section(s), results(r), flags(f) {}
-  template <class Record>
-  requires std::derived_from<Record, ProfileData> && std::derived_from<Record, SectionData> &&
-      std::derived_from<Record, SweepResults> && std::derived_from<Record, SessionFlags>
-      SweepParts(Record& record)  // implicit on purpose: a session is its parts
+  template <SweepRecord Record>
+  SweepParts(Record& record)  // implicit on purpose: a session is its parts
       : profile(record), section(record), results(record), flags(record) {}
 };
 

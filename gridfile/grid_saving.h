@@ -1,7 +1,6 @@
 // Saving the current section of the session as a grid file named after its N*.
 #pragma once
 
-#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include "core/profile_data.h"
 #include "core/session_flags.h"
 #include "engine/section_data.h"
+#include "engine/sweep_record.h"
 #include "engine/sweep_results.h"
 
 namespace quilmar {
@@ -43,10 +43,8 @@ struct SectionSaveParts {
   SectionSaveParts(const ProfileData& p, SectionData& s, const SweepResults& r,
                    const SessionFlags& f)
       : profile(p), section(s), results(r), flags(f) {}
-  template <class Record>
-  requires std::derived_from<Record, ProfileData> && std::derived_from<Record, SectionData> &&
-      std::derived_from<Record, SweepResults> && std::derived_from<Record, SessionFlags>
-      SectionSaveParts(Record& record)  // implicit on purpose: a session is its parts
+  template <SweepRecord Record>
+  SectionSaveParts(Record& record)  // implicit on purpose: a session is its parts
       : profile(record), section(record), results(record), flags(record) {}
 };
 

@@ -26,12 +26,8 @@
 namespace quilmar {
 namespace {
 
+using testing_support::BytesOf;
 using testing_support::ScratchDir;
-
-std::string BytesOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
   std::vector<std::string> names;
@@ -39,6 +35,13 @@ std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
     names.push_back(entry.path().filename().string());
   }
   return names;
+}
+
+// Opens the file for replacing, writes part of its new content and gives up.
+void AbandonAWrite(const std::string& path) {
+  ReplacingFile file;
+  ASSERT_TRUE(file.Open(path));
+  std::fputs("half a grid", file.Stream());
 }
 
 bool WriteAndCommit(ReplacingFile& file, const std::string& bytes) {
@@ -62,11 +65,7 @@ TEST(ReplacingFile, CommitReplacesTheOldFileAndKeepsItsMode) {
 TEST(ReplacingFile, AbandonedWriteLeavesTheOldFileAndNoTemporary) {
   ScratchDir dir;
   const std::string path = dir.Write("line_0012.grd", "earlier grid");
-  {
-    ReplacingFile file;
-    ASSERT_TRUE(file.Open(path));
-    std::fputs("half a grid", file.Stream());
-  }
+  AbandonAWrite(path);
   EXPECT_EQ(BytesOf(path), "earlier grid");
   EXPECT_EQ(NamesIn(dir.root()), std::vector<std::string>{"line_0012.grd"});
 }
@@ -94,11 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, BothWays, testing::Values(false, true),
 TEST_P(BothWays, ReplacesWholeAndLeavesOnlyTheTarget) {
   ScratchDir dir;
   const std::string path = dir.Write("line_0012.grd", "earlier grid");
-  {
-    ReplacingFile abandoned;
-    ASSERT_TRUE(abandoned.Open(path));
-    std::fputs("half a grid", abandoned.Stream());
-  }
+  AbandonAWrite(path);
   EXPECT_EQ(BytesOf(path), "earlier grid");
   ReplacingFile file;
   ASSERT_TRUE(file.Open(path));

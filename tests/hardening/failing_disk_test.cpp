@@ -31,40 +31,16 @@ namespace quilmar {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::BytesOf;
+using testing_support::NamesIn;
 using testing_support::NewSession;
 using testing_support::RunUnprivileged;
 using testing_support::ScratchDir;
 
-std::string BytesOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::set<std::string> NamesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
-  return names;
-}
-
 // A session that has finished a sweep: `points` columns of `levels` nodes, N* 12.
 std::unique_ptr<TngSession> SweptSession(int32_t points, int32_t levels) {
-  auto s = NewSession();
-  s->PointCount = points;
-  s->DepthLevelCount = levels;
-  RecordingMessageSink quiet;
-  EXPECT_TRUE(AllocGridBuffers(s->Section(), s->Profile().PointCount, quiet));
-  for (int32_t p = 0; p < points; ++p) {
-    for (int32_t e = 0; e < levels; ++e) s->GridRows[p][e] = static_cast<float>(p + 0.5 * e);
-  }
-  s->XMin = 0.0;
-  s->XMax = 10.0 * (points - 1);
-  s->TopZ = 0.0;
-  s->BottomZ = -10.0 * (levels - 1);
-  s->SectionMin = 0.0;
-  s->SectionMax = points - 1 + 0.5 * (levels - 1);
-  s->NCurrent = 12;
-  s->ResultsReady = true;
-  return s;
+  return testing_support::SweptSession(
+      points, levels, [](int32_t p, int32_t e) { return static_cast<float>(p + 0.5 * e); });
 }
 
 SettingsRecord RecordOf(char fill) {

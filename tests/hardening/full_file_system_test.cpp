@@ -30,36 +30,14 @@ namespace quilmar {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::BytesOf;
+using testing_support::NamesIn;
 using testing_support::RunOnPrivateTmpfs;
 using testing_support::ScratchDir;
 
-std::string BytesOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::set<std::string> NamesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
-  return names;
-}
-
 // A swept session of `points` by `levels` nodes, each node holding `value`, N* 12.
 std::unique_ptr<TngSession> SweptSession(int32_t points, int32_t levels, float value) {
-  auto s = testing_support::NewSession();
-  s->PointCount = points;
-  s->DepthLevelCount = levels;
-  RecordingMessageSink quiet;
-  EXPECT_TRUE(AllocGridBuffers(s->Section(), s->Profile().PointCount, quiet));
-  for (int32_t p = 0; p < points; ++p) {
-    for (int32_t e = 0; e < levels; ++e) s->GridRows[p][e] = value;
-  }
-  s->XMax = 10.0 * (points - 1);
-  s->BottomZ = -10.0 * (levels - 1);
-  s->SectionMin = s->SectionMax = value;
-  s->NCurrent = 12;
-  s->ResultsReady = true;
-  return s;
+  return testing_support::SweptSession(points, levels, [value](int32_t, int32_t) { return value; });
 }
 
 // Takes every free inode of the file system: empty files until none can be made.

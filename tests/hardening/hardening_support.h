@@ -1,13 +1,16 @@
 // Shared pieces of the hardening tests: a sweep host that keeps the messages and draws
-// the section as the window does, profiles written to files and loaded through the
-// reader, and the checks that a section and a saved grid hold no NaN or infinity.
+// the section as the window does, a session with a swept section, profiles written to
+// files and loaded through the reader, and the checks that a section and a saved grid hold no NaN or infinity.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "engine/tng_sweep.h"
 #include "gridfile/surfer_grid.h"
 #include "session/tng_session.h"
+#include "tests/support/recording_message_sink.h"
 
 namespace quilmar::testing_support {
 
@@ -69,6 +73,35 @@ inline std::unique_ptr<TngSession> NewSession() {
   auto session = std::make_unique<TngSession>();
   SetSessionStartValues(*session, kPanelWidth, kPanelHeight);
   return session;
+}
+
+// A session that has finished a sweep: `points` columns of `levels` nodes 10 m apart both
+// ways from x = 0 and z = 0, node (p, e) holding value(p, e), its extremes as the nodes
+// give them, N* 12.
+template <class ValueOf>
+std::unique_ptr<TngSession> SweptSession(int32_t points, int32_t levels, ValueOf value) {
+  auto s = NewSession();
+  s->PointCount = points;
+  s->DepthLevelCount = levels;
+  RecordingMessageSink quiet;
+  EXPECT_TRUE(AllocGridBuffers(s->Section(), s->Profile().PointCount, quiet));
+  s->SectionMin = std::numeric_limits<double>::max();
+  s->SectionMax = std::numeric_limits<double>::lowest();
+  for (int32_t p = 0; p < points; ++p) {
+    for (int32_t e = 0; e < levels; ++e) {
+      const float v = value(p, e);
+      s->GridRows[p][e] = v;
+      s->SectionMin = std::min<double>(s->SectionMin, v);
+      s->SectionMax = std::max<double>(s->SectionMax, v);
+    }
+  }
+  s->XMin = 0.0;
+  s->XMax = 10.0 * (points - 1);
+  s->TopZ = 0.0;
+  s->BottomZ = -10.0 * (levels - 1);
+  s->NCurrent = 12;
+  s->ResultsReady = true;
+  return s;
 }
 
 // Profile text with one "x cba" line per point, numbers written as given.

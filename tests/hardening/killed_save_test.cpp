@@ -34,6 +34,7 @@ namespace quilmar {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::BytesOf;
 using testing_support::ScratchDir;
 
 constexpr int16_t kColumns = 1000;
@@ -52,11 +53,6 @@ SurferGridHeader HeaderOf() {
 bool SaveGrid(const std::string& path, float value) {
   const auto rows = [value](int32_t, float* row) { std::fill(row, row + kColumns, value); };
   return WriteSurferGrid(path, HeaderOf(), rows).kind == GridWriteKind::Written;
-}
-
-std::string BytesOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 int TrialsOfEachWay() {
