@@ -141,7 +141,8 @@ class WindowSectionViewTest : public QObject {
   }
 
   // Before any sweep the view opens empty; it follows the typed N* and the arrows, keeps
-  // its zoom while browsing, empties when a profile is loaded and shows the next sweep.
+  // its zoom while browsing and chart clicks, empties when a profile is loaded and shows
+  // the next sweep.
   void FollowsTheMainWindow() {
     WindowFixture fixture;
     const std::string profile = WriteSmoothProfile(fixture.PathOf("line.txt"), 40);
@@ -179,6 +180,18 @@ class WindowSectionViewTest : public QObject {
       arrow->click();
     }
     QCOMPARE(Title(view), QStringLiteral("Gn for N* = 13  -  line.txt"));
+
+    // A click on an N chart reads a value off it and leaves the section on show, here
+    // as in the window, zoom included.
+    WheelOn(&plot, plot.rect().center(), 1);
+    const quilmar::SectionWindow before = plot.Options().window;
+    for (const char* chart : {"img_gn", "img_depth"}) {
+      QTest::mouseClick(fixture.Panel(chart), Qt::LeftButton, {}, QPoint(270, 20));
+      QVERIFY(fixture.Label("Label1")->text() != QStringLiteral("N="));
+      QCOMPARE(Title(view), QStringLiteral("Gn for N* = 13  -  line.txt"));
+      QCOMPARE(plot.Options().window.xFrom, before.xFrom);
+      QCOMPARE(plot.Options().window.xTo, before.xTo);
+    }
 
     fixture.Button("btn_load")->click();
     QVERIFY(!view->Plot().HasSection());
