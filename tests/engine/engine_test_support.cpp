@@ -55,9 +55,9 @@ SweepFieldTexts Fields(double startDepth, double endDepth, int32_t firstN, int32
           std::to_string(lastN), std::to_string(step)};
 }
 
-void PrepareSection(TngSession& session, double startDepth, double endDepth) {
+void PrepareSection(SweepParts parts, double startDepth, double endDepth) {
   RecordingSweepHost host;
-  ASSERT_EQ(RunTngSweep(session, Fields(startDepth, endDepth, 1, 2, 1), '.', host).kind,
+  ASSERT_EQ(RunTngSweep(parts, Fields(startDepth, endDepth, 1, 2, 1), '.', host).kind,
             SweepKind::Completed)
       << (host.Messages().empty() ? std::string("stopped") : host.Messages().front());
 }

@@ -59,14 +59,14 @@ class RecordingSweepHost : public SweepHost {
   std::function<void()> onPump;
   // False lets the sweep skip the sections of the swept N*.
   bool readsSweptSections = true;
-  // The session whose SuppressNavigatorEvents the range and current-N* calls report (may
+  // The flags whose SuppressNavigatorEvents the range and current-N* calls report (may
   // be null).
-  const TngSession* session = nullptr;
+  const SessionFlags* flags = nullptr;
   std::vector<std::string> calls;
 
  private:
   std::string Suppressed() const {
-    return session && session->SuppressNavigatorEvents ? " (suppressed)" : "";
+    return flags && flags->SuppressNavigatorEvents ? " (suppressed)" : "";
   }
 };
 
@@ -82,6 +82,6 @@ SweepFieldTexts Fields(double startDepth, double endDepth, int32_t firstN, int32
 // Runs a cheap sweep (N* 1..2) over the depth range, which detrends the profile, builds
 // the levels and allocates the grid: everything a kernel call needs. Fails the test on a
 // refusal.
-void PrepareSection(TngSession& session, double startDepth, double endDepth);
+void PrepareSection(SweepParts parts, double startDepth, double endDepth);
 
 }  // namespace quilmar::testing_support

@@ -28,25 +28,25 @@ struct KernelOutcome {
 
 enum class Kernel { Fast, Reference };
 
-inline KernelOutcome RunKernel(TngSession& session, Kernel kernel, int32_t nStar,
-                               TngKernelOptions options = {}) {
+inline KernelOutcome RunKernel(ProfileData& profile, SectionData& section, Kernel kernel,
+                               int32_t nStar, TngKernelOptions options = {}) {
   KernelOutcome outcome;
   options.gnProbe = &outcome.gn;
   if (kernel == Kernel::Fast) {
-    ComputeTngFieldWith(session.Profile(), session.Section(), nStar, options);
+    ComputeTngFieldWith(profile, section, nStar, options);
   } else {
-    ComputeTngFieldReferenceWith(session.Profile(), session.Section(), nStar, options);
+    ComputeTngFieldReferenceWith(profile, section, nStar, options);
   }
-  const int32_t m = session.PointCount;
-  const int32_t levels = session.DepthLevelCount;
+  const int32_t m = profile.PointCount;
+  const int32_t levels = section.DepthLevelCount;
   for (int32_t k = 1; k <= levels; ++k) {
-    for (int32_t j = 1; j <= m; ++j) outcome.stored.push_back(session.GridRows[j - 1][levels - k]);
+    for (int32_t j = 1; j <= m; ++j) outcome.stored.push_back(section.GridRows[j - 1][levels - k]);
   }
-  outcome.gnMax = session.GnMax;
-  outcome.gnMaxDepth = session.GnMaxDepth;
-  outcome.sectionMin = session.SectionMin;
-  outcome.sectionMax = session.SectionMax;
-  outcome.header = session.GridHeader;
+  outcome.gnMax = section.GnMax;
+  outcome.gnMaxDepth = section.GnMaxDepth;
+  outcome.sectionMin = section.SectionMin;
+  outcome.sectionMax = section.SectionMax;
+  outcome.header = section.GridHeader;
   return outcome;
 }
 

@@ -178,20 +178,23 @@ TEST(SourcePicks, PickingAfterTheSweepPutsBackTheShownSection) {
 // A host that hands each section to a tracker as the sweep makes it, as the batch tool's.
 class ObservingHost : public RecordingSweepHost {
  public:
-  explicit ObservingHost(const TngSession& observed) : session_(observed) {}
+  ObservingHost(const ProfileData& profile, const SectionData& section,
+                const SweepResults& results)
+      : profile_(profile), section_(section), results_(results) {}
   void StartProgress(int32_t stepCount, int32_t nStep) override {
     tracker.Reset();
     RecordingSweepHost::StartProgress(stepCount, nStep);
   }
   void AdvanceProgress() override {
-    tracker.Observe(session_.Profile(), session_.Section(),
-                    static_cast<int32_t>(session_.SweptN.back()));
+    tracker.Observe(profile_, section_, static_cast<int32_t>(results_.SweptN.back()));
     RecordingSweepHost::AdvanceProgress();
   }
   SourceTracker tracker;
 
  private:
-  const TngSession& session_;
+  const ProfileData& profile_;
+  const SectionData& section_;
+  const SweepResults& results_;
 };
 
 bool SamePicks(const std::vector<SourcePick>& a, const std::vector<SourcePick>& b) {
@@ -208,7 +211,7 @@ bool SamePicks(const std::vector<SourcePick>& a, const std::vector<SourcePick>& 
 TEST(SourcePicks, FollowingTheSweepAsItRunsGivesThePicksOfPickingAfterIt) {
   TngSession session;
   LoadLineMasses(session, 201, {{280, 90}, {690, 140, 0.7}}, 0.005, 7);
-  ObservingHost host(session);
+  ObservingHost host(session.Profile(), session.Section(), session.Results());
   SweepDefault(session, host);
   const std::vector<SourcePick> followed = host.tracker.Picks();
   const std::vector<SourcePick> after = PicksOf(session);
@@ -219,7 +222,7 @@ TEST(SourcePicks, FollowingTheSweepAsItRunsGivesThePicksOfPickingAfterIt) {
 // A tracker reused for a second sweep knows only the second profile's body.
 TEST(SourcePicks, ResetForgetsTheLastSweep) {
   TngSession session;
-  ObservingHost host(session);
+  ObservingHost host(session.Profile(), session.Section(), session.Results());
   LoadLineMasses(session, 101, {{300, 120}});
   SweepDefault(session, host);
   LoadLineMasses(session, 101, {{700, 120}});

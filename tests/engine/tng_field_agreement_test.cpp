@@ -159,13 +159,13 @@ TEST_P(FieldAgreement, FastMatchesLiteralKernelWhereverItIsFinite) {
     for (int32_t nStar : nStars) {
       const std::string where = std::string(range.name) + " N*=" + std::to_string(nStar);
       session.GnMaxDepth = 4321.0;  // a call with an all-blank section keeps it
-      const KernelOutcome reference = RunKernel(session, Kernel::Reference, nStar);
+      const KernelOutcome reference = RunKernel(session.Profile(), session.Section(), Kernel::Reference, nStar);
       // Measured and estimated FFT plans round differently; both must agree.
       for (const FftPlanKind plans : {FftPlanKind::Measured, FftPlanKind::Estimated}) {
         const std::string how =
             where + (plans == FftPlanKind::Measured ? " measured" : " estimated");
         session.GnMaxDepth = 4321.0;
-        const KernelOutcome fast = RunKernel(session, Kernel::Fast, nStar, {.plans = plans});
+        const KernelOutcome fast = RunKernel(session.Profile(), session.Section(), Kernel::Fast, nStar, {.plans = plans});
         CompareSections(fast, reference, m, session.DepthLevelCount, nStar, how);
         if (HasFatalFailure()) return;
         if (reference.sectionMax == -1e38) {

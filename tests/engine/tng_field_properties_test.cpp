@@ -106,7 +106,7 @@ TEST(GnMaxDepth, IsMinusZNegativeAboveTheSurface) {
     LoadLineMass(session, 201, 0.4, 0.1);  // 2000 m, the mass 200 m deep
     PrepareSection(session, -590.0, 600.0);
     ASSERT_FALSE(HasFatalFailure());
-    const KernelOutcome o = RunKernel(session, kernel, 31);
+    const KernelOutcome o = RunKernel(session.Profile(), session.Section(), kernel, 31);
     SCOPED_TRACE(KernelName(kernel));
     EXPECT_LT(o.gnMaxDepth, 0.0);
     // It is one of the levels, read as -z.
@@ -130,7 +130,7 @@ TEST(SectionHeader, DeclaresTheLevelsItHoldsAndLeavesTheIdentifier) {
     PrepareSection(session, 0.0, 25.0);
     ASSERT_FALSE(HasFatalFailure());
     std::memcpy(session.GridHeader.id, "none", 4);
-    const KernelOutcome o = RunKernel(session, kernel, 6);
+    const KernelOutcome o = RunKernel(session.Profile(), session.Section(), kernel, 6);
     SCOPED_TRACE(KernelName(kernel));
     EXPECT_EQ(std::string(o.header.id, 4), "none");
     EXPECT_EQ(o.header.nx, 11);
@@ -155,7 +155,7 @@ TEST(GnMaxTies, TheShallowestOfEqualMaximaGivesTheDepth) {
   LoadLineMass(session, 50, 0.5, 0.1);
   PrepareSection(session, 30.0, 200.0);
   ASSERT_FALSE(HasFatalFailure());
-  const KernelOutcome o = RunKernel(session, Kernel::Fast, 1);
+  const KernelOutcome o = RunKernel(session.Profile(), session.Section(), Kernel::Fast, 1);
   const std::size_t m = 50;
   ASSERT_GT(session.DepthLevelCount, 2);
   for (int32_t k = 2; k <= session.DepthLevelCount; ++k) {
@@ -188,7 +188,7 @@ TEST_P(BlankSection, IsBlankEverywhereAndKeepsGnMaxDepth) {
     if (c.zeroAnomaly) std::fill(session.ProfileValues.begin(), session.ProfileValues.end(), 0.0);
     InvalidateTngEngineCache(session);
     session.GnMaxDepth = 77.0;
-    const KernelOutcome o = RunKernel(session, kernel, c.nStar);
+    const KernelOutcome o = RunKernel(session.Profile(), session.Section(), kernel, c.nStar);
     for (float value : o.stored) ASSERT_EQ(std::bit_cast<uint32_t>(value), 0x7EFFFFEEu);
     EXPECT_EQ(o.gnMax, -1e38);
     EXPECT_EQ(o.gnMaxDepth, 77.0);
@@ -255,7 +255,7 @@ TEST(LevelNormalisation, GnOfEveryLevelSumsToMMinusOne) {
     PrepareSection(session, -30.0, 150.0);
     ASSERT_FALSE(HasFatalFailure());
     for (int32_t nStar : {1, 5, 30, 61}) {
-      const KernelOutcome o = RunKernel(session, kernel, nStar);
+      const KernelOutcome o = RunKernel(session.Profile(), session.Section(), kernel, nStar);
       for (int32_t k = 1; k <= session.DepthLevelCount; ++k) {
         double sum = 0.0;
         for (int32_t j = 1; j <= kPoints; ++j) sum += o.Gn(kPoints, k, j);
@@ -280,8 +280,8 @@ TEST(Overflow, FastKernelStaysFiniteWhereTheLiteralOneOverflows) {
   const int32_t levels = session.DepthLevelCount;
   for (int32_t nStar : {80, 100}) {
     SCOPED_TRACE("N* " + std::to_string(nStar));
-    const KernelOutcome reference = RunKernel(session, Kernel::Reference, nStar);
-    const KernelOutcome fast = RunKernel(session, Kernel::Fast, nStar);
+    const KernelOutcome reference = RunKernel(session.Profile(), session.Section(), Kernel::Reference, nStar);
+    const KernelOutcome fast = RunKernel(session.Profile(), session.Section(), Kernel::Fast, nStar);
     int finiteLevels = 0;
     for (int32_t k = 1; k <= levels; ++k) {
       for (int32_t j = 1; j <= kPoints; ++j) ASSERT_TRUE(std::isfinite(fast.Gn(kPoints, k, j)));
@@ -311,11 +311,11 @@ TEST(Threads, SectionIsTheSameBitsForAnyThreadCount) {
   PrepareSection(session, 0.0, 0.2 * (kPoints - 1) * kSpacing);
   ASSERT_FALSE(HasFatalFailure());
   for (int32_t nStar : {3, 250, 499}) {
-    const KernelOutcome serial = RunKernel(session, Kernel::Fast, nStar, {.threads = 1});
+    const KernelOutcome serial = RunKernel(session.Profile(), session.Section(), Kernel::Fast, nStar, {.threads = 1});
     for (int32_t threads : {2, 3, 8}) {
       SCOPED_TRACE("N* " + std::to_string(nStar) + ", " + std::to_string(threads) + " threads");
       const KernelOutcome parallel =
-          RunKernel(session, Kernel::Fast, nStar, {.threads = threads, .forceParallel = true});
+          RunKernel(session.Profile(), session.Section(), Kernel::Fast, nStar, {.threads = threads, .forceParallel = true});
       ASSERT_EQ(parallel.gn.size(), serial.gn.size());
       EXPECT_EQ(std::memcmp(parallel.gn.data(), serial.gn.data(), serial.gn.size() * sizeof(double)), 0);
       EXPECT_EQ(std::memcmp(parallel.stored.data(), serial.stored.data(),
@@ -364,11 +364,11 @@ TEST_P(AnomalyUnits, DoNotChangeGn) {
   ASSERT_FALSE(HasFatalFailure());
   std::vector<KernelOutcome> unscaled;
   const std::vector<int32_t> nStars = {4, 37, 100};
-  for (int32_t nStar : nStars) unscaled.push_back(RunKernel(session, Kernel::Fast, nStar));
+  for (int32_t nStar : nStars) unscaled.push_back(RunKernel(session.Profile(), session.Section(), Kernel::Fast, nStar));
   for (double& v : session.ProfileValues) v *= GetParam().factor;
   InvalidateTngEngineCache(session);
   for (std::size_t c = 0; c < nStars.size(); ++c) {
-    const KernelOutcome scaled = RunKernel(session, Kernel::Fast, nStars[c]);
+    const KernelOutcome scaled = RunKernel(session.Profile(), session.Section(), Kernel::Fast, nStars[c]);
     for (std::size_t node = 0; node < scaled.gn.size(); ++node) {
       ASSERT_NEAR(scaled.gn[node], unscaled[c].gn[node], kKernelGnTolerance) << "N* " << nStars[c];
     }
@@ -396,10 +396,10 @@ TEST(SineSumCache, FollowsAnAnomalyChangedBehindItsBack) {
   PrepareSection(fresh, 0.0, 150.0);
   ASSERT_FALSE(HasFatalFailure());
 
-  RunKernel(changed, Kernel::Fast, 20);  // fills the cache for the first anomaly
+  RunKernel(changed.Profile(), changed.Section(), Kernel::Fast, 20);  // fills the cache for the first anomaly
   changed.ProfileValues = fresh.ProfileValues;
-  const KernelOutcome afterChange = RunKernel(changed, Kernel::Fast, 20);
-  const KernelOutcome expected = RunKernel(fresh, Kernel::Fast, 20);
+  const KernelOutcome afterChange = RunKernel(changed.Profile(), changed.Section(), Kernel::Fast, 20);
+  const KernelOutcome expected = RunKernel(fresh.Profile(), fresh.Section(), Kernel::Fast, 20);
   EXPECT_EQ(afterChange.gn, expected.gn);
 }
 

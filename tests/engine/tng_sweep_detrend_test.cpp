@@ -64,8 +64,8 @@ TEST(Detrend, LinearTrendAddedToABodyLeavesTheSectionUnchanged) {
         << "N* " << plain.SweptN[s];
   }
   for (int32_t nStar : {3, 25, 50}) {
-    const auto a = RunKernel(plain, Kernel::Fast, nStar);
-    const auto b = RunKernel(trended, Kernel::Fast, nStar);
+    const auto a = RunKernel(plain.Profile(), plain.Section(), Kernel::Fast, nStar);
+    const auto b = RunKernel(trended.Profile(), trended.Section(), Kernel::Fast, nStar);
     for (std::size_t node = 0; node < a.gn.size(); ++node) {
       ASSERT_NEAR(b.gn[node], a.gn[node], kKernelGnTolerance) << "N* " << nStar << " node " << node;
     }

@@ -168,7 +168,7 @@ TEST(SweepRun, TalksToTheWindowInThisOrder) {
   TngSession session;
   LoadBody(session, 10);
   RecordingSweepHost host;
-  host.session = &session;
+  host.flags = &session.Flags();
   ASSERT_EQ(RunTngSweep(session, Fields(0, 20.5, 2, 9, 3), '.', host).kind, SweepKind::Completed);
   // N* = 2, 5, 8; NCurrent = floor(7.5 / 3) * 3 = 6.
   const std::vector<std::string> expected = {"SweptRange:2,9,3,2 (suppressed)",

@@ -30,10 +30,12 @@
 namespace quilmar::testing_support {
 
 // Keeps the plain messages; draws the charts and the section on canvases of the panels'
-// size, as the window does.
+// size, as the window does: the section of the profile and section parts, into the image
+// part.
 class DrawingSweepHost : public SweepHost {
  public:
-  explicit DrawingSweepHost(TngSession& session) : session_(session) {}
+  DrawingSweepHost(const ProfileData& profile, const SectionData& section, SectionRaster& image)
+      : profile_(profile), section_(section), image_(image) {}
   void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
   BoxAnswer ShowCaptionedBox(std::string_view text, std::string_view, BoxButtons) override {
     messages.emplace_back(text);
@@ -43,16 +45,16 @@ class DrawingSweepHost : public SweepHost {
     if (onPump) onPump();
   }
   void ShowProfile(const GrowableSequence& x, const GrowableSequence& y) override {
-    quilmar::DrawProfileChart(profileChart, session_.ImageSize(), x, y);
+    quilmar::DrawProfileChart(profileChart, image_.ImageSize(), x, y);
   }
   void ShowGnMaxByN(const GrowableSequence& x, const GrowableSequence& y) override {
-    quilmar::DrawGnMaxChart(gnMaxChart, session_.ImageSize(), x, y);
+    quilmar::DrawGnMaxChart(gnMaxChart, image_.ImageSize(), x, y);
   }
   void ShowDepthByN(const GrowableSequence& x, const GrowableSequence& y) override {
-    quilmar::DrawDepthChart(depthChart, session_.ImageSize(), x, y);
+    quilmar::DrawDepthChart(depthChart, image_.ImageSize(), x, y);
   }
   void ShowSection() override {
-    ShowSectionImage(session_.Profile(), session_.Section(), session_.Image(), panel);
+    ShowSectionImage(profile_, section_, image_, panel);
     ++sectionsShown;
   }
 
@@ -65,7 +67,9 @@ class DrawingSweepHost : public SweepHost {
   int sectionsShown = 0;
 
  private:
-  TngSession& session_;
+  const ProfileData& profile_;
+  const SectionData& section_;
+  SectionRaster& image_;
 };
 
 // A fresh session as the window's constructor leaves it.

@@ -96,7 +96,7 @@ TEST(LargestInput, TenThousandPointsByTenThousandLevels) {
   const ProfileDefaults defaults = DefaultsForProfile(s, '.');
 
   // 0 to 9999 m by the 1 m spacing of the points: levels 0, -1, ..., -9999.
-  DrawingSweepHost host(s);
+  DrawingSweepHost host(s.Profile(), s.Section(), s.Image());
   const Stopwatch sweepClock;
   ASSERT_EQ(
       RunTngSweep(s, {"0", "9999", "1", defaults.lastNText, defaults.stepText}, '.', host).kind,

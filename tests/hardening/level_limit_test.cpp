@@ -66,7 +66,7 @@ TEST_P(OverstepRefused, BeforeAllocatingTheGrid) {
             ProfileLoadKind::Loaded);
   ASSERT_EQ(session->PointCount, c.points);
 
-  DrawingSweepHost host(*session);
+  DrawingSweepHost host(session->Profile(), session->Section(), session->Image());
   const SweepFieldTexts fields{"0", c.endDepth, "1", std::to_string(c.points - 1), "1"};
   const long residentBefore = PeakResidentKiB();
   const AllocationMeter meter;

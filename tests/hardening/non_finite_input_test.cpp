@@ -154,7 +154,7 @@ TEST_P(NonFiniteProfile, RefusesOrGivesAFiniteSectionAndGrid) {
             ProfileLoadKind::Loaded);
   ASSERT_EQ(s.PointCount, static_cast<int32_t>(c.points.size()));
 
-  DrawingSweepHost host(s);
+  DrawingSweepHost host(s.Profile(), s.Section(), s.Image());
   const bool completed = RunTngSweep(s, c.fields, '.', host).kind == SweepKind::Completed;
   if (c.refusal != nullptr) {
     EXPECT_FALSE(completed);
