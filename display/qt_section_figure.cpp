@@ -2,6 +2,7 @@
 #include "display/qt_section_figure.h"
 
 #include <QImage>
+#include <QLineF>
 #include <QPen>
 
 #include <algorithm>
@@ -90,13 +91,23 @@ void DrawColourBar(QPainter& painter, const QRectF& bar, const SectionShading& s
   painter.restore();
 }
 
+// `box` moved the least way that puts it inside `area` (its left and top edges kept in
+// where it is larger).
+QRectF InsideOf(QRectF box, const QRectF& area) {
+  box.moveLeft(std::max(std::min(box.left(), area.right() - box.width()), area.left()));
+  box.moveTop(std::max(std::min(box.top(), area.bottom() - box.height()), area.top()));
+  return box;
+}
+
 void DrawMarks(QPainter& painter, const SectionFigureLayout& layout,
                const std::vector<SectionMark>& marks, const QFontMetricsF& metrics) {
   const double radius = 0.45 * metrics.height();
   painter.save();
-  painter.setClipRect(layout.plot.adjusted(-radius * 2, -radius * 2, radius * 2, radius * 2));
+  // Marks on the plot's edge are cut there, clear of the tick labels and the title.
+  painter.setClipRect(layout.plot);
   painter.setRenderHint(QPainter::Antialiasing);
-  std::vector<QRectF> placed;  // the labels drawn so far
+  std::vector<QRectF> placed;  // the labels placed so far, and their texts
+  std::vector<QString> texts;
   for (const SectionMark& mark : marks) {
     if (!layout.FromPlot(layout.ToPlot(mark.x, mark.depth))) continue;
     const QPointF at = layout.ToPlot(mark.x, mark.depth);
@@ -125,31 +136,52 @@ void DrawMarks(QPainter& painter, const SectionFigureLayout& layout,
     if (mark.label.empty()) continue;
     const QString label = QString::fromStdString(mark.label);
     const double width = metrics.horizontalAdvance(label);
-    // Above right of the mark, else above left, below right, below left: the first place
-    // inside the plot that no earlier label takes; the first place when none is free.
+    // Above right of the mark, else above left, below right, below left, then each a
+    // line further off: the first place inside the plot that no earlier label takes, tied
+    // to its mark by a thin line when it is not beside it. Where none is free, the first
+    // place moved inside the plot.
     const double right = at.x() + radius * 1.9;
     const double left = at.x() - radius * 1.9 - width;
-    const double above = at.y() - radius * 0.9;
-    const double below = at.y() + radius * 0.9 + metrics.ascent();
-    auto box = [&](double bx, double by) {
-      return QRectF(bx, by - metrics.ascent(), width, metrics.height());
-    };
-    double x = right;
-    double y = above;
-    for (const auto& [cx, cy] : {std::pair{right, above}, std::pair{left, above},
-                                 std::pair{right, below}, std::pair{left, below}}) {
-      const QRectF place = box(cx, cy);
-      const bool free = layout.plot.contains(place) &&
-                        std::none_of(placed.begin(), placed.end(),
-                                     [&](const QRectF& taken) { return taken.intersects(place); });
-      if (free) {
-        x = cx;
-        y = cy;
+    const double above = at.y() - radius * 0.9 - metrics.ascent();
+    const double below = at.y() + radius * 0.9;
+    const double line = metrics.height();
+    QRectF chosen = InsideOf(QRectF(right, above, width, line), layout.plot);
+    bool beside = true;
+    for (int k = 0; k * line < layout.plot.height(); ++k) {
+      const QRectF places[] = {QRectF(right, above - k * line, width, line),
+                               QRectF(left, above - k * line, width, line),
+                               QRectF(right, below + k * line, width, line),
+                               QRectF(left, below + k * line, width, line)};
+      const auto free = std::find_if(std::begin(places), std::end(places), [&](const QRectF& place) {
+        return layout.plot.contains(place) &&
+               std::none_of(placed.begin(), placed.end(),
+                            [&](const QRectF& taken) { return taken.intersects(place); });
+      });
+      if (free != std::end(places)) {
+        chosen = *free;
+        beside = k == 0;
         break;
       }
     }
-    placed.push_back(box(x, y));
-    DrawHaloText(painter, QPointF(x, y), label);
+    if (!beside) {
+      const QPointF end(std::clamp(at.x(), chosen.left(), chosen.right()),
+                        at.y() < chosen.top() ? chosen.top() : chosen.bottom());
+      const QLineF leader(at, end);
+      if (leader.length() > radius) {
+        const QPointF start = leader.pointAt(radius / leader.length());
+        for (const auto& [colour, pen] : {std::pair{QColor(Qt::white), metrics.height() / 8},
+                                          std::pair{QColor(Qt::black), metrics.height() / 20}}) {
+          painter.setPen(QPen(colour, pen));
+          painter.drawLine(start, end);
+        }
+      }
+    }
+    placed.push_back(chosen);
+    texts.push_back(label);
+  }
+  // The labels last, over every mark and leader.
+  for (std::size_t k = 0; k < placed.size(); ++k) {
+    DrawHaloText(painter, QPointF(placed[k].left(), placed[k].top() + metrics.ascent()), texts[k]);
   }
   painter.restore();
 }

@@ -7,9 +7,11 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPainter>
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "section_fixture.h"
 
@@ -124,6 +126,41 @@ TEST(SectionFigure, ThePaintedFigureShowsTheSectionItsColourBarAndTheMark) {
   const QColor top = image.pixelColor(barX, static_cast<int>(layout.colourBar.top() + 3));
   EXPECT_GT(bottom.blue(), bottom.red());
   EXPECT_GT(top.red(), top.green());
+}
+
+// Marks crowded at the plot's edges, with labels too long to fit beside them, stay inside
+// the plot with their labels: outside it the figure is the figure without marks.
+TEST(SectionFigure, MarksAndLabelsAtTheEdgesStayInsideThePlot) {
+  Figure f;
+  MakeFigure(f);
+  const auto paint = [&](const std::vector<SectionMark>& marks) {
+    f.options.marks = marks;
+    QImage image(900, 10, QImage::Format_RGB32);
+    const QFontMetricsF metrics(FigureFont(), &image);
+    image = QImage(900, static_cast<int>(SectionFigureHeightFor(900, f.options, metrics)),
+                   QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(FigureFont());
+    PaintSectionFigure(painter, QRectF(image.rect()), f.section, f.shading, f.options);
+    return image;
+  };
+  const QImage plain = paint({});
+  const QImage marked = paint({{0.0, 0.0, "pick (N* = 12): 0 m, on the first point"},
+                               {30.0, 2.0, "Gn max 9.969"},
+                               {990.0, 1.0, "inside pick (N* = 40): 1 m, by the last point"},
+                               {1000.0, 200.0, "deepest and last"}});
+  QImage probe(10, 10, QImage::Format_RGB32);
+  const SectionFigureLayout layout =
+      LayOutSectionFigure(QRectF(plain.rect()), f.options, QFontMetricsF(FigureFont(), &probe));
+  const QRect plot = layout.plot.toAlignedRect();
+  int changed = 0;
+  for (int y = 0; y < plain.height(); ++y) {
+    for (int x = 0; x < plain.width(); ++x) {
+      if (!plot.contains(x, y)) changed += plain.pixel(x, y) != marked.pixel(x, y);
+    }
+  }
+  EXPECT_EQ(changed, 0);
 }
 
 }  // namespace
