@@ -184,7 +184,8 @@ class Sweep:
         """The Gn section of ``n_star`` (default: the shown N*), any N* of the swept range.
 
         Computed again when it is not the section held last. Raises ValueError outside
-        n1..n2.
+        n1..n2, except for the shown N*, which follows the point count and may lie
+        outside a narrow range.
         """
         n = self._n(n_star)
         values, x, depth = _engine.section(self._result, n)

@@ -74,9 +74,15 @@ std::unique_lock<std::mutex> LockSections(SweepResult& result) {
 
 void HoldSection(SweepResult& result, int32_t nStar) {
   TngSession& session = *result.session;
-  if (nStar < session.NFirst || nStar > session.NLast) {
+  // The shown N* follows the point count, not N1 and N2, so it may lie outside the range;
+  // its section is the one the sweep ends on, as the batch tool saves it.
+  const bool inRange = nStar >= session.NFirst && nStar <= session.NLast;
+  if (!inRange && nStar != result.shownN) {
+    const bool shownOutside = result.shownN < session.NFirst || result.shownN > session.NLast;
     throw py::value_error("N* " + std::to_string(nStar) + " must lie within the swept range " +
-                          std::to_string(session.NFirst) + " to " + std::to_string(session.NLast));
+                          std::to_string(session.NFirst) + " to " + std::to_string(session.NLast) +
+                          (shownOutside ? " or be the shown N* " + std::to_string(result.shownN)
+                                        : std::string()));
   }
   if (nStar == session.NCurrent) return;
   {

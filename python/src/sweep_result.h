@@ -24,7 +24,8 @@ struct SweepResult {
 };
 
 // Makes the session's current section that of nStar (computing it when another is held).
-// Throws ValueError outside the swept range. Call with sectionMutex held.
+// Throws ValueError outside the swept range, unless it is the shown N*. Call with
+// sectionMutex held.
 void HoldSection(SweepResult& result, int32_t nStar);
 
 }  // namespace quilmar::python

@@ -64,6 +64,26 @@ def test_coordinates_of_the_cylinder_section():
     assert section.depth[level] == result.gn_max_depth[s]
 
 
+def test_shown_section_outside_a_narrow_range_is_the_batch_tools(tmp_path):
+    # The shown N* follows the point count (75 of 101 points), not N1 and N2.
+    from conftest import run_batch
+
+    result = qt.sweep(CYLINDER, h2=400.0, n1=10, n2=20, step=1)
+    assert result.shown_n_star == 75
+    section = result.section()
+    written = result.save_grid(tmp_path / "py.grd")
+    dataset = result.to_xarray()
+    status, _, _ = run_batch(CYLINDER, tmp_path, "--h2", "400", "--n1", "10", "--n2", "20",
+                             "--step", "1")
+    assert status == 0
+    nodes, _ = read_grid(tmp_path / "g_0075.grd")
+    np.testing.assert_array_equal(section.values, as_section(nodes))
+    assert read_grid(tmp_path / "py_0075.grd")[0].tobytes() == nodes.tobytes()
+    assert written.endswith("py_0075.grd") and dataset.n_star.values.tolist() == [75]
+    with pytest.raises(ValueError, match="swept range 10 to 20 or be the shown N\\* 75"):
+        result.section(21)
+
+
 def test_sections_outside_the_swept_range_are_refused(real_sweep):
     for n in [0, real_sweep.n2 + 1]:
         with pytest.raises(ValueError, match="swept range"):
