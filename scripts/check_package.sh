@@ -17,11 +17,12 @@ trap 'rm -rf "$out"' EXIT
 docs=$root/usr/share/doc/quilmar-tng
 "$root/usr/bin/quilmar-tng-batch" "$docs/examples/cylinder_100m.txt" --h2 400 \
   --grid-name "$out/cylinder.grd" --csv "$out/table.csv" --png "$out" --netcdf "$out/c.nc" \
-  2>"$out/summary.txt"
+  --figures "$out/figures" --format svg 2>"$out/summary.txt"
 grep -q "first interior maximum of Gn max against N\* at N\* = 46" "$out/summary.txt"
 test -s "$out/cylinder_0075.grd"
 test -s "$out/section_0075.png"  # drawn by the installed drawing part
 test -s "$out/c.nc"              # written by the installed netCDF part
+grep -q "Gn" "$out/figures/cylinder_100m_section_0075.svg"  # through Qt's SVG library
 echo "installed batch tool: $(head -n 1 "$out/table.csv"), $(($(wc -l <"$out/table.csv") - 1)) rows"
 
 site=$(find "$root/usr/lib" -type d -name quilmar_tng -path "*-packages/*")
