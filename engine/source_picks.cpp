@@ -25,6 +25,29 @@ constexpr double kSignalTermsAboveNoise = 3.0;
 constexpr int32_t kNoiseRun = 3;
 // Terms up to this multiple of the last signal term still read the source truly.
 constexpr double kNoiseSafeFactor = 1.2;
+// A clean track peaks where N* depth / L is 3.7 to 5.8; one that peaks well before is
+// pulled up by the noise, and is read as one the noise breaks off.
+constexpr double kCleanPeakBlurLength = 3.5;
+// A noise-limited track is read from its points at this multiple of the last signal term
+// up to kNoiseSafeFactor times it.
+constexpr double kBlurReadFrom = 0.8;
+// How much deeper than the source a clean track's maximum lies, as depth / true depth,
+// against N* depth / L, measured on clean profiles (horizontal cylinders and spheres,
+// 80-220 m deep on 1000 m, 101 and 201 points; the same for both point counts) up to the
+// N* where the track's Gn peaks. Below the first entry the tracks wander; past the last
+// the track is at its peak, read directly.
+struct BlurPoint {
+  double blurLength;  // N* depth / L
+  double share;       // depth of the maximum / depth of the source
+};
+constexpr BlurPoint kLineSourceBlur[] = {
+    {1.5, 1.45},  {1.75, 1.40}, {2.0, 1.35},  {2.25, 1.31}, {2.5, 1.277},
+    {2.75, 1.238}, {3.0, 1.209}, {3.25, 1.19}, {3.5, 1.16}, {3.75, 1.12},
+    {4.0, 1.105}, {4.5, 1.10},  {5.0, 1.09}};
+constexpr BlurPoint kCompactSourceBlur[] = {
+    {1.5, 1.21},  {1.75, 1.18}, {2.0, 1.158}, {2.25, 1.14}, {2.5, 1.124},
+    {2.75, 1.111}, {3.0, 1.101}, {3.25, 1.093}, {3.5, 1.084}, {3.75, 1.069},
+    {4.0, 1.057}, {4.5, 1.055}, {5.0, 1.03}};
 // Sections beyond this multiple of the last signal term are not looked at.
 constexpr double kLookedAtFactor = 2.5;
 // The sections of N* = 1 and 2 have no closed maximum: the last term's smoothing factor
@@ -65,6 +88,20 @@ double ParabolaVertex(double before, double centre, double after) {
   const double curvature = before - 2 * centre + after;
   if (!(curvature < 0)) return 0;
   return std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5);
+}
+
+// The blur share at blurLength, linear between the table's points, held at its ends.
+template <std::size_t Count>
+double BlurShare(const BlurPoint (&table)[Count], double blurLength) {
+  if (blurLength <= table[0].blurLength) return table[0].share;
+  for (std::size_t i = 1; i < Count; ++i) {
+    if (blurLength <= table[i].blurLength) {
+      const double t = (blurLength - table[i - 1].blurLength) /
+                       (table[i].blurLength - table[i - 1].blurLength);
+      return table[i - 1].share + t * (table[i].share - table[i - 1].share);
+    }
+  }
+  return table[Count - 1].share;
 }
 
 // First interior maximum of the track's Gn: index of a point that Gn rises into and from
@@ -167,6 +204,7 @@ void SourceTracker::Observe(const ProfileData& profile, const SectionData& secti
   if (!measured_) {
     noise_ = EstimateSeriesNoise(profile);
     levelStep_ = section.DepthStep;
+    profileLength_ = profile.XMax - profile.XMin;
     levels_ = section.DepthLevelCount;
     const int32_t m = profile.PointCount;
     const int32_t parts = std::clamp(m, 1, kMaxParts);
@@ -291,7 +329,7 @@ void SourceTracker::LinkMaxima(int32_t nStar) {
 }
 
 bool SourceTracker::ReadTrack(const Track& track, const std::vector<double>& gn,
-                              bool bornEarly, SourcePick& pick) const {
+                              bool bornEarly, bool lone, SourcePick& pick) const {
   if (track.size() < kMinTrackPoints) return false;
   const double noiseSafeN = kNoiseSafeFactor * noise_.lastSignalTerm;
   if (track.front().nStar > noiseSafeN) return false;  // born of the noise
@@ -325,9 +363,46 @@ bool SourceTracker::ReadTrack(const Track& track, const std::vector<double>& gn,
   }
 
   std::size_t read = peak;
-  if (atPeak.nStar > noiseSafeN) {
-    // The last point before the noise: the series is still blurred there, so its depth
-    // lies too deep as the peak's lies too shallow.
+  std::optional<double> unblurred;
+  const double peakBlurLength =
+      profileLength_ > 0 ? atPeak.nStar * atPeak.depth / profileLength_ : 0.0;
+  if (lone && (atPeak.nStar > noiseSafeN || peakBlurLength < kCleanPeakBlurLength)) {
+    // The noise stops the series before the track peaks. The points read with the terms
+    // around the last signal term are still blurred by the series' smoothing: they lie
+    // too deep by the share that a clean line source, or a compact one, would lie too
+    // deep at the same N* and depth. Each point is moved up by both shares; the depth is
+    // the median of their means, the range spans them all.
+    std::size_t last = peak;
+    while (last > 0 && track[last].nStar > noiseSafeN) --last;
+    const double from =
+        kBlurReadFrom * std::min<double>(noise_.lastSignalTerm, track[last].nStar);
+    std::size_t first = last;
+    while (first > 0 && track[first - 1].nStar >= from) --first;
+    std::vector<std::pair<double, std::size_t>> readings;
+    double asLineShallowest = HUGE_VAL;
+    double asCompactDeepest = 0;
+    for (std::size_t i = first; i <= last; ++i) {
+      const TrackPoint& point = track[i];
+      if (!(point.depth > 0) || !(profileLength_ > 0)) continue;
+      const double blurLength = point.nStar * point.depth / profileLength_;
+      const double asLine = point.depth / BlurShare(kLineSourceBlur, blurLength);
+      const double asCompact = point.depth / BlurShare(kCompactSourceBlur, blurLength);
+      readings.emplace_back(std::sqrt(asLine * asCompact), i);
+      asLineShallowest = std::min(asLineShallowest, asLine);
+      asCompactDeepest = std::max(asCompactDeepest, asCompact);
+    }
+    if (!readings.empty()) {
+      const auto middle = readings.begin() + static_cast<std::ptrdiff_t>(readings.size() / 2);
+      std::nth_element(readings.begin(), middle, readings.end());
+      unblurred = middle->first;
+      read = middle->second;
+      low = asLineShallowest;
+      high = asCompactDeepest;
+    }
+  } else if (atPeak.nStar > noiseSafeN) {
+    // Beside other sources the tracks are bent by them, and the lone source's blur does
+    // not hold: the depth is read between the last point before the noise, still blurred
+    // and so too deep, and the peak, pulled up by the noise.
     std::size_t safe = peak;
     while (safe > 0 && track[safe].nStar > noiseSafeN) --safe;
     const double safeDepth = track[safe].depth;
@@ -342,8 +417,8 @@ bool SourceTracker::ReadTrack(const Track& track, const std::vector<double>& gn,
   }
   const TrackPoint& at = track[read];
   if (!(at.depth > 0)) return false;  // not below the surface
-  pick.depth = at.depth;
-  if (read == peak && peak > 0 && peak + 1 < track.size()) {
+  pick.depth = unblurred ? *unblurred : at.depth;
+  if (!unblurred && read == peak && peak > 0 && peak + 1 < track.size()) {
     // Between two swept N*: the vertex of the parabola through the peak's Gn and its
     // neighbours', the depth moved that share of the way towards the nearer neighbour.
     const double shift = ParabolaVertex(gn[peak - 1], gn[peak], gn[peak + 1]);
@@ -411,12 +486,23 @@ std::vector<SourcePick> SourceTracker::Picks() const {
     gn.resize(track.size());
     for (std::size_t i = 0; i < track.size(); ++i) gn[i] = track[i].gn;
     SourcePick pick;
-    if (ReadTrack(track, gn, false, pick)) candidates.push_back(pick);
-    if (ReadTrack(track, gn, true, pick)) splitting.push_back(pick);
+    if (ReadTrack(track, gn, false, false, pick)) candidates.push_back(pick);
+    if (ReadTrack(track, gn, true, false, pick)) splitting.push_back(pick);
   }
   if (candidates.empty()) return {};
   splitting = Listed(std::move(splitting), kSplittingShareOfStrongest);
-  if (splitting.size() < 2) return Listed(std::move(candidates), kListedShareOfStrongest);
+  if (splitting.size() < 2) {
+    // One source stands out: its track is read as a lone source's.
+    candidates.clear();
+    for (const Track& track : tracks_) {
+      gn.resize(track.size());
+      for (std::size_t i = 0; i < track.size(); ++i) gn[i] = track[i].gn;
+      SourcePick pick;
+      if (ReadTrack(track, gn, false, true, pick)) candidates.push_back(pick);
+    }
+    if (candidates.empty()) return {};
+    return Listed(std::move(candidates), kListedShareOfStrongest);
+  }
 
   // Each source's part of the profile reaches halfway to its neighbours.
   std::sort(splitting.begin(), splitting.end(),
@@ -428,7 +514,7 @@ std::vector<SourcePick> SourceTracker::Picks() const {
   candidates.clear();
   for (const Track& track : tracks_) {
     SourcePick pick;
-    if (ReadTrack(track, LocalGn(track, bounds), false, pick)) candidates.push_back(pick);
+    if (ReadTrack(track, LocalGn(track, bounds), false, false, pick)) candidates.push_back(pick);
   }
   if (candidates.empty()) return {};
   return Listed(std::move(candidates), kListedShareOfStrongest);

@@ -15,14 +15,23 @@
 // detrended anomaly fall with n until they reach the level of the noise (estimated from
 // the upper half of the terms); the first term at which three in a row stay within three
 // times that level is the last signal term n_s. Beyond about 1.2 n_s the terms that
-// decide Gn are noise, which pulls the maxima upward: when a track peaks later than that,
-// its depth is read between the depth at 1.2 n_s (too deep, the series still blurred) and
-// the depth at its peak (too shallow), at the N* whose depth lies nearest their geometric
-// mean. Tracks that begin only beyond 1.2 n_s are noise, and N* beyond 3 n_s are not
-// looked at.
+// decide Gn are noise, which pulls the maxima upward. Tracks that begin only beyond
+// 1.2 n_s are noise, and N* beyond 2.5 n_s are not looked at.
+//
+// A track that peaks later than 1.2 n_s, or so early that its peak cannot be a clean
+// source's (N* depth / L below 3.5), is read from its points between 0.8 n_s and 1.2 n_s
+// (0.8 and 1 times its peak's N* when that comes first). Those are still blurred by the series' smoothing and lie too deep, by a share that
+// depends on N* depth / L and was measured on clean line and compact sources; each point
+// is moved up by both shares and the depth is the median of the means. This holds for
+// the one source that stands out on a profile. Where several do, each bends the others'
+// tracks, and such a track is read instead between the depth at 1.2 n_s (too deep) and
+// the depth at its peak (too shallow), at the N* whose depth lies nearest their
+// geometric mean.
 //
 // The depth range spans the depths of the track wherever its Gn lies within 3 % of its
-// peak, both depths of a noise-limited reading, and one level step on either side.
+// peak (for a lone noise-limited source: the depths as a line and as a compact source of
+// every point read), both depths of a bracketed reading, and one level step on either
+// side.
 // Sources weaker than half the strongest, or within 15 % of its depth of a stronger one,
 // are not listed.
 //
@@ -45,7 +54,8 @@ struct SourcePick {
   double depthLow = 0;   // the range the depth is given within, metres
   double depthHigh = 0;
   double distance = 0;   // x along the profile, metres
-  int32_t nStar = 0;     // the N* whose section shows the maximum at this depth
+  int32_t nStar = 0;     // the N* whose section's maximum the source was read from;
+                         // moved up by the blur when the noise limits the reading
   double gn = 0;         // Gn of that maximum at that N*
 };
 
@@ -98,8 +108,10 @@ class SourceTracker {
   void SumLevelParts(const SectionData& section);
   void LinkMaxima(int32_t nStar);
   // Reads a track whose point i has the Gn gn[i]; false when it names no source. With
-  // bornEarly, only a track that exists well before its peak does.
-  bool ReadTrack(const Track& track, const std::vector<double>& gn, bool bornEarly,
+  // bornEarly, only a track that exists well before its peak does. With lone, the track
+  // is that of the one source that stands out, and a noise-limited one is read by the
+  // blur of a lone source.
+  bool ReadTrack(const Track& track, const std::vector<double>& gn, bool bornEarly, bool lone,
                  SourcePick& pick) const;
   std::vector<SourcePick> Listed(std::vector<SourcePick> candidates, double share) const;
   // Gn of each point of the track normalised by the mean of its level over [from, to)
@@ -109,6 +121,7 @@ class SourceTracker {
   bool measured_ = false;
   SeriesNoise noise_;
   double levelStep_ = 0;  // metres between two depth levels
+  double profileLength_ = 0;  // metres
   int32_t lastObserved_ = 0;  // the N* of the last section looked at
   bool cutByNoise_ = false;   // an N* past the noise was offered: the tracks stop there
   // Each section's levels summed over parts of the profile: part p holds the points

@@ -87,6 +87,8 @@ struct SingleCase {
   const char* name;
   int32_t points;
   LineMass body;
+  double noise = 0;  // mGal, of a body whose anomaly peaks at 1 mGal
+  uint32_t seed = 1;
 };
 
 class SingleBody : public testing::TestWithParam<SingleCase> {};
@@ -94,7 +96,7 @@ class SingleBody : public testing::TestWithParam<SingleCase> {};
 TEST_P(SingleBody, IsNamedOnceWhereItLiesWithItsDepthInTheRange) {
   const SingleCase& c = GetParam();
   TngSession session;
-  LoadLineMasses(session, c.points, {c.body});
+  LoadLineMasses(session, c.points, {c.body}, c.noise, c.seed);
   RecordingSweepHost host;
   SweepDefault(session, host);
   const std::vector<SourcePick> picks = PicksOf(session);
@@ -116,7 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SingleCase{"Clean100mOn101", 101, {500, 100}},
                     SingleCase{"Clean170mOn201", 201, {430, 170}},
                     SingleCase{"Clean210mOffCentre", 101, {640, 210}},
-                    SingleCase{"Clean85mShallowOn201", 201, {350, 85}}),
+                    SingleCase{"Clean85mShallowOn201", 201, {350, 85}},
+                    // Noise stops the series before these tracks peak: read at their
+                    // peaks, or at the last clean term, they lie too shallow or too deep.
+                    SingleCase{"Noise1PercentOver140mOn101", 101, {520, 140}, 0.01, 7},
+                    SingleCase{"Noise2PercentOver120mOn201", 201, {450, 120}, 0.02, 10},
+                    SingleCase{"NoiseHalfPercentOver160mOn201", 201, {330, 160}, 0.005, 12}),
     [](const testing::TestParamInfo<SingleCase>& param) { return std::string(param.param.name); });
 
 TEST(SourcePicks, TwoBodiesApartAreTwoSourcesStrongestFirst) {
