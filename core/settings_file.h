@@ -41,7 +41,7 @@ struct SettingsTexts {
   std::string startNumber;  // N1
   std::string endNumber;    // N2
   std::string stepNumber;   // step of N*
-  int32_t pointCount = 0;   // TngSession.PointCount
+  int32_t pointCount = 0;   // the loaded profile's PointCount
 };
 
 // Completes the record from the texts (numbers through the decimal conversion, the three

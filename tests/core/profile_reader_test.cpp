@@ -51,7 +51,7 @@ Loaded Load(TngSession& s, const std::string& path, int32_t xColumn = 0, int32_t
   return result;
 }
 
-Points PointsOf(const TngSession& s) {
+Points PointsOf(const ProfileData& s) {
   Points points;
   for (std::size_t i = 1; i < s.ProfileX.size() && i < s.ProfileCba.size(); ++i) {
     points.emplace_back(s.ProfileX[i], s.ProfileCba[i]);

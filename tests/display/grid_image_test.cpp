@@ -21,11 +21,11 @@ using testing_support::SectionShape;
 constexpr double kSampleTol = 1e-12;  // relative, bilinear reproduction of a bilinear field
 constexpr int kH = 200;
 
-Colour RasterColour(const TngSession& s, int column, int row) {
+Colour RasterColour(const SectionRaster& s, int column, int row) {
   return s.ColourRaster[static_cast<std::size_t>(column) * s.ImageHeight + row];
 }
 
-bool AllWhite(const TngSession& s) {
+bool AllWhite(const SectionRaster& s) {
   for (Colour c : s.ColourRaster) {
     if (c != kWhite) return false;
   }
