@@ -18,6 +18,7 @@
 #include "app/section_figure_file.h"
 #include "app/section_plot.h"
 #include "app/window_fit.h"
+#include "core/messages.h"
 
 namespace quilmar {
 
@@ -161,7 +162,7 @@ void SectionView::Export() {
   const QString path = FromPathBytes(*chosen);
   const std::optional<FigureFormat> format = FigureFormatOf(path);
   if (!format) {
-    platform_.ShowMessage("Name the picture with .png, .svg or .pdf: " + *chosen);
+    platform_.ShowMessage(std::string(msg::kFigureTypeUnknownPrefix) + *chosen);
     return;
   }
   // At fixed proportions the picture is as tall as the figure needs, without the view's
@@ -174,7 +175,7 @@ void SectionView::Export() {
   }
   if (!WriteSectionFigure(path, *format, size, plot_->font(), plot_->Section(), plot_->Shading(),
                           options)) {
-    platform_.ShowMessage("Cannot write " + *chosen);
+    platform_.ShowMessage(std::string(msg::kFigureWriteFailedPrefix) + *chosen);
   }
 }
 

@@ -84,6 +84,11 @@ inline constexpr std::string_view kGridSavedSuffix = " saved OK";
 inline constexpr std::string_view kGridOpenFailedPrefix = "Error by opening %s file: ";
 inline constexpr std::string_view kGridWriteFailedPrefix = "Error by writing to file: ";
 
+// Exporting the section view's figure; the file's name follows each text.
+inline constexpr std::string_view kFigureTypeUnknownPrefix =
+    "Name the picture with .png, .svg or .pdf: ";
+inline constexpr std::string_view kFigureWriteFailedPrefix = "Cannot write ";
+
 // "<typed> Is not a number".
 inline std::string NotANumber(std::string_view typed) {
   std::string text(typed);
