@@ -24,13 +24,7 @@ void TfrmMain::PlaceOnScreen() {
   const WindowPlacement placement =
       PlaceWindow(size(), screen->availableGeometry(), kWindowDecorations,
                   style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-  if (!placement.scrolls) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-    return;
-  }
-  ShowInScrollArea(placement);
+  if (placement.scrolls) ShowInScrollArea(placement);
   move(placement.frameTopLeft);
 }
 

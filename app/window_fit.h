@@ -3,7 +3,8 @@
 // The layout is drawn in fixed pixels; a screen scaled to 150 % or 200 %, or a small
 // laptop screen, can be shorter than it. Then the window takes what the screen has room
 // for and shows its controls in a scroll area, with its title bar on the screen. Where
-// the layout fits, nothing changes.
+// the layout fits, it is shown as it is. Either way the frame, title bar included, is
+// centred in the screen's room.
 #pragma once
 
 #include <QPoint>
@@ -20,7 +21,7 @@ struct WindowPlacement {
   bool scrolls = false;
   QSize clientSize;         // the window's client area at start
   QSize largestClientSize;  // the layout and the scroll bars it needs
-  QPoint frameTopLeft;      // for a scrolled window: centred in the available area
+  QPoint frameTopLeft;      // the frame centred in the available area
 };
 
 // `layout`: the fixed layout's size; `available`: the screen's area for windows;

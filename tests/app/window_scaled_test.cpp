@@ -190,13 +190,17 @@ class WindowScaledTest : public QObject {
     QTest::addColumn<bool>("scrolls");
     QTest::addColumn<QSize>("client");
     QTest::addColumn<QSize>("largest");
-    QTest::addColumn<QPoint>("frameTopLeft");  // only where it scrolls
+    QTest::addColumn<QPoint>("frameTopLeft");
     const QSize layout(651, 753);
     QTest::newRow("1920 x 1080 at 100 %")
-        << QRect(0, 0, 1920, 1040) << false << layout << layout << QPoint();
-    QTest::newRow("at 125 %") << QRect(0, 0, 1536, 832) << false << layout << layout << QPoint();
+        << QRect(0, 0, 1920, 1040) << false << layout << layout << QPoint(630, 121);
+    QTest::newRow("at 125 %") << QRect(0, 0, 1536, 832) << false << layout << layout
+                              << QPoint(438, 17);
+    // Centring the client alone would leave the frame's bottom under the panel.
+    QTest::newRow("at 125 % above a panel")
+        << QRect(0, 0, 1536, 825) << false << layout << layout << QPoint(438, 14);
     QTest::newRow("just enough room")
-        << QRect(0, 0, 659, 797) << false << layout << layout << QPoint();
+        << QRect(0, 0, 659, 797) << false << layout << layout << QPoint(0, 0);
     QTest::newRow("at 150 %: taller than the screen")
         << QRect(0, 0, 1280, 690) << true << QSize(667, 646) << QSize(667, 753) << QPoint(302, 0);
     QTest::newRow("at 200 %, a top panel")
@@ -221,7 +225,6 @@ class WindowScaledTest : public QObject {
     QCOMPARE(placement.scrolls, scrolls);
     QCOMPARE(placement.clientSize, client);
     QCOMPARE(placement.largestClientSize, largest);
-    if (!scrolls) return;
     QCOMPARE(placement.frameTopLeft, frameTopLeft);
     // The whole frame, title bar included, lies on the screen.
     QVERIFY(available.contains(QRect(placement.frameTopLeft, placement.clientSize + QSize(8, 44))));
