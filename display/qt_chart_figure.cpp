@@ -39,6 +39,56 @@ struct Range {
   }
 };
 
+// How much of the chart's lines and points `box` covers: the samples along every series
+// that fall inside it.
+template <typename ToPlot>
+int CurveInside(const QRectF& box, const ChartFigure& chart, const ToPlot& toPlot) {
+  constexpr int kSamplesPerStep = 8;
+  int inside = 0;
+  for (const ChartSeries& s : chart.series) {
+    const std::size_t n = std::min(s.x.size(), s.y.size());
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!std::isfinite(s.y[i])) continue;
+      const QPointF p = toPlot(s.x[i], s.y[i]);
+      inside += box.contains(p);
+      if (!s.line || i + 1 >= n || !std::isfinite(s.y[i + 1])) continue;
+      const QPointF q = toPlot(s.x[i + 1], s.y[i + 1]);
+      for (int k = 1; k < kSamplesPerStep; ++k) {
+        inside += box.contains(p + (q - p) * (static_cast<double>(k) / kSamplesPerStep));
+      }
+    }
+  }
+  return inside;
+}
+
+// A mark's label beside it, above or below, right or left: of the places inside the plot,
+// the one the curves cross least (the first of equals), so the label does not strike
+// through the line it names.
+template <typename ToPlot>
+QRectF LabelPlace(const QPointF& at, const QSizeF& size, const QRectF& plot,
+                  const ChartFigure& chart, const ToPlot& toPlot) {
+  const double em = size.height();
+  const double right = at.x() + 0.6 * em;
+  const double left = at.x() - 0.6 * em - size.width();
+  const double above = at.y() - 0.5 * em - size.height();
+  const double below = at.y() + 0.5 * em;
+  QRectF best;
+  int least = std::numeric_limits<int>::max();
+  for (const QPointF& corner : {QPointF(right, above), QPointF(right, below), QPointF(left, above),
+                                QPointF(left, below)}) {
+    QRectF box(corner, size);
+    // Kept inside the plot, as near the place as it can be.
+    box.moveLeft(std::max(std::min(box.left(), plot.right() - box.width()), plot.left()));
+    box.moveTop(std::max(std::min(box.top(), plot.bottom() - box.height()), plot.top()));
+    const int covered = CurveInside(box, chart, toPlot);
+    if (covered < least) {
+      least = covered;
+      best = box;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 void PaintChartFigure(QPainter& painter, const QRectF& target, const ChartFigure& chart) {
@@ -109,13 +159,9 @@ void PaintChartFigure(QPainter& painter, const QRectF& target, const ChartFigure
     painter.drawEllipse(at, 0.4 * em, 0.4 * em);
     if (!mark.label.empty()) {
       const QString label = QString::fromStdString(mark.label);
-      double x = at.x() + 0.6 * em;
-      if (x + metrics.horizontalAdvance(label) > plot.right()) {
-        x = at.x() - 0.6 * em - metrics.horizontalAdvance(label);
-      }
-      const double y = std::clamp(at.y() - 0.6 * em, plot.top() + metrics.ascent() + 0.2 * em,
-                                  plot.bottom() - 0.3 * em);
-      DrawHaloText(painter, QPointF(x, y), label);
+      const QRectF box = LabelPlace(at, QSizeF(metrics.horizontalAdvance(label), em), plot,
+                                    chart, toPlot);
+      DrawHaloText(painter, QPointF(box.left(), box.top() + metrics.ascent()), label);
     }
   }
   painter.restore();
