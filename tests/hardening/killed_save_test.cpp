@@ -4,9 +4,11 @@
 // which the next save of that grid removes.
 //
 // Each trial forks a child that saves a 4 MB grid over an older one of the same size and
-// kills it after a random delay within the time one save takes. Both ways of making the
-// new file are tried: nameless (O_TMPFILE) and named, as on file systems without the
-// former: 40 trials of each, 200 with QUILMAR_LARGE_TESTS=1 (CI), or QUILMAR_KILL_TRIALS.
+// kills it after a random delay within the time one save takes. A trial counts once its
+// kill came before the save returned: 40 of each way of making the new file, nameless
+// (O_TMPFILE) and named (as on file systems without the former), 200 with
+// QUILMAR_LARGE_TESTS=1 (CI), or QUILMAR_KILL_TRIALS. Kills that come after the save are
+// checked all the same but do not count, so a loaded machine costs time, not trials.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -24,6 +26,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/replacing_file.h"
 #include "core/replacing_file_testing.h"
@@ -82,22 +85,32 @@ TEST_P(KilledSave, LeavesAWholeGridAndNothingBesideIt) {
   ASSERT_TRUE(SaveGrid(path, 1.0f));
   const std::string oldBytes = BytesOf(path);
 
-  // How long one save takes here: the kills fall within it. Under load a child runs
-  // late or fast, so the window follows what the kills hit: narrower after a kill that
-  // came once the save was done, a little wider after one that cut it short.
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(SaveGrid(path, 1.0f));
-  const auto saveTime = std::chrono::steady_clock::now() - start;
-  const double measured = std::chrono::duration<double, std::micro>(saveTime).count();
+  // How long one save takes here, the middle of three so that one stalled sync does not
+  // set it. The kills fall within it; under load a child runs late or fast, so the window
+  // follows what the kills hit: narrower after a kill that came once the save was done,
+  // a little wider after one that cut it short.
+  std::vector<double> times;
+  for (int i = 0; i < 3; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(SaveGrid(path, 1.0f));
+    times.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count());
+  }
+  std::sort(times.begin(), times.end());
+  const double measured = times[1];
   double window = 1.2 * measured;
 
   std::mt19937 random(20261222);
   int keptOld = 0;
   int keptNew = 0;
-  int cutShort = 0;  // killed before the save returned
+  int cutShort = 0;  // kills that came before the save returned: the trials
   int leftovers = 0;
   const int trials = TrialsOfEachWay();
-  for (int trial = 0; trial < trials; ++trial) {
+  // A machine where kills cannot be aimed into a save at all must fail, not loop.
+  const int attempts = 5 * trials;
+  int kills = 0;
+  for (; cutShort < trials && kills < attempts; ++kills) {
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
@@ -128,7 +141,7 @@ TEST_P(KilledSave, LeavesAWholeGridAndNothingBesideIt) {
 
     const std::string now = BytesOf(path);
     ASSERT_TRUE(now == oldBytes || now == newBytes)
-        << "trial " << trial << ": the grid is cut (" << now.size() << " bytes)";
+        << "kill " << kills << ": the grid is cut (" << now.size() << " bytes)";
     (now == oldBytes ? keptOld : keptNew) += 1;
     std::set<std::string> beside;
     for (const auto& entry : fs::directory_iterator(dir.root())) {
@@ -136,7 +149,7 @@ TEST_P(KilledSave, LeavesAWholeGridAndNothingBesideIt) {
     }
     if (!beside.empty()) {
       ++leftovers;
-      ASSERT_EQ(beside.size(), 1u) << "trial " << trial;
+      ASSERT_EQ(beside.size(), 1u) << "kill " << kills;
       const std::string name = *beside.begin();
       ASSERT_EQ(name.size(), kTemporaryNameLength) << name;
       ASSERT_EQ(name.rfind(TemporaryNamePrefix("line1_0012.grd"), 0), 0u) << name;
@@ -144,14 +157,13 @@ TEST_P(KilledSave, LeavesAWholeGridAndNothingBesideIt) {
     // The grid is back to the old one for the next trial, and a leftover is gone.
     ASSERT_TRUE(SaveGrid(path, 1.0f));
     ASSERT_EQ(std::distance(fs::directory_iterator(dir.root()), fs::directory_iterator()), 1)
-        << "trial " << trial << ": the next save did not remove what the kill left";
+        << "kill " << kills << ": the next save did not remove what the kill left";
   }
   std::printf("%d kills during a %.1f ms save, %d of them before it returned: old grid kept "
               "%d times, new grid complete %d times, a temporary name left %d times (removed "
               "by the next save)\n",
-              trials, measured / 1000, cutShort, keptOld, keptNew, leftovers);
-  // Most kills must cut the save short, or the test tests nothing.
-  EXPECT_GT(cutShort, trials / 2);
+              kills, measured / 1000, cutShort, keptOld, keptNew, leftovers);
+  EXPECT_EQ(cutShort, trials) << "of " << kills << " kills, too few came before the save returned";
 }
 
 }  // namespace
