@@ -88,8 +88,6 @@ Json ProfileJson(const ProfileReport& r) {
                      {"gn_max_x_m", OrNull(row.x)}});
   }
   j["table"] = table;
-  j["picks"] = {{"first_interior_maximum", PickJson(r.picks.firstInteriorMaximum)},
-                {"next_inside_section", PickJson(r.picks.nextInsideSection)}};
   Json sources = Json::array();
   for (const SourcePick& source : r.sources) {
     sources.push_back({{"depth_m", source.depth},
@@ -99,7 +97,9 @@ Json ProfileJson(const ProfileReport& r) {
                        {"n_star", source.nStar},
                        {"gn", source.gn}});
   }
-  j["sources"] = sources;
+  j["picks"] = {{"first_interior_maximum", PickJson(r.picks.firstInteriorMaximum)},
+                {"next_inside_section", PickJson(r.picks.nextInsideSection)},
+                {"sources", sources}};
   j["warnings"] = r.warnings;
   j["messages"] = r.messages;
   j["files_written"] = r.filesWritten;

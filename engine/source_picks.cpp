@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <iterator>
 #include <optional>
 
 #include "core/profile_data.h"
@@ -38,18 +39,16 @@ constexpr double kBlurReadFrom = 0.8;
 // the track is at its peak, read directly.
 struct BlurPoint {
   double blurLength;  // N* depth / L
-  double share;       // depth of the maximum / depth of the source
+  double asLine;      // depth of the maximum / depth of a line source
+  double asCompact;   // the same for a compact source
 };
-constexpr BlurPoint kLineSourceBlur[] = {
-    {1.5, 1.45},  {1.75, 1.40}, {2.0, 1.35},  {2.25, 1.31}, {2.5, 1.277},
-    {2.75, 1.238}, {3.0, 1.209}, {3.25, 1.19}, {3.5, 1.16}, {3.75, 1.12},
-    {4.0, 1.105}, {4.5, 1.10},  {5.0, 1.09}};
-constexpr BlurPoint kCompactSourceBlur[] = {
-    {1.5, 1.21},  {1.75, 1.18}, {2.0, 1.158}, {2.25, 1.14}, {2.5, 1.124},
-    {2.75, 1.111}, {3.0, 1.101}, {3.25, 1.093}, {3.5, 1.084}, {3.75, 1.069},
-    {4.0, 1.057}, {4.5, 1.055}, {5.0, 1.03}};
+constexpr BlurPoint kBlur[] = {
+    {1.5, 1.45, 1.21},    {1.75, 1.40, 1.18},   {2.0, 1.35, 1.158},  {2.25, 1.31, 1.14},
+    {2.5, 1.277, 1.124},  {2.75, 1.238, 1.111}, {3.0, 1.209, 1.101}, {3.25, 1.19, 1.093},
+    {3.5, 1.16, 1.084},   {3.75, 1.12, 1.069},  {4.0, 1.105, 1.057}, {4.5, 1.10, 1.055},
+    {5.0, 1.09, 1.03}};
 // Sections beyond this multiple of the last signal term are not looked at.
-constexpr double kLookedAtFactor = 2.5;
+constexpr double kLookedAtFactor = 2.0;
 // The sections of N* = 1 and 2 have no closed maximum: the last term's smoothing factor
 // is sin(pi)/pi, about 0, so N* = 2 keeps one sine, whose full gradient is the same all
 // along each level.
@@ -90,18 +89,20 @@ double ParabolaVertex(double before, double centre, double after) {
   return std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5);
 }
 
-// The blur share at blurLength, linear between the table's points, held at its ends.
-template <std::size_t Count>
-double BlurShare(const BlurPoint (&table)[Count], double blurLength) {
-  if (blurLength <= table[0].blurLength) return table[0].share;
-  for (std::size_t i = 1; i < Count; ++i) {
-    if (blurLength <= table[i].blurLength) {
-      const double t = (blurLength - table[i - 1].blurLength) /
-                       (table[i].blurLength - table[i - 1].blurLength);
-      return table[i - 1].share + t * (table[i].share - table[i - 1].share);
+// The blur shares at blurLength, linear between the table's points, held at its ends.
+BlurPoint BlurAt(double blurLength) {
+  constexpr std::size_t count = std::size(kBlur);
+  if (blurLength <= kBlur[0].blurLength) return kBlur[0];
+  for (std::size_t i = 1; i < count; ++i) {
+    if (blurLength <= kBlur[i].blurLength) {
+      const BlurPoint& a = kBlur[i - 1];
+      const BlurPoint& b = kBlur[i];
+      const double t = (blurLength - a.blurLength) / (b.blurLength - a.blurLength);
+      return {blurLength, a.asLine + t * (b.asLine - a.asLine),
+              a.asCompact + t * (b.asCompact - a.asCompact)};
     }
   }
-  return table[Count - 1].share;
+  return kBlur[count - 1];
 }
 
 // First interior maximum of the track's Gn: index of a point that Gn rises into and from
@@ -385,8 +386,9 @@ bool SourceTracker::ReadTrack(const Track& track, const std::vector<double>& gn,
       const TrackPoint& point = track[i];
       if (!(point.depth > 0) || !(profileLength_ > 0)) continue;
       const double blurLength = point.nStar * point.depth / profileLength_;
-      const double asLine = point.depth / BlurShare(kLineSourceBlur, blurLength);
-      const double asCompact = point.depth / BlurShare(kCompactSourceBlur, blurLength);
+      const BlurPoint blur = BlurAt(blurLength);
+      const double asLine = point.depth / blur.asLine;
+      const double asCompact = point.depth / blur.asCompact;
       readings.emplace_back(std::sqrt(asLine * asCompact), i);
       asLineShallowest = std::min(asLineShallowest, asLine);
       asCompactDeepest = std::max(asCompactDeepest, asCompact);

@@ -16,7 +16,7 @@
 // the upper half of the terms); the first term at which three in a row stay within three
 // times that level is the last signal term n_s. Beyond about 1.2 n_s the terms that
 // decide Gn are noise, which pulls the maxima upward. Tracks that begin only beyond
-// 1.2 n_s are noise, and N* beyond 2.5 n_s are not looked at.
+// 1.2 n_s are noise, and N* beyond 2 n_s are not looked at.
 //
 // A track that peaks later than 1.2 n_s, or so early that its peak cannot be a clean
 // source's (N* depth / L below 3.5), is read from its points between 0.8 n_s and 1.2 n_s

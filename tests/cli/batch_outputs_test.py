@@ -83,7 +83,7 @@ class BatchOutputs(unittest.TestCase):
         row = next(r for r in self.rows if int(r["n_star"]) == pick["n_star"])
         self.assertEqual(pick["depth_m"], float(row["gn_max_depth_m"]))
         self.assertEqual(float(row["gn_max_x_m"]), 500.0)
-        (source,) = profile["sources"]  # one cylinder, one source, with its range
+        (source,) = profile["picks"]["sources"]  # one cylinder, one source, with its range
         self.assertEqual(source["distance_m"], 500.0)
         self.assertLessEqual(source["depth_low_m"], source["depth_m"])
         self.assertLessEqual(source["depth_m"], source["depth_high_m"])

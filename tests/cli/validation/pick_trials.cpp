@@ -45,17 +45,15 @@ Body RandomBody(std::mt19937& engine, double x, double depth) {
   return body;
 }
 
-
-}  // namespace
-
-std::vector<PickTrial> SingleBodyTrials(uint32_t seed, int count, double noiseShare) {
+// `count` trials whose bodies `drawBodies` draws from the engine, each on 101 or 201
+// points with its own noise seed.
+template <typename DrawBodies>
+std::vector<PickTrial> Trials(uint32_t seed, int count, double noiseShare, DrawBodies drawBodies) {
   std::mt19937 engine(seed);
   std::vector<PickTrial> trials;
   for (int i = 0; i < count; ++i) {
     PickTrial trial;
-    const double x = Uniform(engine, 300, 700);
-    const double depth = Uniform(engine, 80, 220);
-    trial.bodies = {RandomBody(engine, x, depth)};
+    trial.bodies = drawBodies(engine);
     trial.points = engine() % 2 ? 101 : 201;
     trial.noiseShare = noiseShare;
     trial.noiseSeed = engine();
@@ -64,23 +62,25 @@ std::vector<PickTrial> SingleBodyTrials(uint32_t seed, int count, double noiseSh
   return trials;
 }
 
+}  // namespace
+
+std::vector<PickTrial> SingleBodyTrials(uint32_t seed, int count, double noiseShare) {
+  return Trials(seed, count, noiseShare, [](std::mt19937& engine) {
+    const double x = Uniform(engine, 300, 700);
+    const double depth = Uniform(engine, 80, 220);
+    return std::vector<Body>{RandomBody(engine, x, depth)};
+  });
+}
+
 std::vector<PickTrial> TwoBodyTrials(uint32_t seed, int count, double noiseShare) {
-  std::mt19937 engine(seed);
-  std::vector<PickTrial> trials;
-  for (int i = 0; i < count; ++i) {
-    PickTrial trial;
+  return Trials(seed, count, noiseShare, [](std::mt19937& engine) {
     const double apart = Uniform(engine, 250, 600);
     const double first = Uniform(engine, 150, 850 - apart);
     const double firstDepth = Uniform(engine, 80, 150);
     const Body a = RandomBody(engine, first, firstDepth);
     const double secondDepth = Uniform(engine, 80, 150);
-    trial.bodies = {a, RandomBody(engine, first + apart, secondDepth)};
-    trial.points = engine() % 2 ? 101 : 201;
-    trial.noiseShare = noiseShare;
-    trial.noiseSeed = engine();
-    trials.push_back(trial);
-  }
-  return trials;
+    return std::vector<Body>{a, RandomBody(engine, first + apart, secondDepth)};
+  });
 }
 
 std::vector<SourcePick> SweepAndPick(const PickTrial& trial, SourcePick* summaryPick) {
