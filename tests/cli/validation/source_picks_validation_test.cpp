@@ -1,5 +1,6 @@
 // The source picks held to their targets on a fixed set of random bodies (seeds of our
-// own) and on the committed examples. The full evaluation, with many more profiles, is
+// own) and on the committed examples, whose table in examples/README.md must list what
+// the tool lists. The full evaluation, with many more profiles, is
 // quilmar-pick-evaluation (docs/picking.md).
 //
 // Targets: no noise, every body right; noise of 0.5 % and 1 % of the peak, 9 picks in 10
@@ -9,12 +10,14 @@
 // reaches today on this set, so that a change that loses ground shows.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/batch_host.h"
+#include "cli/source_picks_text.h"
 #include "core/profile_reader.h"
 #include "engine/source_picks.h"
 #include "engine/tng_sweep.h"
@@ -123,6 +126,34 @@ TEST_P(Examples, NameTheirSources) {
       if ((!c.named || Right(pick, body)) && InRange(pick, body)) found = true;
     }
     EXPECT_TRUE(found) << "x " << body.x << ", depth " << body.depth << ": " << Describe(picks);
+  }
+}
+
+// The row of examples/README.md's table for `file`; empty when there is none.
+std::string ReadmeRow(const std::string& file) {
+  std::ifstream readme(std::string(QUILMAR_SOURCE_DIR) + "/examples/README.md");
+  const std::string start = "| `" + file + "` |";
+  for (std::string line; std::getline(readme, line);) {
+    if (line.rfind(start, 0) == 0) return line;
+  }
+  return {};
+}
+
+// The examples' table lists what the tool lists now: each source's line after its
+// "source N: ", or "none" when there is no source.
+TEST_P(Examples, TheReadmeTableListsTheirSourcesAsTheToolDoes) {
+  const ExampleCase& c = GetParam();
+  const std::string row = ReadmeRow(c.file);
+  ASSERT_FALSE(row.empty()) << "examples/README.md has no row for " << c.file;
+  const std::vector<SourcePick> picks = PickExample(c.file);
+  if (picks.empty()) {
+    EXPECT_NE(row.find("| none"), std::string::npos) << row;
+    return;
+  }
+  std::istringstream lines(SourcePicksText(picks));
+  for (std::string line; std::getline(lines, line);) {
+    const std::string listed = line.substr(line.find(": ") + 2);
+    EXPECT_NE(row.find(listed), std::string::npos) << "tool: " << line << "\nREADME: " << row;
   }
 }
 
