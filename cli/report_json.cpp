@@ -22,6 +22,7 @@ Json PickJson(const std::optional<SweepPick>& pick) {
   j["depth_m"] = pick->depth;
   j["x_m"] = pick->point != 0 ? Json(pick->x) : Json(nullptr);
   j["point"] = pick->point != 0 ? Json(pick->point) : Json(nullptr);
+  j["station_x_m"] = pick->point != 0 ? Json(pick->stationX) : Json(nullptr);
   j["edge"] = PeakEdgeName(pick->edge);
   // A flat section has no place of its maximum, so neither an edge nor an inside.
   j["on_edge"] = pick->edge == PeakEdge::Unknown ? Json(nullptr) : Json(pick->edge != PeakEdge::Inside);

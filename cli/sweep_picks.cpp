@@ -24,6 +24,8 @@ SweepPick PickAt(const ProfileData& profile, const SectionData& section,
   if (found != peaks.end() && found->second.point != 0) {
     pick.point = found->second.point;
     pick.x = PointDistance(profile, pick.point);
+    const auto index = static_cast<std::size_t>(pick.point);
+    pick.stationX = index < profile.ProfileX.size() ? profile.ProfileX[index] : pick.x;
     pick.edge = EdgeOf(profile, section, found->second);
   }
   return pick;

@@ -26,6 +26,7 @@ struct SweepPick {
   int32_t point = 0;
   double x = 0;
   PeakEdge edge = PeakEdge::Unknown;
+  double stationX = 0;  // that point's distance as read: not x on an uneven profile
 };
 
 struct SweepPicks {

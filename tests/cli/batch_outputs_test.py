@@ -17,6 +17,7 @@ import unittest
 
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else "quilmar-tng-batch"
 EXAMPLES = sys.argv[2] if len(sys.argv) > 2 else "examples"
+REAL = sys.argv[3] if len(sys.argv) > 3 else os.path.join("tests", "data", "real")
 
 try:
     import xarray
@@ -93,6 +94,23 @@ class BatchOutputs(unittest.TestCase):
         for path in (self.table, self.netcdf, os.path.join(self.folder, "c_0075.grd"),
                      os.path.join(self.folder, "c_0020.grd")):
             self.assertIn(path, written)
+
+    def test_json_pick_gives_the_station_as_read_on_an_uneven_profile(self):
+        profile = os.path.join(REAL, "clvf_geysers_sw_ne.txt")
+        done = run(profile, "--grid-name", os.path.join(self.folder, "g.grd"), "--json", "-", "-q")
+        (entry,) = json.loads(done.stdout)["profiles"]
+        with open(profile) as f:
+            stations = [float(line.split()[0]) for line in f if line[0].isdigit()]
+        picks = entry["picks"]
+        for pick in (picks["first_interior_maximum"], picks["next_inside_section"]):
+            self.assertEqual(pick["station_x_m"], stations[pick["point"] - 1])
+            # x_m is the point's place on the even axis the series takes.
+            step = (stations[-1] - stations[0]) / (len(stations) - 1)
+            self.assertAlmostEqual(pick["x_m"], stations[0] + (pick["point"] - 1) * step, places=6)
+        self.assertNotEqual(picks["next_inside_section"]["station_x_m"],
+                            picks["next_inside_section"]["x_m"])
+        even = self.document["profiles"][0]["picks"]["first_interior_maximum"]
+        self.assertEqual(even["station_x_m"], even["x_m"])
 
     def test_survey_document_has_an_entry_per_profile_and_the_failure(self):
         survey = os.path.join(self.folder, "survey.json")
