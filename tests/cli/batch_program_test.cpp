@@ -218,23 +218,46 @@ TEST(BatchProgram, MeasuredPlansAreKeptInTheCacheAndRepeat) {
   EXPECT_TRUE(std::filesystem::is_empty(workFolder));
 }
 
-// The figures come from the drawing part, loaded only then: each format opens as its kind.
+// The figures come from the drawing part, loaded only then: each format opens as its kind,
+// for an example and for a measured profile. The SVG's texts show the axes in metres, the
+// colour bar and the marks.
 TEST(BatchProgram, FiguresInEveryFormatFromTheDrawingPart) {
   ScratchFolder scratch;
   struct Case {
     const char* format;
     std::string magic;
   } cases[] = {{"png", "\x89PNG"}, {"svg", "<?xml"}, {"pdf", "%PDF"}};
-  for (const Case& c : cases) {
-    const ProgramResult r = RunProgram(
-        scratch, {ExamplePath("cylinder_150m.txt"), "--grid-name", scratch.File("c.grd"),
-                  "--figures", scratch.File(c.format), "--format", c.format, "--dpi", "60", "-q"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "") << "Qt's own notes are not passed on";
-    for (const char* name : {"cylinder_150m_section_0075", "cylinder_150m_gn_max",
-                             "cylinder_150m_depth", "cylinder_150m_profile"}) {
-      const std::string path = scratch.File(std::string(c.format) + "/" + name + "." + c.format);
-      EXPECT_EQ(ReadWholeFile(path).rfind(c.magic, 0), 0u) << path;
+  struct Profile {
+    std::string path;
+    std::string stem;
+    std::vector<std::string> extra;
+    std::string section;
+    std::string mark;  // a text of the section's marks
+  };
+  const Profile profiles[] = {
+      {ExamplePath("cylinder_150m.txt"), "cylinder_150m", {}, "_section_0075", "source 1 (N* = 26)"},
+      {std::string(QUILMAR_SOURCE_DIR) + "/tests/data/real/clvf_geysers_sw_ne.txt",
+       "clvf_geysers_sw_ne", {"--resample", "auto"}, "_section_0243", "source 1"}};
+  for (const Profile& p : profiles) {
+    for (const Case& c : cases) {
+      std::vector<std::string> arguments{p.path, "--grid-name", scratch.File("c.grd"),
+                                         "--figures", scratch.File(c.format), "--format",
+                                         c.format, "--dpi", "60", "-q"};
+      arguments.insert(arguments.end(), p.extra.begin(), p.extra.end());
+      const ProgramResult r = RunProgram(scratch, arguments);
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, "") << "Qt's own notes are not passed on";
+      for (const std::string& name : {p.section, std::string("_gn_max"), std::string("_depth"),
+                                      std::string("_profile")}) {
+        const std::string path = scratch.File(std::string(c.format) + "/" + p.stem + name + "." + c.format);
+        const std::string bytes = ReadWholeFile(path);
+        EXPECT_EQ(bytes.rfind(c.magic, 0), 0u) << path;
+        if (std::string(c.format) != "svg" || name != p.section) continue;
+        for (const std::string& text : {std::string(">Distance (m)<"), std::string(">Depth (m)<"),
+                                        std::string(">Gn<"), p.stem + ".txt, N* = ", p.mark}) {
+          EXPECT_NE(bytes.find(text), std::string::npos) << path << ": " << text;
+        }
+      }
     }
   }
 }
