@@ -1,6 +1,6 @@
 // The batch tool on several profiles at once, and what it says at each verbosity: one
 // survey table with a line per profile, each profile's outputs under its own name, a
-// broken profile reported while the others finish, and the refusals of names that a
+// broken profile reported while the others finish (the measured profiles among them), and the refusals of names that a
 // survey cannot use.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch_test_support.h"
@@ -50,11 +51,21 @@ std::vector<std::map<std::string, std::string>> SurveyLines(const std::string& c
   return result;
 }
 
-TEST(BatchSurvey, NineExamplesAndTwoBrokenFilesGiveOneLineEachAndExitOne) {
+// The measured profiles and their point counts, as read.
+const std::pair<const char*, const char*> kRealProfiles[] = {
+    {"clvf_geysers_sw_ne.txt", "138"}, {"clvf_ns_e520_all.txt", "2928"},
+    {"clvf_ns_e520_band6km.txt", "570"}, {"clvf_ns_e520_band6km_messy.txt", "570"}};
+
+std::string RealProfilePath(const char* name) {
+  return std::string(QUILMAR_SOURCE_DIR) + "/tests/data/real/" + name;
+}
+
+TEST(BatchSurvey, NineExamplesTheMeasuredProfilesAndTwoBrokenFilesGiveOneLineEachAndExitOne) {
   ScratchFolder scratch;
   WriteWholeFile(scratch.File("empty.txt"), "no numbers here\n");
   std::string list = "# the survey\n\n";
   for (const char* name : kExamples) list += ExamplePath(name) + "\n";
+  for (const auto& [name, points] : kRealProfiles) list += RealProfilePath(name) + "\n";
   list += "empty.txt\r\n";    // relative to the list's folder; a CRLF line end
   list += "missing.txt\n";
   WriteWholeFile(scratch.File("list.txt"), list);
@@ -63,7 +74,7 @@ TEST(BatchSurvey, NineExamplesAndTwoBrokenFilesGiveOneLineEachAndExitOne) {
                                          scratch.File("out"), "--threads", "4"});
   EXPECT_EQ(r.status, kExitFileError) << r.err;
   const auto lines = SurveyLines(r.out);
-  ASSERT_EQ(lines.size(), 11u) << r.out;
+  ASSERT_EQ(lines.size(), 15u) << r.out;
   for (std::size_t i = 0; i < 9; ++i) {
     EXPECT_EQ(lines[i].at("file"), ExamplePath(kExamples[i]));
     EXPECT_EQ(lines[i].at("status"), "0") << lines[i].at("error");
@@ -76,16 +87,24 @@ TEST(BatchSurvey, NineExamplesAndTwoBrokenFilesGiveOneLineEachAndExitOne) {
   // The single cylinders lie under x = 500 m.
   EXPECT_EQ(lines[2].at("x_m"), "500");
   EXPECT_EQ(lines[2].at("edge"), "inside");
-  EXPECT_EQ(lines[9].at("file"), scratch.File("empty.txt"));
-  EXPECT_EQ(lines[9].at("status"), "1");
-  EXPECT_NE(lines[9].at("error").find("no data line"), std::string::npos);
-  EXPECT_EQ(lines[10].at("status"), "1");
-  EXPECT_NE(lines[10].at("error").find("cannot open the profile"), std::string::npos);
+  // The measured profiles finish too, each warned of its uneven spacing.
+  for (std::size_t i = 0; i < std::size(kRealProfiles); ++i) {
+    const auto& line = lines[9 + i];
+    EXPECT_EQ(line.at("file"), RealProfilePath(kRealProfiles[i].first));
+    EXPECT_EQ(line.at("status"), "0") << line.at("error");
+    EXPECT_EQ(line.at("points"), kRealProfiles[i].second);
+    EXPECT_EQ(line.at("uneven"), "true");
+  }
+  EXPECT_EQ(lines[13].at("file"), scratch.File("empty.txt"));
+  EXPECT_EQ(lines[13].at("status"), "1");
+  EXPECT_NE(lines[13].at("error").find("no data line"), std::string::npos);
+  EXPECT_EQ(lines[14].at("status"), "1");
+  EXPECT_NE(lines[14].at("error").find("cannot open the profile"), std::string::npos);
   // Each failure is named on standard error with its file, and the count at the end.
   EXPECT_NE(r.err.find(scratch.File("missing.txt") + ": quilmar-tng-batch: cannot open"),
             std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find("survey of 11 profiles: 9 done, 2 failed"), std::string::npos);
+  EXPECT_NE(r.err.find("survey of 15 profiles: 13 done, 2 failed"), std::string::npos);
 }
 
 // A profile's table in a survey is the table the same profile gives alone.
