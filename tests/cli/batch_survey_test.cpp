@@ -1,7 +1,7 @@
 // The batch tool on several profiles at once, and what it says at each verbosity: one
 // survey table with a line per profile, each profile's outputs under its own name, a
-// broken profile reported while the others finish (the measured profiles among them), and the refusals of names that a
-// survey cannot use.
+// broken profile reported while the others (the measured profiles among them) finish,
+// and the refusals of names that a survey cannot use.
 #include <gtest/gtest.h>
 
 #include <filesystem>
