@@ -9,8 +9,8 @@
    whole run (read, sweep, save the shown grid) against the batch tool as a program. Runs
    alternate, best of --runs, on every core and on one thread.
 2. section() of the section held (a copy that turns it round and makes blanks NaN)
-   against numpy copying an array of the same size as it lies (a memcpy) and turned
-   round (the least a depth x distance copy of point-major storage costs).
+   against numpy copying an array of the same size as it lies (a memcpy), turned round,
+   and turned round with blanks as NaN (what section() does, on contiguous storage).
 3. A survey of --profiles profiles of 2000 points on a LocalCluster of 4 workers x 2
    threads against a serial loop on one thread, in alternating rounds, with the CPU time
    the workers used (how many cores the cluster really got on a shared machine).
@@ -93,10 +93,13 @@ def bench_section(result, runs):
     seconds = best(lambda: result.section(n), runs * 20)
     memcpy = best(lambda: values.copy(), runs * 20)
     turned = best(lambda: np.ascontiguousarray(point_major.T), runs * 20)
+    blanked = best(lambda: np.where(point_major.T >= np.float32(1e38), np.float32(np.nan),
+                                    point_major.T), runs * 20)
     print(f"2. section() of the held N* ({values.shape[0]} x {values.shape[1]}, "
           f"{values.nbytes / 1e6:.1f} MB): {seconds * 1e3:.2f} ms; numpy: copy as it lies "
-          f"{memcpy * 1e3:.2f} ms, copy turned round {turned * 1e3:.2f} ms; section() / "
-          f"turned copy {seconds / turned:.2f}")
+          f"{memcpy * 1e3:.2f} ms, copy turned round {turned * 1e3:.2f} ms, turned round "
+          f"with blanks as NaN {blanked * 1e3:.2f} ms; section() / the last "
+          f"{seconds / blanked:.2f}")
     print(f"   the array owns its data: {values.flags.owndata}, base {values.base!r}; "
           f"asking again recomputes nothing: "
           f"{np.array_equal(values, result.section(n).values, equal_nan=True)}")
