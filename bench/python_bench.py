@@ -2,12 +2,12 @@
 """What the Python package costs over the batch tool, and what Dask gains on a survey.
 
     PYTHONPATH=build/python /usr/bin/python3 bench/python_bench.py [--build build]
-        [--runs 5] [--profiles 64] [--survey-rounds 2] [--skip-survey]
+        [--runs 10] [--profiles 64] [--survey-rounds 2] [--skip-survey]
 
 1. One default sweep of a 2000-point profile: sweep() against the batch tool's own figure
    for the same sweep (the time it reports, without its start and its files), and the
    whole run (read, sweep, save the shown grid) against the batch tool as a program. Runs
-   alternate, best of --runs, on every core and on one thread.
+   alternate; the best and the median of --runs, on every core and on one thread.
 2. section() of the section held (a copy that turns it round and makes blanks NaN)
    against numpy copying an array of the same size as it lies (a memcpy), turned round,
    and turned round with blanks as NaN (what section() does, on contiguous storage).
@@ -21,6 +21,7 @@ The machine's load (uptime) is printed before and after each part.
 import argparse
 import os
 import re
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -55,7 +56,7 @@ def best(function, runs):
 def bench_sweep(batch, folder, runs):
     profile_path = write_profile(folder / "p2000.txt", 300.0)
     profile = qt.read_profile(profile_path)
-    print(f"1. default sweep of {POINTS} points (best of {runs})")
+    print(f"1. default sweep of {POINTS} points ({runs} runs each, alternating)")
     print(f"   {'threads':>8} {'batch sweep':>12} {'sweep()':>10} {'ratio':>7}"
           f" {'batch run':>10} {'python run':>11} {'ratio':>7}")
     for threads in (0, 1):
@@ -78,10 +79,13 @@ def bench_sweep(batch, folder, runs):
             result.table().to_csv(folder / "p.csv", index=False)
             result.save_grid(folder / "p.grd")
             py_run.append(time.perf_counter() - start)
-        b, p, br, pr = min(batch_sweep), min(py_sweep), min(batch_run), min(py_run)
         label = "all" if threads == 0 else str(threads)
-        print(f"   {label:>8} {b:>11.3f}s {p:>9.3f}s {p / b:>7.3f} {br:>9.3f}s {pr:>10.3f}s"
-              f" {pr / br:>7.3f}")
+        # The best shows the cost with the least interference; the median how a busy
+        # machine spreads it.
+        for figure, of in (("best", min), ("median", statistics.median)):
+            b, p, br, pr = of(batch_sweep), of(py_sweep), of(batch_run), of(py_run)
+            print(f"   {label:>8} {b:>11.3f}s {p:>9.3f}s {p / b:>7.3f} {br:>9.3f}s {pr:>10.3f}s"
+                  f" {pr / br:>7.3f}  {figure}")
     return result
 
 
@@ -151,7 +155,7 @@ def uptime():
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build")
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--runs", type=int, default=10)
     parser.add_argument("--profiles", type=int, default=64)
     parser.add_argument("--survey-rounds", type=int, default=2)
     parser.add_argument("--skip-survey", action="store_true")
