@@ -25,6 +25,7 @@ void ExpectResult(const FieldCheckResult& got, const std::optional<std::string>&
 
 struct DoubleFieldCase {
   const char* name;
+  friend void PrintTo(const DoubleFieldCase& c, std::ostream* os) { *os << c.name; }
   const char* text;
   char separator;
   std::optional<std::string> errorText;
@@ -57,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct IntFieldCase {
   const char* name;
+  friend void PrintTo(const IntFieldCase& c, std::ostream* os) { *os << c.name; }
   WholeNumberField field;
   const char* text;
   int32_t pointCount;
@@ -162,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct StepCase {
   const char* name;
+  friend void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
   int32_t firstN;
   int32_t lastN;
   int32_t expected;

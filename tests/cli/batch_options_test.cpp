@@ -36,6 +36,7 @@ Parsed Parse(const std::vector<std::string>& arguments) {
 
 struct AcceptedCase {
   const char* name;
+  friend void PrintTo(const AcceptedCase& c, std::ostream* os) { *os << c.name; }
   std::vector<std::string> arguments;
   std::function<void(const BatchOptions&)> check;
 };
@@ -159,6 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct RefusedCase {
   const char* name;
+  friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
   std::vector<std::string> arguments;
   std::vector<std::string> messageParts;  // the option and the bad value
 };

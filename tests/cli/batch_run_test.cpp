@@ -153,6 +153,7 @@ TEST(BatchRun, DefaultsAreTheWindowsAfterLoad) {
 
 struct RefusalCase {
   const char* name;
+  friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
   std::vector<std::string> options;
   const char* message;  // the whole line on standard error
 };

@@ -25,6 +25,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct MaximumCase {
   const char* name;
+  friend void PrintTo(const MaximumCase& c, std::ostream* os) { *os << c.name; }
   std::vector<double> gnMax;
   std::optional<int32_t> entry;  // 1-based
 };

@@ -126,6 +126,7 @@ bool RunningAsRoot() { return ::geteuid() == 0; }
 
 struct PathCase {
   const char* name;
+  friend void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
   const char* executable;
   const char* expected;
 };
@@ -160,6 +161,7 @@ TEST(ReadSettingsFile, MissingFileIsNoFileAndZeroesRecord) {
 
 struct LengthCase {
   const char* name;
+  friend void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
   std::size_t fileBytes;
 };
 
@@ -238,6 +240,7 @@ TEST(ReadSettingsFile, UnreadableFileFails) {
 
 struct TextCase {
   const char* name;
+  friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
   std::string fieldBytes;  // the start of the field; the rest is zero unless fillRest
   bool fillRest;
   std::string expected;
@@ -273,6 +276,7 @@ TEST(FillSettingsRecord, StoresEveryField) {
 
 struct NumberCase {
   const char* name;
+  friend void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
   const char* text;
   char separator;
   std::optional<int32_t> expected;  // nothing: the record is refused
@@ -311,6 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct RefusedCase {
   const char* name;
+  friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
   SettingsTexts texts;
 };
 
@@ -342,6 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct CutCase {
   const char* name;
+  friend void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
   std::string text;
   std::string stored;
 };

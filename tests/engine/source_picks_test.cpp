@@ -85,6 +85,7 @@ std::string Describe(const std::vector<SourcePick>& picks) {
 
 struct SingleCase {
   const char* name;
+  friend void PrintTo(const SingleCase& c, std::ostream* os) { *os << c.name; }
   int32_t points;
   LineMass body;
   double noise = 0;  // mGal, of a body whose anomaly peaks at 1 mGal

@@ -74,6 +74,7 @@ std::string Describe(const Finding& f) {
 
 struct SourceCase {
   const char* name;
+  friend void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
   const char* file;
   double depth;  // true depth of the centre, metres
   double x;      // true distance of the centre, metres
