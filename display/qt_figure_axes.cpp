@@ -1,6 +1,8 @@
 // Framed axes with round ticks for the report figures.
 #include "display/qt_figure_axes.h"
 
+#include <QPaintEngine>
+#include <QPainterPath>
 #include <QPen>
 
 #include <algorithm>
@@ -85,12 +87,23 @@ void DrawFigureAxes(QPainter& painter, const QRectF& plot, const FigureAxis& bot
 
 void DrawHaloText(QPainter& painter, const QPointF& baselineStart, const QString& text) {
   const QFontMetricsF metrics(painter.font(), painter.device());
-  const double r = metrics.height() / 12;
   painter.save();
-  painter.setPen(Qt::white);
-  for (const QPointF offset : {QPointF(-r, 0), QPointF(r, 0), QPointF(0, -r), QPointF(0, r),
-                               QPointF(-r, -r), QPointF(r, r), QPointF(-r, r), QPointF(r, -r)}) {
-    painter.drawText(baselineStart + offset, text);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::SVG) {
+    // An SVG viewer lays text out with its own metrics, so only copies of the text meet it.
+    const double r = metrics.height() / 12;
+    painter.setPen(Qt::white);
+    for (const QPointF offset : {QPointF(-r, 0), QPointF(r, 0), QPointF(0, -r), QPointF(0, r),
+                                 QPointF(-r, -r), QPointF(r, r), QPointF(-r, r), QPointF(r, -r)}) {
+      painter.drawText(baselineStart + offset, text);
+    }
+  } else {
+    // The text's outline stroked wide: a PDF then holds each label once, for finding and
+    // copying.
+    QPainterPath outline;
+    outline.addText(baselineStart, QFont(painter.font(), painter.device()), text);
+    painter.strokePath(outline, QPen(Qt::white, metrics.height() / 6, Qt::SolidLine,
+                                     Qt::RoundCap, Qt::RoundJoin));
   }
   painter.setPen(Qt::black);
   painter.drawText(baselineStart, text);

@@ -1,6 +1,7 @@
 """The batch tool's machine-readable outputs as their readers see them: the JSON document
-with Python's json module against the CSV table, the netCDF file with xarray, and its
-region with GMT against the Surfer grid of the same section.
+with Python's json module against the CSV table, the netCDF file with xarray, its region
+with GMT against the Surfer grid of the same section, and a PDF figure's text as
+pdftotext finds it.
 
 Run by CTest: batch_outputs_test.py PROGRAM EXAMPLES_DIR
 """
@@ -128,6 +129,22 @@ class BatchOutputs(unittest.TestCase):
         self.assertIn("cannot open the profile", document["profiles"][2]["error"])
         table = list(csv.DictReader(done.stdout.splitlines()))
         self.assertEqual([r["file"] for r in table], [*profiles, os.path.join(self.folder, "absent.txt")])
+
+    @unittest.skipIf(shutil.which("pdftotext") is None, "pdftotext is not installed")
+    def test_pdf_figure_holds_each_text_once(self):
+        folder = os.path.join(self.folder, "pdf")
+        run(self.profile, "--grid-name", os.path.join(self.folder, "p.grd"), "--figures", folder,
+            "--format", "pdf", "--dpi", "100", "-q")
+        (source,) = self.document["profiles"][0]["picks"]["sources"]
+        for name, texts in (("cylinder_100m_section_0075.pdf",
+                             ["cylinder_100m.txt, N* = 75", "Distance (m)", "Depth (m)",
+                              f"source 1 (N* = {source['n_star']}): "
+                              f"{round(source['depth_m'], 1)} m"]),
+                            ("cylinder_100m_depth.pdf", ["N* = 46, 110 m"])):
+            words = subprocess.run(["pdftotext", os.path.join(folder, name), "-"],
+                                   capture_output=True, text=True, check=True).stdout
+            for text in texts:
+                self.assertEqual(words.count(text), 1, (name, text, words))
 
     @unittest.skipIf(xarray is None, "xarray is not installed")
     def test_netcdf_opens_in_xarray_with_the_tables_maxima(self):
