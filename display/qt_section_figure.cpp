@@ -3,6 +3,8 @@
 
 #include <QImage>
 #include <QLineF>
+#include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QPen>
 
 #include <algorithm>
@@ -99,12 +101,19 @@ QRectF InsideOf(QRectF box, const QRectF& area) {
   return box;
 }
 
+// Strokes `path` with `pen`, cut to `area` by geometry: an SVG file keeps no clipping.
+void StrokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen,
+                  const QRectF& area) {
+  QPainterPath inside;
+  inside.addRect(area);
+  painter.fillPath(QPainterPathStroker(pen).createStroke(path).intersected(inside), pen.color());
+}
+
 void DrawMarks(QPainter& painter, const SectionFigureLayout& layout,
                const std::vector<SectionMark>& marks, const QFontMetricsF& metrics) {
   const double radius = 0.45 * metrics.height();
   painter.save();
   // Marks on the plot's edge are cut there, clear of the tick labels and the title.
-  painter.setClipRect(layout.plot);
   painter.setRenderHint(QPainter::Antialiasing);
   std::vector<QRectF> placed;  // the labels placed so far, and their texts
   std::vector<QString> texts;
@@ -116,22 +125,30 @@ void DrawMarks(QPainter& painter, const SectionFigureLayout& layout,
       const QPointF low = layout.ToPlot(mark.x, mark.depthLow);
       const QPointF high = layout.ToPlot(mark.x, mark.depthHigh);
       const QPointF cap(radius * 0.7, 0);
+      QPainterPath bar;
+      for (const auto& [from, to] : {std::pair{low, high}, std::pair{low - cap, low + cap},
+                                     std::pair{high - cap, high + cap}}) {
+        bar.moveTo(from);
+        bar.lineTo(to);
+      }
       for (const auto& [colour, width] : {std::pair{QColor(Qt::white), metrics.height() / 5},
                                           std::pair{QColor(Qt::black), metrics.height() / 12}}) {
-        painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(low, high);
-        painter.drawLine(low - cap, low + cap);
-        painter.drawLine(high - cap, high + cap);
+        StrokeWithin(painter, bar, QPen(colour, width, Qt::SolidLine, Qt::FlatCap), layout.plot);
       }
+    }
+    QPainterPath sight;
+    sight.addEllipse(at, radius, radius);
+    for (const auto& [from, to] :
+         {std::pair{at - QPointF(radius * 1.6, 0), at - QPointF(radius * 0.5, 0)},
+          std::pair{at + QPointF(radius * 0.5, 0), at + QPointF(radius * 1.6, 0)},
+          std::pair{at - QPointF(0, radius * 1.6), at - QPointF(0, radius * 0.5)},
+          std::pair{at + QPointF(0, radius * 0.5), at + QPointF(0, radius * 1.6)}}) {
+      sight.moveTo(from);
+      sight.lineTo(to);
     }
     for (const auto& [colour, width] : {std::pair{QColor(Qt::white), metrics.height() / 4},
                                         std::pair{QColor(Qt::black), metrics.height() / 10}}) {
-      painter.setPen(QPen(colour, width));
-      painter.drawEllipse(at, radius, radius);
-      painter.drawLine(at - QPointF(radius * 1.6, 0), at - QPointF(radius * 0.5, 0));
-      painter.drawLine(at + QPointF(radius * 0.5, 0), at + QPointF(radius * 1.6, 0));
-      painter.drawLine(at - QPointF(0, radius * 1.6), at - QPointF(0, radius * 0.5));
-      painter.drawLine(at + QPointF(0, radius * 0.5), at + QPointF(0, radius * 1.6));
+      StrokeWithin(painter, sight, QPen(colour, width), layout.plot);
     }
     if (mark.label.empty()) continue;
     const QString label = QString::fromStdString(mark.label);

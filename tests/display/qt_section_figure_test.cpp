@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QSvgGenerator>
+#include <QSvgRenderer>
 
 #include <cmath>
 #include <cstdlib>
@@ -129,38 +132,55 @@ TEST(SectionFigure, ThePaintedFigureShowsTheSectionItsColourBarAndTheMark) {
 }
 
 // Marks crowded at the plot's edges, with labels too long to fit beside them, stay inside
-// the plot with their labels: outside it the figure is the figure without marks.
+// the plot with their labels: outside it the figure is the figure without marks. Painted
+// on an image, and as SVG (which keeps no clipping) drawn back onto one.
 TEST(SectionFigure, MarksAndLabelsAtTheEdgesStayInsideThePlot) {
   Figure f;
   MakeFigure(f);
-  const auto paint = [&](const std::vector<SectionMark>& marks) {
+  QImage probe(10, 10, QImage::Format_RGB32);
+  const QFontMetricsF metrics(FigureFont(), &probe);
+  const QSize size(900, static_cast<int>(SectionFigureHeightFor(900, f.options, metrics)));
+  const auto paint = [&](const std::vector<SectionMark>& marks, bool svg) {
     f.options.marks = marks;
-    QImage image(900, 10, QImage::Format_RGB32);
-    const QFontMetricsF metrics(FigureFont(), &image);
-    image = QImage(900, static_cast<int>(SectionFigureHeightFor(900, f.options, metrics)),
-                   QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setFont(FigureFont());
-    PaintSectionFigure(painter, QRectF(image.rect()), f.section, f.shading, f.options);
+    QPainter onImage(&image);
+    if (!svg) {
+      onImage.setFont(FigureFont());
+      PaintSectionFigure(onImage, QRectF(image.rect()), f.section, f.shading, f.options);
+      return image;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(0, 0), size));
+    QPainter onSvg(&generator);
+    onSvg.setFont(FigureFont());
+    PaintSectionFigure(onSvg, QRectF(QPointF(0, 0), QSizeF(size)), f.section, f.shading, f.options);
+    onSvg.end();
+    QSvgRenderer(bytes).render(&onImage);
     return image;
   };
-  const QImage plain = paint({});
-  const QImage marked = paint({{0.0, 0.0, "pick (N* = 12): 0 m, on the first point"},
-                               {30.0, 2.0, "Gn max 9.969"},
-                               {990.0, 1.0, "inside pick (N* = 40): 1 m, by the last point"},
-                               {1000.0, 200.0, "deepest and last"}});
-  QImage probe(10, 10, QImage::Format_RGB32);
-  const SectionFigureLayout layout =
-      LayOutSectionFigure(QRectF(plain.rect()), f.options, QFontMetricsF(FigureFont(), &probe));
-  const QRect plot = layout.plot.toAlignedRect();
-  int changed = 0;
-  for (int y = 0; y < plain.height(); ++y) {
-    for (int x = 0; x < plain.width(); ++x) {
-      if (!plot.contains(x, y)) changed += plain.pixel(x, y) != marked.pixel(x, y);
+  const std::vector<SectionMark> crowded{
+      {0.0, 0.0, "pick (N* = 12): 0 m, on the first point"},
+      {30.0, 2.0, "Gn max 9.969"},
+      {990.0, 1.0, "inside pick (N* = 40): 1 m, by the last point"},
+      {1000.0, 200.0, "deepest and last", 150.0, 260.0}};
+  const QRect plot = LayOutSectionFigure(QRectF(QPointF(0, 0), QSizeF(size)), f.options, metrics)
+                         .plot.toAlignedRect();
+  for (const bool svg : {false, true}) {
+    const QImage plain = paint({}, svg);
+    const QImage marked = paint(crowded, svg);
+    int changed = 0;
+    for (int y = 0; y < plain.height(); ++y) {
+      for (int x = 0; x < plain.width(); ++x) {
+        if (!plot.contains(x, y)) changed += plain.pixel(x, y) != marked.pixel(x, y);
+      }
     }
+    EXPECT_EQ(changed, 0) << (svg ? "SVG" : "image");
   }
-  EXPECT_EQ(changed, 0);
 }
 
 }  // namespace
