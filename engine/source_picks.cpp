@@ -47,6 +47,10 @@ constexpr BlurPoint kBlur[] = {
     {2.5, 1.277, 1.124},  {2.75, 1.238, 1.111}, {3.0, 1.209, 1.101}, {3.25, 1.19, 1.093},
     {3.5, 1.16, 1.084},   {3.75, 1.12, 1.069},  {4.0, 1.105, 1.057}, {4.5, 1.10, 1.055},
     {5.0, 1.09, 1.03}};
+// The kind of a lone noise-limited source is fitted over the points within this many
+// depths of it, its depth sought by this many golden-section steps.
+constexpr double kKindFitReach = 4.0;
+constexpr int kKindFitSteps = 40;
 // Sections beyond this multiple of the last signal term are not looked at.
 constexpr double kLookedAtFactor = 2.0;
 // The sections of N* = 1 and 2 have no closed maximum: the last term's smoothing factor
@@ -203,11 +207,17 @@ bool SourceTracker::Wants(int32_t nStar) const {
 void SourceTracker::Observe(const ProfileData& profile, const SectionData& section,
                             int32_t nStar) {
   if (!measured_) {
+    const int32_t m = profile.PointCount;
     noise_ = EstimateSeriesNoise(profile);
     levelStep_ = section.DepthStep;
     profileLength_ = profile.XMax - profile.XMin;
+    xMin_ = profile.XMin;
+    columnStep_ = m > 1 ? profileLength_ / (m - 1) : 0.0;
+    const std::size_t values =
+        std::min(profile.ProfileValues.size(), static_cast<std::size_t>(std::max(m, 0)) + 1);
+    anomaly_.assign(profile.ProfileValues.begin(),
+                    profile.ProfileValues.begin() + static_cast<std::ptrdiff_t>(values));
     levels_ = section.DepthLevelCount;
-    const int32_t m = profile.PointCount;
     const int32_t parts = std::clamp(m, 1, kMaxParts);
     partFirst_.assign(static_cast<std::size_t>(parts) + 1, 1);
     partCentre_.assign(static_cast<std::size_t>(parts), 0.0);
@@ -330,7 +340,9 @@ void SourceTracker::LinkMaxima(int32_t nStar) {
 }
 
 bool SourceTracker::ReadTrack(const Track& track, const std::vector<double>& gn,
-                              bool bornEarly, bool lone, SourcePick& pick) const {
+                              bool bornEarly, bool lone, SourcePick& pick,
+                              KindReadings* kinds) const {
+  if (kinds) *kinds = {};
   if (track.size() < kMinTrackPoints) return false;
   const double noiseSafeN = kNoiseSafeFactor * noise_.lastSignalTerm;
   if (track.front().nStar > noiseSafeN) return false;  // born of the noise
@@ -379,7 +391,13 @@ bool SourceTracker::ReadTrack(const Track& track, const std::vector<double>& gn,
         kBlurReadFrom * std::min<double>(noise_.lastSignalTerm, track[last].nStar);
     std::size_t first = last;
     while (first > 0 && track[first - 1].nStar >= from) --first;
-    std::vector<std::pair<double, std::size_t>> readings;
+    struct Reading {
+      double depth;  // the geometric mean of the two
+      std::size_t point;
+      double asLine;
+      double asCompact;
+    };
+    std::vector<Reading> readings;
     double asLineShallowest = HUGE_VAL;
     double asCompactDeepest = 0;
     for (std::size_t i = first; i <= last; ++i) {
@@ -389,15 +407,17 @@ bool SourceTracker::ReadTrack(const Track& track, const std::vector<double>& gn,
       const BlurPoint blur = BlurAt(blurLength);
       const double asLine = point.depth / blur.asLine;
       const double asCompact = point.depth / blur.asCompact;
-      readings.emplace_back(std::sqrt(asLine * asCompact), i);
+      readings.push_back({std::sqrt(asLine * asCompact), i, asLine, asCompact});
       asLineShallowest = std::min(asLineShallowest, asLine);
       asCompactDeepest = std::max(asCompactDeepest, asCompact);
     }
     if (!readings.empty()) {
       const auto middle = readings.begin() + static_cast<std::ptrdiff_t>(readings.size() / 2);
-      std::nth_element(readings.begin(), middle, readings.end());
-      unblurred = middle->first;
-      read = middle->second;
+      std::nth_element(readings.begin(), middle, readings.end(),
+                       [](const Reading& a, const Reading& b) { return a.depth < b.depth; });
+      unblurred = middle->depth;
+      read = middle->point;
+      if (kinds) *kinds = {true, middle->asLine, middle->asCompact};
       low = asLineShallowest;
       high = asCompactDeepest;
     }
@@ -435,21 +455,97 @@ bool SourceTracker::ReadTrack(const Track& track, const std::vector<double>& gn,
   return true;
 }
 
-std::vector<SourcePick> SourceTracker::Listed(std::vector<SourcePick> candidates,
+std::vector<std::size_t> SourceTracker::Listed(const std::vector<SourcePick>& candidates,
                                               double share) const {
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const SourcePick& a, const SourcePick& b) { return a.gn > b.gn; });
-  std::vector<SourcePick> listed;
-  for (const SourcePick& candidate : candidates) {
-    if (candidate.gn < share * candidates.front().gn) break;
-    const bool known = std::any_of(listed.begin(), listed.end(), [&](const SourcePick& p) {
+  std::vector<std::size_t> order(candidates.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return candidates[a].gn > candidates[b].gn;
+  });
+  std::vector<std::size_t> listed;
+  for (const std::size_t i : order) {
+    const SourcePick& candidate = candidates[i];
+    if (candidate.gn < share * candidates[order.front()].gn) break;
+    const bool known = std::any_of(listed.begin(), listed.end(), [&](std::size_t j) {
+      const SourcePick& p = candidates[j];
       const double reach = kSameSourceShare * std::max(p.depth, candidate.depth);
       return std::fabs(p.depth - candidate.depth) <= reach &&
              std::fabs(p.distance - candidate.distance) <= reach;
     });
-    if (!known) listed.push_back(candidate);
+    if (!known) listed.push_back(i);
   }
   return listed;
+}
+
+double SourceTracker::KindMisfit(double x0, double depth, bool compact) const {
+  // Least squares of A k(x) + a + b (x - x0) over the points within four depths of x0,
+  // k(x) = depth / r^2 for a line source and depth / r^3 for a compact one, r the
+  // distance from (x0, depth); the mean squared residual.
+  const std::size_t m = anomaly_.size() > 0 ? anomaly_.size() - 1 : 0;
+  if (m < 3 || !(depth > 0) || !(columnStep_ > 0)) return HUGE_VAL;
+  double normal[3][3] = {};
+  double right[3] = {};
+  double squares = 0;
+  double count = 0;
+  for (std::size_t i = 1; i <= m; ++i) {
+    const double x = xMin_ + static_cast<double>(i - 1) * columnStep_ - x0;
+    if (std::fabs(x) > kKindFitReach * depth) continue;
+    const double r2 = x * x + depth * depth;
+    const double k = compact ? depth / (r2 * std::sqrt(r2)) : depth / r2;
+    const double f[3] = {k, 1.0, x};
+    const double v = anomaly_[i];
+    for (int a = 0; a < 3; ++a) {
+      for (int b = 0; b < 3; ++b) normal[a][b] += f[a] * f[b];
+      right[a] += f[a] * v;
+    }
+    squares += v * v;
+    count += 1;
+  }
+  if (count < 6) return HUGE_VAL;
+  // Cramer's rule; the residual is squares - c . right for the solution c.
+  auto det = [](const double q[3][3]) {
+    return q[0][0] * (q[1][1] * q[2][2] - q[1][2] * q[2][1]) -
+           q[0][1] * (q[1][0] * q[2][2] - q[1][2] * q[2][0]) +
+           q[0][2] * (q[1][0] * q[2][1] - q[1][1] * q[2][0]);
+  };
+  const double whole = det(normal);
+  if (!(std::fabs(whole) > 0)) return HUGE_VAL;
+  double fitted = 0;
+  for (int a = 0; a < 3; ++a) {
+    double q[3][3];
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) q[i][j] = j == a ? right[i] : normal[i][j];
+    }
+    fitted += det(q) / whole * right[a];
+  }
+  return (squares - fitted) / count;
+}
+
+double SourceTracker::BestKindMisfit(double x0, double around, bool compact) const {
+  // Golden-section search of the depth between half and twice `around`.
+  constexpr double kGolden = 0.6180339887498949;
+  double a = 0.5 * around;
+  double b = 2.0 * around;
+  double c = b - kGolden * (b - a);
+  double d = a + kGolden * (b - a);
+  double fc = KindMisfit(x0, c, compact);
+  double fd = KindMisfit(x0, d, compact);
+  for (int step = 0; step < kKindFitSteps; ++step) {
+    if (fc < fd) {
+      b = d;
+      d = c;
+      fd = fc;
+      c = b - kGolden * (b - a);
+      fc = KindMisfit(x0, c, compact);
+    } else {
+      a = c;
+      c = d;
+      fc = fd;
+      d = a + kGolden * (b - a);
+      fd = KindMisfit(x0, d, compact);
+    }
+  }
+  return std::min(fc, fd);
 }
 
 std::vector<double> SourceTracker::LocalGn(const Track& track,
@@ -492,34 +588,54 @@ std::vector<SourcePick> SourceTracker::Picks() const {
     if (ReadTrack(track, gn, true, false, pick)) splitting.push_back(pick);
   }
   if (candidates.empty()) return {};
-  splitting = Listed(std::move(splitting), kSplittingShareOfStrongest);
-  if (splitting.size() < 2) {
-    // One source stands out: its track is read as a lone source's.
+  std::vector<SourcePick> listed;
+  const std::vector<std::size_t> splitters = Listed(splitting, kSplittingShareOfStrongest);
+  if (splitters.size() < 2) {
+    // One source stands out: its track is read as a lone source's. Where the noise
+    // leaves two readings, the line's and the compact source's, the kind whose anomaly
+    // fits the profile better around the pick gives the depth.
     candidates.clear();
+    std::vector<KindReadings> kinds;
     for (const Track& track : tracks_) {
       gn.resize(track.size());
       for (std::size_t i = 0; i < track.size(); ++i) gn[i] = track[i].gn;
       SourcePick pick;
-      if (ReadTrack(track, gn, false, true, pick)) candidates.push_back(pick);
+      KindReadings readings;
+      if (ReadTrack(track, gn, false, true, pick, &readings)) {
+        candidates.push_back(pick);
+        kinds.push_back(readings);
+      }
     }
-    if (candidates.empty()) return {};
-    return Listed(std::move(candidates), kListedShareOfStrongest);
+    for (const std::size_t i : Listed(candidates, kListedShareOfStrongest)) {
+      SourcePick pick = candidates[i];
+      const KindReadings& k = kinds[i];
+      if (k.valid) {
+        const bool line = BestKindMisfit(pick.distance, k.asLine, false) <
+                          BestKindMisfit(pick.distance, k.asCompact, true);
+        pick.depth = line ? k.asLine : k.asCompact;
+      }
+      listed.push_back(pick);
+    }
+    return listed;
   }
 
   // Each source's part of the profile reaches halfway to its neighbours.
-  std::sort(splitting.begin(), splitting.end(),
-            [](const SourcePick& a, const SourcePick& b) { return a.distance < b.distance; });
+  std::vector<double> places;
+  for (const std::size_t i : splitters) places.push_back(splitting[i].distance);
+  std::sort(places.begin(), places.end());
   std::vector<double> bounds;
-  for (std::size_t i = 1; i < splitting.size(); ++i) {
-    bounds.push_back(0.5 * (splitting[i - 1].distance + splitting[i].distance));
+  for (std::size_t i = 1; i < places.size(); ++i) {
+    bounds.push_back(0.5 * (places[i - 1] + places[i]));
   }
   candidates.clear();
   for (const Track& track : tracks_) {
     SourcePick pick;
     if (ReadTrack(track, LocalGn(track, bounds), false, false, pick)) candidates.push_back(pick);
   }
-  if (candidates.empty()) return {};
-  return Listed(std::move(candidates), kListedShareOfStrongest);
+  for (const std::size_t i : Listed(candidates, kListedShareOfStrongest)) {
+    listed.push_back(candidates[i]);
+  }
+  return listed;
 }
 
 std::vector<SourcePick> PickSources(ProfileData& profile, SectionData& section,

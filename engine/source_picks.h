@@ -22,8 +22,11 @@
 // source's (N* depth / L below 3.5), is read from its points between 0.8 n_s and 1.2 n_s
 // (0.8 and 1 times its peak's N* when that comes first). Those are still blurred by the series' smoothing and lie too deep, by a share that
 // depends on N* depth / L and was measured on clean line and compact sources; each point
-// is moved up by both shares and the depth is the median of the means. This holds for
-// the one source that stands out on a profile. Where several do, each bends the others'
+// is moved up by both shares. The reading at the median of the means gives the N* and
+// Gn; its depth is that of the kind whose anomaly, its depth sought between half and
+// twice that kind's reading, fits the detrended profile within four depths of the pick
+// better (with a linear background, by least squares). This holds for the one source
+// that stands out on a profile. Where several do, each bends the others'
 // tracks, and such a track is read instead between the depth at 1.2 n_s (too deep) and
 // the depth at its peak (too shallow), at the N* whose depth lies nearest their
 // geometric mean.
@@ -111,9 +114,21 @@ class SourceTracker {
   // bornEarly, only a track that exists well before its peak does. With lone, the track
   // is that of the one source that stands out, and a noise-limited one is read by the
   // blur of a lone source.
+  // The two depths of a lone noise-limited reading: as a line and as a compact source.
+  struct KindReadings {
+    bool valid = false;
+    double asLine = 0;
+    double asCompact = 0;
+  };
   bool ReadTrack(const Track& track, const std::vector<double>& gn, bool bornEarly, bool lone,
-                 SourcePick& pick) const;
-  std::vector<SourcePick> Listed(std::vector<SourcePick> candidates, double share) const;
+                 SourcePick& pick, KindReadings* kinds = nullptr) const;
+  // The candidates listed, strongest first, as indices.
+  std::vector<std::size_t> Listed(const std::vector<SourcePick>& candidates, double share) const;
+  // How well a line (or compact) source at (x0, depth) fits the detrended anomaly around
+  // it with a linear background: the mean squared residual; and the least of it over
+  // depths from half to twice `around`.
+  double KindMisfit(double x0, double depth, bool compact) const;
+  double BestKindMisfit(double x0, double around, bool compact) const;
   // Gn of each point of the track normalised by the mean of its level over [from, to)
   // instead of the whole profile.
   std::vector<double> LocalGn(const Track& track, const std::vector<double>& bounds) const;
@@ -122,6 +137,9 @@ class SourceTracker {
   SeriesNoise noise_;
   double levelStep_ = 0;  // metres between two depth levels
   double profileLength_ = 0;  // metres
+  double xMin_ = 0;           // metres, the first point
+  double columnStep_ = 0;     // metres between two points
+  std::vector<double> anomaly_;  // the detrended anomaly, 1-based, as the sweep left it
   int32_t lastObserved_ = 0;  // the N* of the last section looked at
   bool cutByNoise_ = false;   // an N* past the noise was offered: the tracks stop there
   // Each section's levels summed over parts of the profile: part p holds the points

@@ -30,6 +30,7 @@ struct LineMass {
   double x;      // metres
   double depth;  // metres
   double amplitude = 1.0;  // mGal at its peak
+  bool compact = false;    // a point mass (a sphere) instead of a line
 };
 
 // A unit normal number from the raw output of mt19937, which the standard fixes (its
@@ -40,8 +41,9 @@ double UnitNormal(std::mt19937& engine) {
   return std::sqrt(-2 * std::log(u1)) * std::cos(2 * 3.141592653589793 * u2);
 }
 
-// The anomaly of buried line masses (horizontal cylinders) on an evenly spaced profile
-// from 0 to 1000 m, plus Gaussian noise of standard deviation `noise` mGal.
+// The anomaly of buried line masses (horizontal cylinders) or point masses (spheres) on
+// an evenly spaced profile from 0 to 1000 m, plus Gaussian noise of standard deviation
+// `noise` mGal.
 void LoadLineMasses(TngSession& session, int32_t points, const std::vector<LineMass>& bodies,
                     double noise = 0, uint32_t seed = 1) {
   const double spacing = 1000.0 / (points - 1);
@@ -50,7 +52,9 @@ void LoadLineMasses(TngSession& session, int32_t points, const std::vector<LineM
     const double x = (i - 1) * spacing;
     double g = 0;
     for (const LineMass& b : bodies) {
-      g += b.amplitude * b.depth * b.depth / ((x - b.x) * (x - b.x) + b.depth * b.depth);
+      const double r2 = (x - b.x) * (x - b.x) + b.depth * b.depth;
+      g += b.compact ? b.amplitude * std::pow(b.depth * b.depth / r2, 1.5)
+                     : b.amplitude * b.depth * b.depth / r2;
     }
     return g + (noise > 0 ? noise * UnitNormal(engine) : 0.0);
   });
@@ -124,7 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
                     // peaks, or at the last clean term, they lie too shallow or too deep.
                     SingleCase{"Noise1PercentOver140mOn101", 101, {520, 140}, 0.01, 7},
                     SingleCase{"Noise2PercentOver120mOn201", 201, {450, 120}, 0.02, 10},
-                    SingleCase{"NoiseHalfPercentOver160mOn201", 201, {330, 160}, 0.005, 12}),
+                    SingleCase{"NoiseHalfPercentOver160mOn201", 201, {330, 160}, 0.005, 12},
+                    // Compact sources the noise cuts short: read as line sources, or
+                    // halfway between the two kinds, they lie too shallow.
+                    SingleCase{"CompactNoise1PercentOver90mOn201", 201, {350, 90, 1.0, true}, 0.01, 39},
+                    SingleCase{"CompactNoise1PercentOver190mOn201", 201, {530, 190, 1.0, true}, 0.01, 43},
+                    SingleCase{"CompactNoise2PercentOver125mOn101", 101, {470, 125, 1.0, true}, 0.02, 44}),
     [](const testing::TestParamInfo<SingleCase>& param) { return std::string(param.param.name); });
 
 TEST(SourcePicks, TwoBodiesApartAreTwoSourcesStrongestFirst) {

@@ -42,7 +42,7 @@ TEST(SingleBodies, FirstPickRightFewListedDepthInRange) {
   const SetCase sets[] = {
       {"no noise", 0.0, kProfilesPerSet},
       {"noise 0.5 %", 0.005, 11},  // the target: 9 in 10
-      {"noise 1 %", 0.01, 10},     // short of 9 in 10 (11 of 12)
+      {"noise 1 %", 0.01, 11},     // the target: 9 in 10
       {"noise 2 %", 0.02, 7},      // short of 3 in 4 (9 of 12)
   };
   int listed = 0, inRange = 0, trialsSeen = 0;
