@@ -304,8 +304,9 @@ void DefineBatchOptions(CLI::App& app, BatchOptions& options) {
          "--figures", [&options](const std::string& text) { options.figuresFolder = text; },
          Help("Write report figures into DIR (created when missing): the section of each "
               "saved N* with axes in metres, colour bar and pick, Gn max and its depth "
-              "against N*, and the profile (with the stations as read when resampled), named NAME_section_NNNN, NAME_gn_max, "
-              "NAME_depth, NAME_profile after the profile's name"))
+              "against N*, and the profile (with the stations as read when resampled), "
+              "named NAME_section_NNNN, NAME_gn_max, NAME_depth, NAME_profile after the "
+              "profile's name"))
       ->type_name("DIR");
   app.add_option_function<std::string>(
          "--format",
@@ -368,6 +369,12 @@ std::optional<int> ParseBatchCommandLine(int argc, const char* const* argv,
     app.parse(argc, argv);
     if (options.profiles.empty() && !options.listPath) {
       throw CLI::RequiredError("PROFILE or --list");
+    }
+    // Said, not passed over: a figure option alone would draw nothing.
+    for (const char* figureOption : {"--format", "--dpi", "--vertical-exaggeration"}) {
+      if (app.count(figureOption) > 0 && !options.figuresFolder) {
+        throw CLI::ValidationError(figureOption, "needs --figures DIR (without it no figure is drawn)");
+      }
     }
   } catch (const CLI::ParseError& e) {
     const int status = app.exit(e, out, err);
