@@ -99,15 +99,20 @@ void SweepObserved(benchmark::State& state) {
   Label(state, kObserved, threads, picks);
 }
 
-void PicksAfterSweep(benchmark::State& state) {
-  const auto threads = static_cast<int32_t>(state.range(0));
-  TngSession session;
+// A default sweep of the benchmark profile, as the window runs it, before the timing.
+void SweepOnce(TngSession& session, int32_t threads) {
   session.ComputeThreads = threads;
   LoadBenchProfile(session.Profile(), kPoints);
   SilentSweepHost host;
   if (RunTngSweep(session, DefaultSweepFields(session.Profile()), '.', host).kind != SweepKind::Completed) {
     std::abort();
   }
+}
+
+void PicksAfterSweep(benchmark::State& state) {
+  const auto threads = static_cast<int32_t>(state.range(0));
+  TngSession session;
+  SweepOnce(session, threads);
   std::size_t picks = 0;
   for (auto _ : state) {
     picks = PickSources(session.Profile(), session.Section(), session.Results()).size();
@@ -121,12 +126,7 @@ void PicksAfterSweep(benchmark::State& state) {
 void PickingStep(benchmark::State& state) {
   const auto threads = static_cast<int32_t>(state.range(0));
   TngSession session;
-  session.ComputeThreads = threads;
-  LoadBenchProfile(session.Profile(), kPoints);
-  SilentSweepHost host;
-  if (RunTngSweep(session, DefaultSweepFields(session.Profile()), '.', host).kind != SweepKind::Completed) {
-    std::abort();
-  }
+  SweepOnce(session, threads);
   ProfileData& profile = session.Profile();
   SectionData& section = session.Section();
   const std::size_t rowLength = static_cast<std::size_t>(section.DepthLevelCount) + 2;
