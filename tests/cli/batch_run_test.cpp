@@ -6,9 +6,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -115,16 +115,26 @@ TEST(BatchRun, TableGridsAndSummaryAgree) {
       << r.err;
   // The one source, after the summary, in its fixed form, at the cylinder (x 500 m,
   // 100 m deep) within 15 % of its depth.
-  std::smatch source;
-  ASSERT_TRUE(std::regex_search(
-      r.err, source,
-      std::regex("\nsource 1: depth ([0-9]+\\.[0-9]) m \\(range ([0-9]+)-([0-9]+) m\\), "
-                 "distance ([0-9]+\\.[0-9]) m, N\\* ([0-9]+), Gn ([0-9]+\\.[0-9]{2})\\n$")))
-      << r.err;
-  EXPECT_NEAR(Number(source[1].str()), 100, 15);
-  EXPECT_LE(Number(source[2].str()), 100);
-  EXPECT_GE(Number(source[3].str()), 100);
-  EXPECT_NEAR(Number(source[4].str()), 500, 15);
+  const std::size_t lineStart = r.err.find("\nsource 1: ");
+  ASSERT_NE(lineStart, std::string::npos) << r.err;
+  const std::string line = r.err.substr(lineStart + 1);
+  double depth = 0, rangeTop = 0, rangeBottom = 0, distance = 0, gn = 0;
+  int nStar = 0;
+  ASSERT_EQ(std::sscanf(line.c_str(),
+                        "source 1: depth %lf m (range %lf-%lf m), distance %lf m, N* %d, Gn %lf",
+                        &depth, &rangeTop, &rangeBottom, &distance, &nStar, &gn),
+            6)
+      << line;
+  // Written again from the numbers read, the line must come out the same to the letter.
+  char expected[200];
+  std::snprintf(expected, sizeof expected,
+                "source 1: depth %.1f m (range %.0f-%.0f m), distance %.1f m, N* %d, Gn %.2f\n",
+                depth, rangeTop, rangeBottom, distance, nStar, gn);
+  EXPECT_EQ(line, expected);
+  EXPECT_NEAR(depth, 100, 15);
+  EXPECT_LE(rangeTop, 100);
+  EXPECT_GE(rangeBottom, 100);
+  EXPECT_NEAR(distance, 500, 15);
   EXPECT_EQ(r.err.find("source 2:"), std::string::npos) << r.err;
 }
 
