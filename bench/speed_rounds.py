@@ -18,7 +18,8 @@ BUILD = sys.argv[1] if len(sys.argv) > 1 else "build"
 ROUNDS = int(sys.argv[2]) if len(sys.argv) > 2 else 3
 CORES = sys.argv[3] if len(sys.argv) > 3 else "0-7"
 PROGRAM = os.path.join(BUILD, "bench", "quilmar_speed_bench")
-VARIANTS = ["Prototype", "Engine", "EnginePrevious", "FftOnly"]
+VARIANTS = ["Prototype", "Engine", "EnginePrevious", "FftOnly", "EngineEstimated",
+            "EngineSections"]
 
 
 def one_round(out_path):
@@ -57,7 +58,8 @@ def main():
     print(f"{ROUNDS} rounds on cores {CORES}; load average (1 min) from {min(loads):.1f} "
           f"to {max(loads):.1f} on {os.cpu_count()} cores")
     print("seconds per default sweep; each cell: best / median of the rounds")
-    header = ["points", "ours 1t", "proto 1t", "ours/proto 1t", "prev/ours 1t", "fft/ours 1t",
+    header = ["points", "ours 1t", "proto 1t", "ours/proto 1t", "prev/ours 1t",
+              "estimated plans/ours 1t", "sections/ours 1t", "fft/ours 1t",
               f"ours {many}t", f"ours/proto {many}t", f"1t/{many}t", f"cpu {many}t/1t"]
     print(" | ".join(header))
     for m in sizes:
@@ -69,6 +71,8 @@ def main():
         p1 = lambda w: figure(("Prototype", m, 1), w)
         prev1 = lambda w: figure(("EnginePrevious", m, 1), w)
         f1 = lambda w: figure(("FftOnly", m, 1), w)
+        est1 = lambda w: figure(("EngineEstimated", m, 1), w)
+        sec1 = lambda w: figure(("EngineSections", m, 1), w)
         e8 = lambda w: figure(("Engine", m, many), w)
         p8 = lambda w: figure(("Prototype", m, many), w)
         c1 = lambda w: figure(("Engine", m, 1), w, cpu=True)
@@ -76,6 +80,8 @@ def main():
         cells += [pair(e1, "{:.4f}"), pair(p1, "{:.4f}"),
                   pair(lambda w: e1(w) / p1(w), "{:.2f}"),
                   pair(lambda w: prev1(w) / e1(w), "{:.2f}"),
+                  pair(lambda w: est1(w) / e1(w), "{:.2f}"),
+                  pair(lambda w: sec1(w) / e1(w), "{:.2f}"),
                   pair(lambda w: f1(w) / e1(w), "{:.0%}"),
                   pair(e8, "{:.4f}"),
                   pair(lambda w: e8(w) / p8(w), "{:.2f}"),
@@ -83,6 +89,7 @@ def main():
                   pair(lambda w: c8(w) / c1(w), "{:.2f}")]
         print(" | ".join(cells))
     print("prev: the engine with FFTW's estimated plans and every swept section formed; "
+          "estimated plans, sections: each of the two alone; "
           "fft: the sweep's FFTs alone, measured plans")
 
 

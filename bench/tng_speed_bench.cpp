@@ -28,8 +28,19 @@ namespace {
 constexpr int32_t kSizes[] = {500, 1000, 2000};
 constexpr int32_t kManyThreads = 8;
 
-enum Variant : int { kPrototype, kEngine, kEnginePrevious, kFftOnly, kVariantCount };
-constexpr const char* kVariantNames[] = {"Prototype", "Engine", "EnginePrevious", "FftOnly"};
+// The previous form has two parts, each also timed alone on one thread: FFTW's estimated
+// plans (EngineEstimated), and every swept section formed (EngineSections).
+enum Variant : int {
+  kPrototype,
+  kEngine,
+  kEnginePrevious,
+  kFftOnly,
+  kEngineEstimated,
+  kEngineSections,
+  kVariantCount
+};
+constexpr const char* kVariantNames[] = {"Prototype",   "Engine",          "EnginePrevious",
+                                         "FftOnly",     "EngineEstimated", "EngineSections"};
 
 struct Sweep {
   TngSession session;
@@ -55,9 +66,10 @@ void RunSweep(benchmark::State& state) {
   Sweep s;
   Prepare(s, points, threads);
   SilentSweepHost host;
-  host.readsSweptSections = variant == kEnginePrevious;
-  SetDefaultFftPlanKind(variant == kEnginePrevious ? FftPlanKind::Estimated
-                                                   : FftPlanKind::Measured);
+  host.readsSweptSections = variant == kEnginePrevious || variant == kEngineSections;
+  SetDefaultFftPlanKind(variant == kEnginePrevious || variant == kEngineEstimated
+                            ? FftPlanKind::Estimated
+                            : FftPlanKind::Measured);
   // Plans are made (or read from the cache) before the clock runs.
   if (RunTngSweep(s.session, s.fields, '.', host).kind != SweepKind::Completed) std::abort();
   const int32_t calls = static_cast<int32_t>(s.session.SweptN.size());  // the swept N* + shown
@@ -95,6 +107,8 @@ void RunSweep(benchmark::State& state) {
       }
       case kEngine:
       case kEnginePrevious:
+      case kEngineEstimated:
+      case kEngineSections:
         RunTngSweep(s.session, s.fields, '.', host);
         benchmark::DoNotOptimize(s.session.GnMaxByN.data());
         break;
@@ -122,7 +136,9 @@ void RegisterAll() {
   for (int32_t points : kSizes) {
     for (int32_t threads : {1, kManyThreads}) {
       for (int variant = 0; variant < kVariantCount; ++variant) {
-        if (variant == kFftOnly && threads != 1) continue;
+        const bool oneThreadOnly =
+            variant == kFftOnly || variant == kEngineEstimated || variant == kEngineSections;
+        if (oneThreadOnly && threads != 1) continue;
         const std::string name = std::string(kVariantNames[variant]) + "/" +
                                  std::to_string(points) + "/" + std::to_string(threads);
         benchmark::RegisterBenchmark(name.c_str(), RunSweep)
@@ -153,20 +169,25 @@ class RatioReporter : public TableReporter {
 
   void PrintTable() const override {
     std::printf("\nSeconds per default sweep, best of 5; ratios of wall time unless named\n");
-    std::printf("%6s %9s %9s %8s %8s %8s %9s %8s %8s %9s\n", "points", "ours 1t", "proto 1t",
-                "ours/pr", "prev/ours", "fft/ours", "ours 8t", "ours/pr", "1t/8t", "cpu 8t/1t");
+    std::printf("%6s %9s %9s %8s %9s %8s %8s %8s %9s %8s %8s %9s\n", "points", "ours 1t",
+                "proto 1t", "ours/pr", "prev/ours", "est/ours", "sec/ours", "fft/ours", "ours 8t",
+                "ours/pr", "1t/8t", "cpu 8t/1t");
     for (const auto& [points, row] : rows_) {
       const Figures& one = row[0];
       const Figures& eight = row[1];
-      std::printf("%6d %9.4f %9.4f %8.2f %8.2f %7.0f%% %9.4f %8.2f %7.1fx %9.2f\n", points,
-                  one.wall[kEngine], one.wall[kPrototype], one.wall[kEngine] / one.wall[kPrototype],
+      std::printf("%6d %9.4f %9.4f %8.2f %9.2f %8.2f %8.2f %7.0f%% %9.4f %8.2f %7.1fx %9.2f\n",
+                  points, one.wall[kEngine], one.wall[kPrototype],
+                  one.wall[kEngine] / one.wall[kPrototype],
                   one.wall[kEnginePrevious] / one.wall[kEngine],
+                  one.wall[kEngineEstimated] / one.wall[kEngine],
+                  one.wall[kEngineSections] / one.wall[kEngine],
                   100 * one.wall[kFftOnly] / one.wall[kEngine], eight.wall[kEngine],
                   eight.wall[kEngine] / eight.wall[kPrototype],
                   one.wall[kEngine] / eight.wall[kEngine], eight.cpu[kEngine] / one.cpu[kEngine]);
     }
-    std::printf("prev: the engine with estimated plans and every swept section formed;\n"
-                "fft/ours: the sweep's FFTs alone (measured plans) as a share of ours\n");
+    std::printf("prev: the engine with estimated plans and every swept section formed; est, sec:\n"
+                "each of the two alone; fft/ours: the sweep's FFTs alone (measured plans) as a\n"
+                "share of ours\n");
   }
 
  private:
