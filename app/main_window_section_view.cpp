@@ -88,7 +88,7 @@ std::vector<SectionMark> TfrmMain::SourceMarks() {
     char label[96];
     std::snprintf(label, sizeof label, "S%zu: %.0f m (%.0f-%.0f), N* %d", i + 1, pick.depth,
                   pick.depthLow, pick.depthHigh, static_cast<int>(pick.nStar));
-    marks.push_back({pick.distance, pick.depth, label});
+    marks.push_back({pick.distance, pick.depth, label, pick.depthLow, pick.depthHigh});
   }
   return marks;
 }

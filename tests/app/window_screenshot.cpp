@@ -3,7 +3,9 @@
 // over the image and a click made on the Gn max chart, so both readouts show a value.
 // With --screen the picture is of the whole screen, to show where the window sits; with
 // --section-view it is of the section view, opened by a double-click on the image (an
-// OUTPUT ending in .svg or .pdf is the view's export instead).
+// OUTPUT ending in .svg or .pdf is the view's export instead). There the environment may
+// ask for the sources (QUILMAR_SCREENSHOT_SOURCES) and an exaggeration
+// (QUILMAR_SCREENSHOT_EXAGGERATION, as the view's list names it).
 //
 // Messages go to the standard error instead of boxes; the settings file is looked for
 // in an empty temporary folder, so none is read or written.
@@ -83,6 +85,17 @@ int main(int argc, char* argv[]) {
     // The sources marked too, when the environment asks for them.
     if (qEnvironmentVariableIsSet("QUILMAR_SCREENSHOT_SOURCES")) {
       Find<QCheckBox>(*view, "sourcesBox")->setChecked(true);
+    }
+    // An exaggeration from the view's list, by its text (for example "2").
+    if (const QString exaggeration = qEnvironmentVariable("QUILMAR_SCREENSHOT_EXAGGERATION");
+        !exaggeration.isEmpty()) {
+      auto* box = Find<QComboBox>(*view, "exaggerationBox");
+      const int index = box->findText(exaggeration);
+      if (index < 0) {
+        std::fprintf(stderr, "no exaggeration %s\n", qPrintable(exaggeration));
+        return 2;
+      }
+      box->setCurrentIndex(index);
     }
     QWidget* plot = view->findChild<QWidget*>(QStringLiteral("sectionPlot"));
     QTest::mouseMove(plot, QPoint(plot->width() / 2, plot->height() / 2));

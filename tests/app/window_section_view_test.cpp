@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -227,6 +228,49 @@ class WindowSectionViewTest : public QObject {
     // The section on show is put back after the sources were read.
     QCOMPARE(fixture.Session().NCurrent, shownN);
     QCOMPARE(plot.Options().marks[0].depth, fixture.Session().GnMaxDepth);
+
+    // The source's depth range is drawn as a bar through its mark: down the source's x,
+    // from one end of the range to the other, the pixels are dark, where without the
+    // sources the section's colours show. Rows near a mark's sight are left out (its
+    // cross is dark too).
+    const quilmar::SectionMark source = marks[1];
+    QVERIFY(source.depthLow < source.depth && source.depth < source.depthHigh);
+    // Filling the window stretches the range well past the sights.
+    auto* exaggeration = view->findChild<QComboBox*>(QStringLiteral("exaggerationBox"));
+    exaggeration->setCurrentIndex(exaggeration->count() - 1);
+    const QFontMetricsF metrics(plot.font(), &plot);
+    const auto layout = quilmar::LayOutSectionFigure(QRectF(plot.rect()), plot.Options(), metrics);
+    const QImage barOn = Painted(plot);
+    sources->setChecked(false);
+    const QImage barOff = Painted(plot);
+    sources->setChecked(true);
+    exaggeration->setCurrentIndex(0);
+    const double sight = 1.7 * 0.45 * metrics.height();
+    const QPointF low = layout.ToPlot(source.x, source.depthLow);
+    const QPointF high = layout.ToPlot(source.x, source.depthHigh);
+    auto darkAt = [](const QImage& image, double x, int y) {
+      int darkest = 255;
+      for (int dx = -1; dx <= 1; ++dx) {
+        darkest = std::min(darkest, qGray(image.pixel(static_cast<int>(std::lround(x)) + dx, y)));
+      }
+      return darkest < 100;
+    };
+    int rows = 0;
+    int dark = 0;
+    int darkWithout = 0;
+    for (int y = static_cast<int>(std::ceil(low.y())); y <= static_cast<int>(high.y()); ++y) {
+      const bool nearASight = std::any_of(marks.begin(), marks.end(), [&](const auto& mark) {
+        const QPointF at = layout.ToPlot(mark.x, mark.depth);
+        return std::fabs(at.x() - low.x()) <= sight && std::fabs(at.y() - y) <= sight;
+      });
+      if (nearASight) continue;
+      ++rows;
+      dark += darkAt(barOn, low.x(), y);
+      darkWithout += darkAt(barOff, low.x(), y);
+    }
+    QVERIFY2(rows >= 10, qPrintable(QString::number(rows)));  // the bar reaches past the sight
+    QVERIFY2(dark >= rows * 9 / 10, qPrintable(QStringLiteral("%1 of %2").arg(dark).arg(rows)));
+    QVERIFY2(darkWithout <= rows / 10, qPrintable(QString::number(darkWithout)));
 
     const std::size_t withSources = marks.size();
     QLineEdit* n = fixture.Edit("txt_uba");
