@@ -5,7 +5,7 @@ from __future__ import annotations
 import numbers
 import os
 import warnings
-from typing import NamedTuple, Optional
+from typing import List, NamedTuple, Optional
 
 import numpy as np
 
@@ -51,15 +51,6 @@ class Pick(NamedTuple):
         return self.edge not in ("inside", "unknown")
 
 
-class Picks(NamedTuple):
-    """The batch tool's choice: ``first`` is the first interior maximum of Gn max against
-    N* (rises into it and falls by 1 % on both sides), or None; ``inside`` is, when the
-    first one's section peaks on an edge, the next maximum whose section peaks inside."""
-
-    first: Optional[Pick]
-    inside: Optional[Pick]
-
-
 class Source(NamedTuple):
     """A source read from the sweep: a closed maximum of Gn followed from one N* to the
     next and read where its own Gn peaks. ``depth`` lies within ``depth_low`` ..
@@ -72,6 +63,18 @@ class Source(NamedTuple):
     x: float
     n_star: int
     gn: float
+
+
+class Picks(NamedTuple):
+    """The batch tool's picks: ``first`` is the first interior maximum of Gn max against
+    N* (rises into it and falls by 1 % on both sides), or None; ``inside`` is, when the
+    first one's section peaks on an edge, the next maximum whose section peaks inside;
+    ``sources`` lists the sources it names ("source 1: depth ..."), strongest first, each
+    read at its own N* (empty when none was found), as Sweep.sources() does."""
+
+    first: Optional[Pick]
+    inside: Optional[Pick]
+    sources: List[Source]
 
 
 def read_profile(path, x_column="A", cba_column="B", delimiter=None, resample=None) -> Profile:
@@ -201,16 +204,18 @@ class Sweep:
         return _engine.save_grid(self._result, str(grid_name), self._n(n_star))
 
     def picks(self) -> Picks:
-        """The batch tool's choice of N* (see Picks)."""
+        """The batch tool's picks: its choice of N* and the sources it lists (see Picks)."""
         first, inside = _engine.picks(self._result)
         return Picks(
             Pick(*first) if first is not None else None,
             Pick(*inside) if inside is not None else None,
+            self.sources(),
         )
 
-    def sources(self) -> list:
+    def sources(self) -> List[Source]:
         """The sources the batch tool lists ("source 1: depth ..."), strongest first; empty
-        when none was found. Unlike picks(), each body gets its own N*."""
+        when none was found. Unlike picks().first, each body gets its own N*. The same
+        list as picks().sources."""
         return [Source(*s) for s in _engine.sources(self._result)]
 
     def table(self):

@@ -95,20 +95,23 @@ SOURCE = re.compile(r"source \d+: depth ([\d.]+) m \(range (\d+)-(\d+) m\), dist
 
 @pytest.mark.parametrize("path", ALL_PROFILES, ids=profile_id)
 def test_sources_are_the_batch_tools(path, tmp_path):
-    sources = qt.sweep(path).sources()
+    result = qt.sweep(path)
     status, _, summary = run_batch(path, tmp_path)
     assert status == 0
     said = SOURCE.findall(summary)
-    assert len(sources) == len(said)
-    for source, (depth, low, high, x, n_star, gn) in zip(sources, said):
-        assert round(source.depth, 1) == float(depth) and round(source.x, 1) == float(x)
-        assert (round(source.depth_low), round(source.depth_high)) == (int(low), int(high))
-        assert source.n_star == int(n_star) and round(source.gn, 2) == float(gn)
+    # Both ways in give the batch tool's list, in its order.
+    for sources in (result.sources(), result.picks().sources):
+        assert len(sources) == len(said)
+        for source, (depth, low, high, x, n_star, gn) in zip(sources, said):
+            assert isinstance(source, qt.Source)
+            assert round(source.depth, 1) == float(depth) and round(source.x, 1) == float(x)
+            assert (round(source.depth_low), round(source.depth_high)) == (int(low), int(high))
+            assert source.n_star == int(n_star) and round(source.gn, 2) == float(gn)
 
 
 def test_two_bodies_give_two_sources():
     two = SOURCE_DIR / "examples" / "two_cylinders_100m.txt"
-    sources = qt.sweep(two).sources()
+    sources = qt.sweep(two).picks().sources
     assert len(sources) == 2
     assert all(s.depth_low <= s.depth <= s.depth_high for s in sources)
 
