@@ -143,6 +143,11 @@ void PickingStep(benchmark::State& state) {
     auto copy = std::make_unique<SectionData>();
     copy->DepthLevelCount = section.DepthLevelCount;
     copy->DepthStep = section.DepthStep;
+    copy->TopZ = section.TopZ;
+    copy->BottomZ = section.BottomZ;
+    copy->ProfileLength = section.ProfileLength;
+    copy->PointSpacing = section.PointSpacing;
+    copy->ComputeThreads = section.ComputeThreads;
     if (wanted) {
       for (const auto& row : section.GridRows) {
         copy->GridRows.push_back(std::make_unique<float[]>(rowLength));

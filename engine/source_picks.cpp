@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 
+#include "core/message_sink.h"
 #include "core/profile_data.h"
 #include "engine/section_data.h"
 #include "engine/sweep_results.h"
@@ -82,6 +83,15 @@ constexpr double kSameSourceShare = 0.15;
 // over which each one's Gn is normalised again: the mean of a level over the whole
 // profile carries the other bodies, which shifts the N* where a track peaks.
 constexpr double kSplittingShareOfStrongest = 0.3;
+// A source hidden by another is read only this many depths (the deeper one's) away from it
+// along the profile, where its fitted anomaly peaks above this many times the noise of a
+// point and this share of the first one's.
+constexpr double kHiddenApartDepths = 1.5;
+constexpr double kHiddenAboveNoise = 5.0;
+constexpr double kHiddenShareOfFirst = 0.15;
+// The field taken away is fitted over this many depths either side of its source: wider,
+// the flank of the hidden one bends the fit.
+constexpr double kHiddenFitReach = 1.0;
 // The levels are summed over at most this many parts of the profile.
 constexpr int32_t kMaxParts = 128;
 
@@ -196,6 +206,7 @@ void SourceTracker::Reset() {
   partFirst_.clear();
   partCentre_.clear();
   partSums_.clear();
+  offered_.clear();
 }
 
 bool SourceTracker::Wants(int32_t nStar) const {
@@ -231,10 +242,17 @@ void SourceTracker::Observe(const ProfileData& profile, const SectionData& secti
                                    partFirst_[static_cast<std::size_t>(p) + 1] - 1);
       partCentre_[static_cast<std::size_t>(p)] = profile.XMin + (middle - 1) * columnStep;
     }
+    if (looksForHidden_) {
+      swept_ = profile;
+      shape_ = {section.DepthLevelCount, section.DepthStep, section.TopZ,
+                section.BottomZ,         profileLength_,    columnStep_,
+                section.TrendSlope,      section.ComputeThreads};
+    }
     measured_ = true;
   }
   if (nStar < kFirstUsefulNStar) return;
   if (!Wants(nStar)) {
+    if (!cutByNoise_) offered_.push_back(nStar);
     cutByNoise_ = true;
     return;
   }
@@ -248,6 +266,7 @@ void SourceTracker::Observe(const ProfileData& profile, const SectionData& secti
   SumLevelParts(section);
   LinkMaxima(nStar);
   ++sections_;
+  offered_.push_back(nStar);
 }
 
 void SourceTracker::SumLevelParts(const SectionData& section) {
@@ -478,22 +497,34 @@ std::vector<std::size_t> SourceTracker::Listed(const std::vector<SourcePick>& ca
 }
 
 double SourceTracker::KindMisfit(double x0, double depth, bool compact) const {
+  return FitKind(anomaly_, x0, depth, compact, kKindFitReach).misfit;
+}
+
+double SourceTracker::BestKindMisfit(double x0, double around, bool compact) const {
+  return BestFitOfKind(anomaly_, x0, around, compact, kKindFitReach).misfit;
+}
+
+SourceTracker::KindFit SourceTracker::FitKind(const std::vector<double>& anomaly, double x0,
+                                              double depth, bool compact, double reach) const {
   // Least squares of A k(x) + a + b (x - x0) over the points within four depths of x0,
   // k(x) = depth / r^2 for a line source and depth / r^3 for a compact one, r the
   // distance from (x0, depth); the mean squared residual.
-  const std::size_t m = anomaly_.size() > 0 ? anomaly_.size() - 1 : 0;
-  if (m < 3 || !(depth > 0) || !(columnStep_ > 0)) return HUGE_VAL;
+  KindFit fit;
+  fit.depth = depth;
+  fit.compact = compact;
+  const std::size_t m = anomaly.size() > 0 ? anomaly.size() - 1 : 0;
+  if (m < 3 || !(depth > 0) || !(columnStep_ > 0)) return fit;
   double normal[3][3] = {};
   double right[3] = {};
   double squares = 0;
   double count = 0;
   for (std::size_t i = 1; i <= m; ++i) {
     const double x = xMin_ + static_cast<double>(i - 1) * columnStep_ - x0;
-    if (std::fabs(x) > kKindFitReach * depth) continue;
+    if (std::fabs(x) > reach * depth) continue;
     const double r2 = x * x + depth * depth;
     const double k = compact ? depth / (r2 * std::sqrt(r2)) : depth / r2;
     const double f[3] = {k, 1.0, x};
-    const double v = anomaly_[i];
+    const double v = anomaly[i];
     for (int a = 0; a < 3; ++a) {
       for (int b = 0; b < 3; ++b) normal[a][b] += f[a] * f[b];
       right[a] += f[a] * v;
@@ -501,7 +532,7 @@ double SourceTracker::KindMisfit(double x0, double depth, bool compact) const {
     squares += v * v;
     count += 1;
   }
-  if (count < 6) return HUGE_VAL;
+  if (count < 6) return fit;
   // Cramer's rule; the residual is squares - c . right for the solution c.
   auto det = [](const double q[3][3]) {
     return q[0][0] * (q[1][1] * q[2][2] - q[1][2] * q[2][1]) -
@@ -509,43 +540,56 @@ double SourceTracker::KindMisfit(double x0, double depth, bool compact) const {
            q[0][2] * (q[1][0] * q[2][1] - q[1][1] * q[2][0]);
   };
   const double whole = det(normal);
-  if (!(std::fabs(whole) > 0)) return HUGE_VAL;
+  if (!(std::fabs(whole) > 0)) return fit;
   double fitted = 0;
   for (int a = 0; a < 3; ++a) {
     double q[3][3];
     for (int i = 0; i < 3; ++i) {
       for (int j = 0; j < 3; ++j) q[i][j] = j == a ? right[i] : normal[i][j];
     }
-    fitted += det(q) / whole * right[a];
+    const double c = det(q) / whole;
+    if (a == 0) fit.amplitude = c;
+    fitted += c * right[a];
   }
-  return (squares - fitted) / count;
+  fit.misfit = (squares - fitted) / count;
+  fit.peak = fit.amplitude / (compact ? depth * depth : depth);
+  return fit;
 }
 
-double SourceTracker::BestKindMisfit(double x0, double around, bool compact) const {
+SourceTracker::KindFit SourceTracker::BestFitOfKind(const std::vector<double>& anomaly,
+                                                    double x0, double around,
+                                                    bool compact, double reach) const {
   // Golden-section search of the depth between half and twice `around`.
   constexpr double kGolden = 0.6180339887498949;
   double a = 0.5 * around;
   double b = 2.0 * around;
   double c = b - kGolden * (b - a);
   double d = a + kGolden * (b - a);
-  double fc = KindMisfit(x0, c, compact);
-  double fd = KindMisfit(x0, d, compact);
+  KindFit fc = FitKind(anomaly, x0, c, compact, reach);
+  KindFit fd = FitKind(anomaly, x0, d, compact, reach);
   for (int step = 0; step < kKindFitSteps; ++step) {
-    if (fc < fd) {
+    if (fc.misfit < fd.misfit) {
       b = d;
       d = c;
       fd = fc;
       c = b - kGolden * (b - a);
-      fc = KindMisfit(x0, c, compact);
+      fc = FitKind(anomaly, x0, c, compact, reach);
     } else {
       a = c;
       c = d;
       fc = fd;
       d = a + kGolden * (b - a);
-      fd = KindMisfit(x0, d, compact);
+      fd = FitKind(anomaly, x0, d, compact, reach);
     }
   }
-  return std::min(fc, fd);
+  return fc.misfit < fd.misfit ? fc : fd;
+}
+
+SourceTracker::KindFit SourceTracker::BestFit(const std::vector<double>& anomaly, double x0,
+                                              double around, double reach) const {
+  const KindFit line = BestFitOfKind(anomaly, x0, around, false, reach);
+  const KindFit compact = BestFitOfKind(anomaly, x0, around, true, reach);
+  return compact.misfit < line.misfit ? compact : line;
 }
 
 std::vector<double> SourceTracker::LocalGn(const Track& track,
@@ -576,7 +620,7 @@ std::vector<double> SourceTracker::LocalGn(const Track& track,
   return gn;
 }
 
-std::vector<SourcePick> SourceTracker::Picks() const {
+std::vector<SourcePick> SourceTracker::SectionPicks() const {
   std::vector<SourcePick> candidates;
   std::vector<SourcePick> splitting;
   std::vector<double> gn;
@@ -584,8 +628,8 @@ std::vector<SourcePick> SourceTracker::Picks() const {
     gn.resize(track.size());
     for (std::size_t i = 0; i < track.size(); ++i) gn[i] = track[i].gn;
     SourcePick pick;
-    if (ReadTrack(track, gn, false, false, pick)) candidates.push_back(pick);
-    if (ReadTrack(track, gn, true, false, pick)) splitting.push_back(pick);
+    if (ReadTrack(track, gn, false, false, pick) && !NearShown(pick)) candidates.push_back(pick);
+    if (ReadTrack(track, gn, true, false, pick) && !NearShown(pick)) splitting.push_back(pick);
   }
   if (candidates.empty()) return {};
   std::vector<SourcePick> listed;
@@ -601,7 +645,7 @@ std::vector<SourcePick> SourceTracker::Picks() const {
       for (std::size_t i = 0; i < track.size(); ++i) gn[i] = track[i].gn;
       SourcePick pick;
       KindReadings readings;
-      if (ReadTrack(track, gn, false, true, pick, &readings)) {
+      if (ReadTrack(track, gn, false, true, pick, &readings) && !NearShown(pick)) {
         candidates.push_back(pick);
         kinds.push_back(readings);
       }
@@ -630,12 +674,117 @@ std::vector<SourcePick> SourceTracker::Picks() const {
   candidates.clear();
   for (const Track& track : tracks_) {
     SourcePick pick;
-    if (ReadTrack(track, LocalGn(track, bounds), false, false, pick)) candidates.push_back(pick);
+    if (ReadTrack(track, LocalGn(track, bounds), false, false, pick) && !NearShown(pick)) {
+      candidates.push_back(pick);
+    }
   }
   for (const std::size_t i : Listed(candidates, kListedShareOfStrongest)) {
     listed.push_back(candidates[i]);
   }
   return listed;
+}
+
+bool SourceTracker::NearShown(const SourcePick& pick) const {
+  if (!shown_) return false;
+  const double apart = std::fabs(pick.distance - shown_->distance);
+  return apart < kHiddenApartDepths * std::max(pick.depth, shown_->depth);
+}
+
+std::vector<SourcePick> SourceTracker::Picks() const {
+  std::vector<SourcePick> listed = SectionPicks();
+  // Below a shallower body its series outweighs a deeper neighbour on every level, so that
+  // one has no maximum of its own: a lone source may hide another.
+  if (listed.size() == 1 && looksForHidden_) {
+    if (const std::optional<SourcePick> hidden = HiddenSource(listed.front())) {
+      listed.push_back(*hidden);
+    }
+  }
+  return listed;
+}
+
+namespace {
+
+// Takes no message: the buffers of the hidden source's sweep are the program's own.
+class UnshownMessages final : public MessageSink {
+ public:
+  void ShowMessage(std::string_view) override {}
+  BoxAnswer ShowCaptionedBox(std::string_view, std::string_view, BoxButtons) override {
+    return BoxAnswer::No;
+  }
+};
+
+}  // namespace
+
+std::optional<SourcePick> SourceTracker::HiddenSource(const SourcePick& first) const {
+  const int32_t m = swept_.PointCount;
+  if (offered_.empty() || m < 8 || anomaly_.size() < static_cast<std::size_t>(m) + 1 ||
+      swept_.ProfileValues.size() < static_cast<std::size_t>(m) + 1 || shape_.levels < 3) {
+    return std::nullopt;
+  }
+  const KindFit shallow = BestFit(anomaly_, first.distance, first.depth, kHiddenFitReach);
+  if (!(shallow.misfit < HUGE_VAL) || !(shallow.peak > 0)) return std::nullopt;
+
+  // The profile less the first source's field, detrended again between its ends as the
+  // sweep detrends the anomaly.
+  std::vector<double> residual(anomaly_.size(), 0.0);
+  for (int32_t i = 1; i <= m; ++i) {
+    const double x = xMin_ + (i - 1) * columnStep_ - first.distance;
+    const double r2 = x * x + shallow.depth * shallow.depth;
+    const double k = shallow.compact ? shallow.depth / (r2 * std::sqrt(r2)) : shallow.depth / r2;
+    residual[static_cast<std::size_t>(i)] = anomaly_[static_cast<std::size_t>(i)] - shallow.amplitude * k;
+  }
+  const double start = residual[1];
+  const double slope = (residual[static_cast<std::size_t>(m)] - start) / (m - 1);
+  for (int32_t i = 1; i <= m; ++i) residual[static_cast<std::size_t>(i)] -= start + (i - 1) * slope;
+
+  // Nothing clear of the first source stands out of the noise: no sweep is needed.
+  const double pointNoise = noise_.termNoise * std::sqrt(0.5 * (m - 1));
+  const double needed = std::max(kHiddenAboveNoise * pointNoise, kHiddenShareOfFirst * shallow.peak);
+  bool standsOut = false;
+  for (int32_t i = 1; i <= m && !standsOut; ++i) {
+    const double x = xMin_ + (i - 1) * columnStep_;
+    const bool clear = std::fabs(x - first.distance) >= kHiddenApartDepths * first.depth;
+    standsOut = clear && std::fabs(residual[static_cast<std::size_t>(i)]) > needed;
+  }
+  if (!standsOut) return std::nullopt;
+
+  ProfileData profile = swept_;
+  std::copy(residual.begin() + 1, residual.begin() + m + 1, profile.ProfileValues.begin() + 1);
+  SectionData section;
+  section.DepthLevelCount = shape_.levels;
+  section.DepthStep = shape_.depthStep;
+  section.TopZ = shape_.topZ;
+  section.BottomZ = shape_.bottomZ;
+  section.ProfileLength = shape_.length;
+  section.PointSpacing = shape_.spacing;
+  section.TrendSlope = shape_.trendSlope;
+  section.ComputeThreads = shape_.threads;
+  UnshownMessages unshown;
+  if (!AllocGridBuffers(section, m, unshown)) return std::nullopt;
+
+  SourceTracker tracker;
+  tracker.looksForHidden_ = false;
+  tracker.shown_ = first;
+  for (const int32_t nStar : offered_) {
+    const bool wanted = tracker.Wants(nStar);
+    if (wanted) ComputeTngField(profile, section, nStar);
+    tracker.Observe(profile, section, nStar);
+    if (!wanted) break;
+  }
+
+  // The tracker passed over what lies near the first source; what it names must stand
+  // above the noise and above what is left of the first one's field.
+  for (const SourcePick& candidate : tracker.Picks()) {
+    const KindFit own = BestFit(residual, candidate.distance, candidate.depth, kHiddenFitReach);
+    if (!(own.peak > kHiddenAboveNoise * pointNoise) ||
+        !(own.peak > kHiddenShareOfFirst * shallow.peak)) {
+      continue;
+    }
+    SourcePick beside = candidate;
+    beside.besideFirst = true;
+    return beside;
+  }
+  return std::nullopt;
 }
 
 std::vector<SourcePick> PickSources(ProfileData& profile, SectionData& section,

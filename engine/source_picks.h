@@ -38,17 +38,28 @@
 // Sources weaker than half the strongest, or within 15 % of its depth of a stronger one,
 // are not listed.
 //
+// Below a shallower body its series outweighs a deeper neighbour's field on every level,
+// so that one has no maximum of its own. When one source is listed, its anomaly (line or
+// compact source, whichever fits better within one depth of it, with a linear background)
+// is taken from the profile, and a few sections of what is left (N* up to twice its own
+// n_s) are followed by a tracker that passes over what lies within 1.5 depths of the
+// first source. Its strongest source is listed second, marked besideFirst, when its
+// fitted anomaly peaks above five times the noise of a point and 15 % of the first's.
+//
 // The sections are those of the sweep; this only reads them. Units: metres; depth
 // positive down; distance as the section places its columns, XMin + (j - 1) L / (M - 1),
 // with both refined between nodes by a parabola through the maximum and its neighbours.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+#include "core/profile_data.h"
 
 namespace quilmar {
 
-struct ProfileData;
 struct SectionData;
 struct SweepResults;
 
@@ -60,6 +71,9 @@ struct SourcePick {
   int32_t nStar = 0;     // the N* whose section's maximum the source was read from;
                          // moved up by the blur when the noise limits the reading
   double gn = 0;         // Gn of that maximum at that N*
+  // Read from a sweep of the profile with the first source's field taken away, not from
+  // the sweep's own sections: nStar and gn are that sweep's.
+  bool besideFirst = false;
 };
 
 // What the raw sine terms of the detrended anomaly say about its noise.
@@ -132,8 +146,42 @@ class SourceTracker {
   // Gn of each point of the track normalised by the mean of its level over [from, to)
   // instead of the whole profile.
   std::vector<double> LocalGn(const Track& track, const std::vector<double>& bounds) const;
+  // The sources read from the sections observed.
+  std::vector<SourcePick> SectionPicks() const;
+
+  // A kind's anomaly A k(x) fitted with a linear background around x0 to `anomaly`
+  // (1-based) over `reach` depths either side; peak is A k at x0, in mGal.
+  struct KindFit {
+    double misfit = HUGE_VAL;
+    double depth = 0;
+    double amplitude = 0;
+    double peak = 0;
+    bool compact = false;
+  };
+  KindFit FitKind(const std::vector<double>& anomaly, double x0, double depth, bool compact,
+                  double reach) const;
+  // The better kind, its depth sought between half and twice `around`.
+  KindFit BestFit(const std::vector<double>& anomaly, double x0, double around,
+                  double reach) const;
+  KindFit BestFitOfKind(const std::vector<double>& anomaly, double x0, double around,
+                        bool compact, double reach) const;
+  // A source beside `first` that the first one's field hides: read from a sweep of the
+  // profile with that field taken away, when it stands clear of the first and of the noise.
+  std::optional<SourcePick> HiddenSource(const SourcePick& first) const;
+  // True when the pick lies too near the source whose field was taken away to be another.
+  bool NearShown(const SourcePick& pick) const;
 
   bool measured_ = false;
+  bool looksForHidden_ = true;  // false for the tracker of a sweep with a field taken away
+  std::optional<SourcePick> shown_;  // the source whose field that sweep took away
+  // What the sweep of the profile with a source's field taken away needs of this sweep.
+  ProfileData swept_;
+  struct SectionShape {
+    int32_t levels = 0;
+    double depthStep = 0, topZ = 0, bottomZ = 0, length = 0, spacing = 0, trendSlope = 0;
+    int32_t threads = 0;
+  } shape_;
+  std::vector<int32_t> offered_;  // the N* looked at, and the first one past the noise
   SeriesNoise noise_;
   double levelStep_ = 0;  // metres between two depth levels
   double profileLength_ = 0;  // metres

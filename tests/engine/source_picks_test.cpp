@@ -1,5 +1,5 @@
 // The source picks: bodies named where they lie with their depth inside the stated range,
-// two bodies as two sources, what a pick says matching its own section, the session's
+// two bodies as two sources (a deeper one hidden by a shallower one too), what a pick says matching its own section, the session's
 // section put back, the sweep followed as it runs giving the same picks, the noise
 // measure, and profiles with nothing to find.
 #include "engine/source_picks.h"
@@ -149,6 +149,42 @@ TEST(SourcePicks, TwoBodiesApartAreTwoSourcesStrongestFirst) {
   const bool swapped = Right(picks[0], right) && Right(picks[1], left);
   EXPECT_TRUE(inOrder || swapped) << Describe(picks);
 }
+
+// A shallower body's series outweighs a deeper one's field on every level below it, so
+// the deeper one has no maximum of its own in the sweep's sections; it is read from the
+// profile with the shallower one's field taken away.
+struct HiddenCase {
+  const char* name;
+  friend void PrintTo(const HiddenCase& c, std::ostream* os) { *os << c.name; }
+  int32_t points;
+  LineMass shallow;
+  LineMass deep;
+};
+
+class HiddenBody : public testing::TestWithParam<HiddenCase> {};
+
+TEST_P(HiddenBody, IsNamedBesideTheShallowerOne) {
+  const HiddenCase& c = GetParam();
+  TngSession session;
+  LoadLineMasses(session, c.points, {c.shallow, c.deep});
+  RecordingSweepHost host;
+  SweepDefault(session, host);
+  const std::vector<SourcePick> picks = PicksOf(session);
+  ASSERT_EQ(picks.size(), 2u) << Describe(picks);
+  EXPECT_TRUE(Right(picks[0], c.shallow)) << Describe(picks);
+  EXPECT_FALSE(picks[0].besideFirst);
+  EXPECT_TRUE(Right(picks[1], c.deep)) << Describe(picks);
+  EXPECT_TRUE(picks[1].besideFirst);
+  EXPECT_LE(picks[1].depthLow, c.deep.depth) << Describe(picks);
+  EXPECT_GE(picks[1].depthHigh, c.deep.depth) << Describe(picks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, HiddenBody,
+    testing::Values(HiddenCase{"LineMassesOn101", 101, {682, 90}, {181, 111, 0.81}},
+                    HiddenCase{"PointMassesOn201", 201, {300, 85, 1.0, true}, {700, 130, 0.43, true}},
+                    HiddenCase{"PointMassBesideLineMassOn201", 201, {720, 85, 1.0, true}, {300, 110, 0.7}}),
+    [](const testing::TestParamInfo<HiddenCase>& param) { return std::string(param.param.name); });
 
 // What a pick says is what the section of its N* shows: a closed maximum of that Gn at
 // that place, within one node.

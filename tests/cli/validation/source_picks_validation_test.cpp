@@ -71,10 +71,10 @@ TEST(SingleBodies, FirstPickRightFewListedDepthInRange) {
 TEST(TwoBodies, BothNamedAndTheirDepthsInRange) {
   const std::vector<PickTrial> trials = TwoBodyTrials(kSeed + 10, kProfilesPerSet, 0.0);
   const PickScore score = ScoreTrials(trials);
-  // Short of the target (9 of 12 with both right): the mean of each level carries the
-  // other body, and each is read at an N* pulled by it.
-  EXPECT_GE(score.right, 3);
-  EXPECT_GE(score.named, 14);
+  // Short of the target (9 of 12 with both right): a body beside a shallower one is read
+  // from the profile with that one's fitted field taken away, and the fit is not exact.
+  EXPECT_GE(score.right, 7);
+  EXPECT_GE(score.named, 18);
   EXPECT_GE(5 * score.inRange, 4 * score.named);
 }
 
