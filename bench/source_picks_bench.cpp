@@ -141,13 +141,7 @@ void PickingStep(benchmark::State& state) {
     tracker.Observe(profile, section, nStar);
     nStars.push_back(nStar);
     auto copy = std::make_unique<SectionData>();
-    copy->DepthLevelCount = section.DepthLevelCount;
-    copy->DepthStep = section.DepthStep;
-    copy->TopZ = section.TopZ;
-    copy->BottomZ = section.BottomZ;
-    copy->ProfileLength = section.ProfileLength;
-    copy->PointSpacing = section.PointSpacing;
-    copy->ComputeThreads = section.ComputeThreads;
+    ApplyShape(*copy, ShapeOf(section));
     if (wanted) {
       for (const auto& row : section.GridRows) {
         copy->GridRows.push_back(std::make_unique<float[]>(rowLength));

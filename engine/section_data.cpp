@@ -20,6 +20,23 @@ std::size_t CountAsSize(int32_t count) { return static_cast<std::size_t>(count <
 SectionData::SectionData() = default;
 SectionData::~SectionData() = default;
 
+SectionShape ShapeOf(const SectionData& section) {
+  return {section.DepthLevelCount, section.PointSpacing,  section.TopZ,
+          section.BottomZ,         section.DepthStep,     section.ProfileLength,
+          section.TrendSlope,      section.ComputeThreads};
+}
+
+void ApplyShape(SectionData& section, const SectionShape& shape) {
+  section.DepthLevelCount = shape.DepthLevelCount;
+  section.PointSpacing = shape.PointSpacing;
+  section.TopZ = shape.TopZ;
+  section.BottomZ = shape.BottomZ;
+  section.DepthStep = shape.DepthStep;
+  section.ProfileLength = shape.ProfileLength;
+  section.TrendSlope = shape.TrendSlope;
+  section.ComputeThreads = shape.ComputeThreads;
+}
+
 void FillSectionHeader(SectionData& section, const ProfileData& profile) {
   SurferGridHeader& header = section.GridHeader;
   // Both counts are at most MaxPoints (10000), so they fit the format's 16 bits.

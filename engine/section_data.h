@@ -54,6 +54,17 @@ struct SectionData {
   std::unique_ptr<TngEngineCache> EngineCache;
 };
 
+// What sizes a section and places its levels, without its rows: enough to compute the
+// section of another profile on the same points and levels.
+struct SectionShape {
+  int32_t DepthLevelCount = 0;
+  double PointSpacing = 0, TopZ = 0, BottomZ = 0, DepthStep = 0, ProfileLength = 0;
+  double TrendSlope = 0;
+  int32_t ComputeThreads = 0;
+};
+SectionShape ShapeOf(const SectionData& section);
+void ApplyShape(SectionData& section, const SectionShape& shape);
+
 // GridRows for `pointCount` points and the section's DepthLevelCount. Frees the old
 // table first. On failure shows msg::kLowMemoryForGrids and returns false.
 bool AllocGridBuffers(SectionData& section, int32_t pointCount, MessageSink& messages);

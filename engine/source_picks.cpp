@@ -232,7 +232,6 @@ void SourceTracker::Observe(const ProfileData& profile, const SectionData& secti
     const int32_t parts = std::clamp(m, 1, kMaxParts);
     partFirst_.assign(static_cast<std::size_t>(parts) + 1, 1);
     partCentre_.assign(static_cast<std::size_t>(parts), 0.0);
-    const double columnStep = m > 1 ? (profile.XMax - profile.XMin) / (m - 1) : 0.0;
     for (int32_t p = 0; p <= parts; ++p) {
       partFirst_[static_cast<std::size_t>(p)] =
           1 + static_cast<int32_t>(static_cast<int64_t>(p) * m / parts);
@@ -240,13 +239,11 @@ void SourceTracker::Observe(const ProfileData& profile, const SectionData& secti
     for (int32_t p = 0; p < parts; ++p) {
       const double middle = 0.5 * (partFirst_[static_cast<std::size_t>(p)] +
                                    partFirst_[static_cast<std::size_t>(p) + 1] - 1);
-      partCentre_[static_cast<std::size_t>(p)] = profile.XMin + (middle - 1) * columnStep;
+      partCentre_[static_cast<std::size_t>(p)] = profile.XMin + (middle - 1) * columnStep_;
     }
     if (looksForHidden_) {
       swept_ = profile;
-      shape_ = {section.DepthLevelCount, section.DepthStep, section.TopZ,
-                section.BottomZ,         profileLength_,    columnStep_,
-                section.TrendSlope,      section.ComputeThreads};
+      shape_ = ShapeOf(section);
     }
     measured_ = true;
   }
@@ -718,7 +715,7 @@ class UnshownMessages final : public MessageSink {
 std::optional<SourcePick> SourceTracker::HiddenSource(const SourcePick& first) const {
   const int32_t m = swept_.PointCount;
   if (offered_.empty() || m < 8 || anomaly_.size() < static_cast<std::size_t>(m) + 1 ||
-      swept_.ProfileValues.size() < static_cast<std::size_t>(m) + 1 || shape_.levels < 3) {
+      swept_.ProfileValues.size() < static_cast<std::size_t>(m) + 1 || shape_.DepthLevelCount < 3) {
     return std::nullopt;
   }
   const KindFit shallow = BestFit(anomaly_, first.distance, first.depth, kHiddenFitReach);
@@ -751,14 +748,7 @@ std::optional<SourcePick> SourceTracker::HiddenSource(const SourcePick& first) c
   ProfileData profile = swept_;
   std::copy(residual.begin() + 1, residual.begin() + m + 1, profile.ProfileValues.begin() + 1);
   SectionData section;
-  section.DepthLevelCount = shape_.levels;
-  section.DepthStep = shape_.depthStep;
-  section.TopZ = shape_.topZ;
-  section.BottomZ = shape_.bottomZ;
-  section.ProfileLength = shape_.length;
-  section.PointSpacing = shape_.spacing;
-  section.TrendSlope = shape_.trendSlope;
-  section.ComputeThreads = shape_.threads;
+  ApplyShape(section, shape_);
   UnshownMessages unshown;
   if (!AllocGridBuffers(section, m, unshown)) return std::nullopt;
 

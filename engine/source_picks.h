@@ -57,10 +57,10 @@
 #include <vector>
 
 #include "core/profile_data.h"
+#include "engine/section_data.h"
 
 namespace quilmar {
 
-struct SectionData;
 struct SweepResults;
 
 struct SourcePick {
@@ -176,11 +176,7 @@ class SourceTracker {
   std::optional<SourcePick> shown_;  // the source whose field that sweep took away
   // What the sweep of the profile with a source's field taken away needs of this sweep.
   ProfileData swept_;
-  struct SectionShape {
-    int32_t levels = 0;
-    double depthStep = 0, topZ = 0, bottomZ = 0, length = 0, spacing = 0, trendSlope = 0;
-    int32_t threads = 0;
-  } shape_;
+  SectionShape shape_;
   std::vector<int32_t> offered_;  // the N* looked at, and the first one past the noise
   SeriesNoise noise_;
   double levelStep_ = 0;  // metres between two depth levels
