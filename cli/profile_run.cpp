@@ -125,7 +125,7 @@ class Run {
       }
       log_ << SweepSummaryText(session_->Profile(), session_->Section(), session_->Results(),
                                host_.Peaks())
-           << SourcePicksText(host_.SourcePicks()) << std::flush;
+           << SourcePicksText(report_.sources) << std::flush;
     }
     return kExitSuccess;
   }
