@@ -97,6 +97,13 @@ constexpr int32_t kMaxParts = 128;
 
 // The vertex of the parabola through (-1, before), (0, centre), (1, after), in steps from
 // the centre; 0 unless the centre is a strict maximum.
+// The shape k(x) of a kind's anomaly at x from a source at (0, depth): depth / r^2 for a
+// line source, depth / r^3 for a compact one.
+double KindShape(double x, double depth, bool compact) {
+  const double r2 = x * x + depth * depth;
+  return compact ? depth / (r2 * std::sqrt(r2)) : depth / r2;
+}
+
 double ParabolaVertex(double before, double centre, double after) {
   const double curvature = before - 2 * centre + after;
   if (!(curvature < 0)) return 0;
@@ -518,8 +525,7 @@ SourceTracker::KindFit SourceTracker::FitKind(const std::vector<double>& anomaly
   for (std::size_t i = 1; i <= m; ++i) {
     const double x = xMin_ + static_cast<double>(i - 1) * columnStep_ - x0;
     if (std::fabs(x) > reach * depth) continue;
-    const double r2 = x * x + depth * depth;
-    const double k = compact ? depth / (r2 * std::sqrt(r2)) : depth / r2;
+    const double k = KindShape(x, depth, compact);
     const double f[3] = {k, 1.0, x};
     const double v = anomaly[i];
     for (int a = 0; a < 3; ++a) {
@@ -726,9 +732,8 @@ std::optional<SourcePick> SourceTracker::HiddenSource(const SourcePick& first) c
   std::vector<double> residual(anomaly_.size(), 0.0);
   for (int32_t i = 1; i <= m; ++i) {
     const double x = xMin_ + (i - 1) * columnStep_ - first.distance;
-    const double r2 = x * x + shallow.depth * shallow.depth;
-    const double k = shallow.compact ? shallow.depth / (r2 * std::sqrt(r2)) : shallow.depth / r2;
-    residual[static_cast<std::size_t>(i)] = anomaly_[static_cast<std::size_t>(i)] - shallow.amplitude * k;
+    const double field = shallow.amplitude * KindShape(x, shallow.depth, shallow.compact);
+    residual[static_cast<std::size_t>(i)] = anomaly_[static_cast<std::size_t>(i)] - field;
   }
   const double start = residual[1];
   const double slope = (residual[static_cast<std::size_t>(m)] - start) / (m - 1);
