@@ -29,9 +29,6 @@ struct GridSaveOutcome : Outcome<GridSaveKind> {
   std::string fileName;  // the grid's name with its N*; empty for NoResults
 };
 
-// Completes GridHeader from the session, writes the section of NCurrent (the transpose
-// of GridRows: file row r gathers entry r of every point) and reports the outcome in a
-// plain message. Does nothing while ResultsReady is false.
 // What saving reads (the profile's extent, NCurrent, ResultsReady) and writes (the
 // section's GridHeader). A record made of these parts (the session) converts to them.
 struct SectionSaveParts {
@@ -48,6 +45,9 @@ struct SectionSaveParts {
       : profile(record), section(record), results(record), flags(record) {}
 };
 
+// Completes GridHeader from the session, writes the section of NCurrent (the transpose
+// of GridRows: file row r gathers entry r of every point) and reports the outcome in a
+// plain message. Does nothing while ResultsReady is false.
 GridSaveOutcome SaveCurrentGrid(SectionSaveParts parts, std::string_view gridNameText,
                                 MessageSink& messages);
 
