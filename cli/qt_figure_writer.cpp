@@ -35,6 +35,28 @@ QFont FigureFont() {
   return font;
 }
 
+// Dots per inch as a QImage counts them, so text is measured and drawn at the figure's size.
+void SetResolution(QImage& image, int dpi) {
+  const int dotsPerMetre = static_cast<int>(std::lround(dpi / kMetresPerInch));
+  image.setDotsPerMeterX(dotsPerMetre);
+  image.setDotsPerMeterY(dotsPerMetre);
+}
+
+// Paints the figure on `device` in the figure's font, first on white where `whiteGround`.
+bool PaintOn(QPaintDevice& device, const QRectF& target, const Painting& paint, bool whiteGround,
+             const char* failure, std::string& error) {
+  QPainter painter;
+  if (!painter.begin(&device)) {
+    error = failure;
+    return false;
+  }
+  painter.setFont(FigureFont());
+  if (whiteGround) painter.fillRect(target, Qt::white);
+  paint(painter, target);
+  painter.end();
+  return true;
+}
+
 // The figure's bytes in the format asked for, `heightInches` tall.
 bool Render(const FigureFile& file, double heightInches, const Painting& paint, QByteArray& bytes,
             std::string& error) {
@@ -46,14 +68,9 @@ bool Render(const FigureFile& file, double heightInches, const Painting& paint, 
   switch (file.format) {
     case FigureFormat::Png: {
       QImage image(width, height, QImage::Format_RGB32);
-      const int dotsPerMetre = static_cast<int>(std::lround(file.dpi / kMetresPerInch));
-      image.setDotsPerMeterX(dotsPerMetre);
-      image.setDotsPerMeterY(dotsPerMetre);
+      SetResolution(image, file.dpi);
       image.fill(Qt::white);
-      QPainter painter(&image);
-      painter.setFont(FigureFont());
-      paint(painter, target);
-      painter.end();
+      if (!PaintOn(image, target, paint, false, "the PNG encoder failed", error)) return false;
       if (!image.save(&buffer, "PNG")) {
         error = "the PNG encoder failed";
         return false;
@@ -67,16 +84,7 @@ bool Render(const FigureFile& file, double heightInches, const Painting& paint, 
       svg.setSize(QSize(width, height));
       svg.setViewBox(target);
       svg.setTitle(QStringLiteral("Gn"));
-      QPainter painter;
-      if (!painter.begin(&svg)) {
-        error = "the SVG generator failed";
-        return false;
-      }
-      painter.setFont(FigureFont());
-      painter.fillRect(target, Qt::white);
-      paint(painter, target);
-      painter.end();
-      return true;
+      return PaintOn(svg, target, paint, true, "the SVG generator failed", error);
     }
     case FigureFormat::Pdf: {
       QPdfWriter pdf(&buffer);
@@ -84,15 +92,7 @@ bool Render(const FigureFile& file, double heightInches, const Painting& paint, 
       pdf.setPageSize(QPageSize(QSizeF(kFigureWidthInches, heightInches), QPageSize::Inch));
       pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
       pdf.setCreator(QStringLiteral("quilmar-tng-batch"));
-      QPainter painter;
-      if (!painter.begin(&pdf)) {
-        error = "the PDF writer failed";
-        return false;
-      }
-      painter.setFont(FigureFont());
-      paint(painter, target);
-      painter.end();
-      return true;
+      return PaintOn(pdf, target, paint, false, "the PDF writer failed", error);
     }
   }
   error = "unknown figure format";
@@ -121,9 +121,7 @@ bool QtFigureWriter::WriteSectionFigure(const ProfileData& profile, const Sectio
   }
   const SectionShading shading = ShadingOfSection(section);
   QImage probe(1, 1, QImage::Format_RGB32);
-  const int dotsPerMetre = static_cast<int>(std::lround(file.dpi / kMetresPerInch));
-  probe.setDotsPerMeterX(dotsPerMetre);
-  probe.setDotsPerMeterY(dotsPerMetre);
+  SetResolution(probe, file.dpi);
   const QFontMetricsF metrics(FigureFont(), &probe);
   // Tall sections are kept to a page.
   const double heightInches =
