@@ -47,6 +47,13 @@ std::string FileStem(const std::string& path) {
   return std::filesystem::path(path).stem().string();
 }
 
+// The path, less its extension, on which a profile's table, grids and netCDF file are named:
+// beside the profile, or in the folder of --out.
+std::string OutputBase(const BatchOptions& options, const std::string& profile) {
+  return options.outFolder ? (std::filesystem::path(*options.outFolder) / FileStem(profile)).string()
+                           : RemoveExtension(profile);
+}
+
 // The profiles named in a list file: one a line, blank lines and '#' lines skipped,
 // relative paths from the list's folder.
 bool ReadProfileList(const std::string& listPath, std::vector<std::string>& profiles,
@@ -103,9 +110,7 @@ int RunSingle(const BatchOptions& options, const BatchOutput& output) {
   const std::string& profile = options.profiles.front();
   ProfileTargets targets;
   targets.profilePath = profile;
-  const std::string base = options.outFolder
-                               ? (std::filesystem::path(*options.outFolder) / FileStem(profile)).string()
-                               : RemoveExtension(profile);
+  const std::string base = OutputBase(options, profile);
   // Standard input has no name to build a grid name on.
   targets.gridName = options.gridName.value_or(profile == kStandardInputPath ? std::string(kStandardInputGridName)
                                                                               : base + ".grd");
@@ -163,9 +168,7 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
   // grids share a base path, their figures and pictures a name.
   std::map<std::string, std::string> claimed;
   for (const std::string& profile : profiles) {
-    const std::string base = options.outFolder
-                                 ? (std::filesystem::path(*options.outFolder) / FileStem(profile)).string()
-                                 : RemoveExtension(profile);
+    const std::string base = OutputBase(options, profile);
     std::vector<std::string> names{"base " + base};
     if (options.figuresFolder || options.pngFolder) names.push_back("name " + FileStem(profile));
     for (const std::string& name : names) {
@@ -183,9 +186,7 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
   for (std::size_t i = 0; i < count; ++i) {
     ProfileTargets& t = targets[i];
     t.profilePath = profiles[i];
-    const std::string base =
-        options.outFolder ? (std::filesystem::path(*options.outFolder) / FileStem(profiles[i])).string()
-                          : RemoveExtension(profiles[i]);
+    const std::string base = OutputBase(options, profiles[i]);
     t.gridName = base + ".grd";
     t.tablePath = base + ".csv";
     if (options.netcdf) t.netcdfPath = base + ".nc";
