@@ -193,16 +193,7 @@ void PaintChartFigure(QPainter& painter, const QRectF& target, const ChartFigure
     legendY += 1.2 * em;
   }
 
-  if (!chart.title.empty()) {
-    painter.save();
-    QFont bold = painter.font();
-    bold.setBold(true);
-    painter.setFont(bold);
-    painter.setPen(Qt::black);
-    painter.drawText(QPointF(plot.left(), target.top() + metrics.ascent() + 0.3 * em),
-                     QString::fromStdString(chart.title));
-    painter.restore();
-  }
+  DrawFigureTitle(painter, plot, target, QString::fromStdString(chart.title));
 }
 
 }  // namespace quilmar

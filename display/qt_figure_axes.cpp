@@ -1,6 +1,7 @@
 // Framed axes with round ticks for the report figures.
 #include "display/qt_figure_axes.h"
 
+#include <QFont>
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPen>
@@ -107,6 +108,20 @@ void DrawHaloText(QPainter& painter, const QPointF& baselineStart, const QString
   }
   painter.setPen(Qt::black);
   painter.drawText(baselineStart, text);
+  painter.restore();
+}
+
+void DrawFigureTitle(QPainter& painter, const QRectF& plot, const QRectF& target,
+                     const QString& title) {
+  if (title.isEmpty()) return;
+  const QFontMetricsF metrics(painter.font(), painter.device());
+  painter.save();
+  QFont bold = painter.font();
+  bold.setBold(true);
+  painter.setFont(bold);
+  painter.setPen(Qt::black);
+  painter.drawText(QPointF(plot.left(), target.top() + metrics.ascent() + 0.3 * metrics.height()),
+                   title);
   painter.restore();
 }
 

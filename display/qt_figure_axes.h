@@ -39,4 +39,8 @@ void DrawFigureAxes(QPainter& painter, const QRectF& plot, const FigureAxis& bot
 // A text with a thin white surround, readable over the coloured section.
 void DrawHaloText(QPainter& painter, const QPointF& baselineStart, const QString& text);
 
+// The figure's title in bold above the plot, starting at its left edge; nothing when empty.
+void DrawFigureTitle(QPainter& painter, const QRectF& plot, const QRectF& target,
+                     const QString& title);
+
 }  // namespace quilmar

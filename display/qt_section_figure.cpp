@@ -285,16 +285,7 @@ void PaintSectionFigure(QPainter& painter, const QRectF& target, const SectionGr
                  {options.window.depthFrom, options.window.depthTo, kDepthTitle});
   if (options.colourBar) DrawColourBar(painter, layout.colourBar, shading, metrics);
   DrawMarks(painter, layout, options.marks, metrics);
-  if (!options.title.empty()) {
-    painter.save();
-    QFont bold = painter.font();
-    bold.setBold(true);
-    painter.setFont(bold);
-    painter.setPen(Qt::black);
-    painter.drawText(QPointF(layout.plot.left(), target.top() + metrics.ascent() + 0.3 * metrics.height()),
-                     QString::fromStdString(options.title));
-    painter.restore();
-  }
+  DrawFigureTitle(painter, layout.plot, target, QString::fromStdString(options.title));
 }
 
 }  // namespace quilmar
