@@ -137,6 +137,13 @@ void AddParameterOption(CLI::App& app, const std::string& name,
       ->type_name(wholeNumber ? "N" : "M");
 }
 
+// An option whose text is kept as given, such as a path.
+CLI::Option* AddTextOption(CLI::App& app, const std::string& name,
+                           std::optional<std::string>& target, const std::string& description) {
+  return app.add_option_function<std::string>(
+      name, [&target](const std::string& text) { target = text; }, Help(description));
+}
+
 void AddColumnOption(CLI::App& app, const std::string& name, int32_t& target,
                      const std::string& description) {
   app.add_option_function<std::string>(
@@ -191,10 +198,9 @@ void DefineBatchOptions(CLI::App& app, BatchOptions& options) {
                       "distance [m] and CBA [mGal] in columns separated by spaces or tabs (or "
                       "by --delimiter); other lines are skipped and counted"))
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  app.add_option_function<std::string>(
-         "--list", [&options](const std::string& text) { options.listPath = text; },
-         Help("Also run the profiles named in FILE, one path a line (blank lines and lines "
-              "starting with # are skipped; relative paths are taken from FILE's folder)"))
+  AddTextOption(app, "--list", options.listPath,
+                "Also run the profiles named in FILE, one path a line (blank lines and lines "
+                "starting with # are skipped; relative paths are taken from FILE's folder)")
       ->type_name("FILE");
   AddColumnOption(app, "--x-column", options.xColumn, "Column of the distance (default A)");
   AddColumnOption(app, "--cba-column", options.cbaColumn, "Column of the CBA (default B)");
@@ -239,10 +245,9 @@ void DefineBatchOptions(CLI::App& app, BatchOptions& options) {
                      "it)");
   AddParameterOption(app, "--step", options.step, true,
                      "Step of N* (default floor((points + 49) / 100), at least 1)");
-  app.add_option_function<std::string>(
-         "--grid-name", [&options](const std::string& text) { options.gridName = text; },
-         Help("Grid name: each section is saved as NAME without its extension, '_', N* in "
-              "at least four digits, '.grd' (default: the profile path)"))
+  AddTextOption(app, "--grid-name", options.gridName,
+                "Grid name: each section is saved as NAME without its extension, '_', N* in "
+                "at least four digits, '.grd' (default: the profile path)")
       ->type_name("NAME");
   app.add_option_function<std::vector<std::string>>(
          "--save",
@@ -257,15 +262,13 @@ void DefineBatchOptions(CLI::App& app, BatchOptions& options) {
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->allow_extra_args(false);
   app.add_flag("--all-grids", options.allGrids, Help("Save the section of every swept N*"));
-  app.add_option_function<std::string>(
-         "--csv", [&options](const std::string& text) { options.csvPath = text; },
-         Help("Write the table to FILE instead of standard output"))
+  AddTextOption(app, "--csv", options.csvPath,
+                "Write the table to FILE instead of standard output")
       ->type_name("FILE");
-  app.add_option_function<std::string>(
-         "--png", [&options](const std::string& text) { options.pngFolder = text; },
-         Help("Write profile.png, gn_max.png, depth.png and section_NNNN.png for each saved "
-              "section into DIR (created when missing), drawn as the window draws its "
-              "panels"))
+  AddTextOption(app, "--png", options.pngFolder,
+                "Write profile.png, gn_max.png, depth.png and section_NNNN.png for each saved "
+                "section into DIR (created when missing), drawn as the window draws its "
+                "panels")
       ->type_name("DIR");
   app.add_option_function<std::string>(
          "--png-scale",
@@ -283,11 +286,10 @@ void DefineBatchOptions(CLI::App& app, BatchOptions& options) {
       Help("Also say what was read, the spacing of the points, the sweep's parameters and "
            "every file written (the progress bar is shown only when standard error is a "
            "terminal, whatever the verbosity)"));
-  app.add_option_function<std::string>(
-         "--json", [&options](const std::string& text) { options.jsonPath = text; },
-         Help("Write one JSON document of the run (parameters, spacing, table, picks, "
-              "warnings, files written) to FILE, or to standard output for '-' (the CSV "
-              "table then goes only to --csv)"))
+  AddTextOption(app, "--json", options.jsonPath,
+                "Write one JSON document of the run (parameters, spacing, table, picks, "
+                "warnings, files written) to FILE, or to standard output for '-' (the CSV "
+                "table then goes only to --csv)")
       ->type_name("FILE|-");
   app.add_option_function<std::string>(
          "--netcdf",
@@ -300,13 +302,12 @@ void DefineBatchOptions(CLI::App& app, BatchOptions& options) {
               "one netCDF file (CF conventions); 'auto' names it as the grids with '.nc' "
               "(NAME.nc), which a survey needs"))
       ->type_name("FILE|auto");
-  app.add_option_function<std::string>(
-         "--figures", [&options](const std::string& text) { options.figuresFolder = text; },
-         Help("Write report figures into DIR (created when missing): the section of each "
-              "saved N* with axes in metres, colour bar and pick, Gn max and its depth "
-              "against N*, and the profile (with the stations as read when resampled), "
-              "named NAME_section_NNNN, NAME_gn_max, NAME_depth, NAME_profile after the "
-              "profile's name"))
+  AddTextOption(app, "--figures", options.figuresFolder,
+                "Write report figures into DIR (created when missing): the section of each "
+                "saved N* with axes in metres, colour bar and pick, Gn max and its depth "
+                "against N*, and the profile (with the stations as read when resampled), "
+                "named NAME_section_NNNN, NAME_gn_max, NAME_depth, NAME_profile after the "
+                "profile's name")
       ->type_name("DIR");
   app.add_option_function<std::string>(
          "--format",
@@ -344,10 +345,9 @@ void DefineBatchOptions(CLI::App& app, BatchOptions& options) {
          Help("Draw depth V times the scale of distance in the section figures (default 1: "
               "true proportions)"))
       ->type_name("V");
-  app.add_option_function<std::string>(
-         "--out-dir", [&options](const std::string& text) { options.outFolder = text; },
-         Help("Put each profile's table, grids and netCDF file into DIR (created when "
-              "missing), named after the profile"))
+  AddTextOption(app, "--out-dir", options.outFolder,
+                "Put each profile's table, grids and netCDF file into DIR (created when "
+                "missing), named after the profile")
       ->type_name("DIR");
   app.add_option_function<std::string>(
          "--threads",
