@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "core/replacing_file_testing.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/temporary_ways.h"
 
 namespace quilmar {
 namespace {
@@ -80,15 +80,9 @@ TEST(ReplacingFile, RefusesAFolderAndAMissingFolder) {
 
 // The two ways of making the new file: nameless (O_TMPFILE) and, where the file system
 // has none, a named temporary. Both must keep every promise.
-class BothWays : public testing::TestWithParam<bool> {
- protected:
-  void SetUp() override { replacing_file_testing::UseNamedTemporaries(GetParam()); }
-  void TearDown() override { replacing_file_testing::UseNamedTemporaries(false); }
-};
+class BothWays : public testing_support::BothTemporaryWays {};
 INSTANTIATE_TEST_SUITE_P(Ways, BothWays, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& tested) {
-                           return tested.param ? "NamedTemporary" : "Nameless";
-                         });
+                         testing_support::TemporaryWayName);
 
 TEST_P(BothWays, ReplacesWholeAndLeavesOnlyTheTarget) {
   ScratchDir dir;

@@ -29,9 +29,9 @@
 #include <vector>
 
 #include "core/replacing_file.h"
-#include "core/replacing_file_testing.h"
 #include "gridfile/surfer_grid.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/temporary_ways.h"
 
 namespace quilmar {
 namespace {
@@ -65,15 +65,9 @@ int TrialsOfEachWay() {
   return large != nullptr && *large != '\0' && *large != '0' ? 200 : 40;
 }
 
-class KilledSave : public testing::TestWithParam<bool> {
- protected:
-  void SetUp() override { replacing_file_testing::UseNamedTemporaries(GetParam()); }
-  void TearDown() override { replacing_file_testing::UseNamedTemporaries(false); }
-};
+class KilledSave : public testing_support::BothTemporaryWays {};
 INSTANTIATE_TEST_SUITE_P(Ways, KilledSave, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& tested) {
-                           return tested.param ? "NamedTemporary" : "Nameless";
-                         });
+                         testing_support::TemporaryWayName);
 
 TEST_P(KilledSave, LeavesAWholeGridAndNothingBesideIt) {
   ScratchDir dir;
