@@ -19,6 +19,7 @@
 #include "core/text_line_reader.h"
 #include "session/tng_session.h"
 #include "tests/support/allocation_failure.h"
+#include "tests/support/fresh_session.h"
 #include "tests/support/recording_message_sink.h"
 #include "tests/support/scratch_dir.h"
 
@@ -27,6 +28,7 @@ namespace {
 
 using namespace std::string_literals;  // "..."s keeps NUL bytes in fixtures
 using testing_support::ScratchDir;
+using testing_support::FreshSession;
 using Points = std::vector<std::pair<double, double>>;
 
 constexpr char kTooManyMessage[] = "Error - Number of input point is greater then 10000";
@@ -35,13 +37,6 @@ struct Loaded {
   ProfileLoadOutcome outcome;
   RecordingMessageSink messages;
 };
-
-// Sessions live on the heap: their image rasters are half a megabyte.
-std::unique_ptr<TngSession> FreshSession() {
-  auto s = std::make_unique<TngSession>();
-  SetSessionStartValues(*s, 300, 200);
-  return s;
-}
 
 Loaded Load(TngSession& s, const std::string& path, int32_t xColumn = 0, int32_t cbaColumn = 1,
             char separator = '.') {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "session/tng_session.h"
+#include "tests/support/fresh_session.h"
 #include "tests/support/recording_message_sink.h"
 
 namespace quilmar {
@@ -90,7 +91,6 @@ TEST(Resample, SmallestStepThatFitsFitsAndIsNearlyTheLimit) {
 class ResampleSession : public testing::Test {
  protected:
   void SetUp() override {
-    SetSessionStartValues(s, 300, 200);
     s.ProfileX = {0, 0, 10, 30};
     s.ProfileCba = {0, 0, 10, 0};
     s.XMin = 0;
@@ -98,7 +98,7 @@ class ResampleSession : public testing::Test {
     s.PointCount = 3;
     s.ResultsReady = true;
   }
-  std::unique_ptr<TngSession> session = std::make_unique<TngSession>();
+  std::unique_ptr<TngSession> session = testing_support::FreshSession();
   TngSession& s = *session;
   RecordingMessageSink messages;
 };

@@ -10,6 +10,7 @@
 
 #include "core/profile_reader.h"
 #include "session/tng_session.h"
+#include "tests/support/fresh_session.h"
 #include "tests/support/recording_message_sink.h"
 
 namespace quilmar {
@@ -72,8 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The measured profiles: the largest shift the issue of uneven stations is about.
 TEST(Spacing, MeasuredProfilesAreUneven) {
   const std::string folder = std::string(QUILMAR_SOURCE_DIR) + "/tests/data/real/";
-  auto session = std::make_unique<TngSession>();
-  SetSessionStartValues(*session, 300, 200);
+  auto session = testing_support::FreshSession();
   RecordingMessageSink messages;
   ASSERT_EQ(ReadProfile(session->Profile(), session->Flags(), {folder + "clvf_ns_e520_band6km.txt"},
                         messages)

@@ -14,6 +14,7 @@
 
 #include "gridfile/surfer_grid.h"
 #include "session/tng_session.h"
+#include "tests/support/fresh_session.h"
 #include "tests/support/recording_message_sink.h"
 #include "tests/support/scratch_dir.h"
 
@@ -57,7 +58,6 @@ INSTANTIATE_TEST_SUITE_P(
 class SaveCurrentGridTest : public testing::Test {
  protected:
   void SetUp() override {
-    SetSessionStartValues(s, 300, 200);
     s.PointCount = 3;
     s.DepthLevelCount = 2;
     RecordingMessageSink quiet;
@@ -75,7 +75,7 @@ class SaveCurrentGridTest : public testing::Test {
     s.NCurrent = 12;
     s.ResultsReady = true;
   }
-  std::unique_ptr<TngSession> session = std::make_unique<TngSession>();
+  std::unique_ptr<TngSession> session = testing_support::FreshSession();
   TngSession& s = *session;
   ScratchDir dir;
   RecordingMessageSink messages;
