@@ -463,7 +463,10 @@ class Run {
         held = n;
       }
       session.NCurrent = n;
-      host_.Peaks().try_emplace(n, LocateSectionPeak(session.Profile(), session.Section()));
+      // The sweep located every section's peak; only one it did not record is located here.
+      if (!host_.Peaks().contains(n)) {
+        host_.Peaks().emplace(n, LocateSectionPeak(session.Profile(), session.Section()));
+      }
       const GridSaveOutcome saved = SaveCurrentGrid(session, targets_.gridName, host_);
       if (saved.kind != GridSaveKind::Saved) {
         if (saved.reason.Known()) return Fail(kExitFileError, saved.fileName + ": " + saved.reason.text);
