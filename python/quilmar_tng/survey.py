@@ -33,12 +33,6 @@ def _task_threads():
     return len(os.sched_getaffinity(0))
 
 
-def _column(letter, what):
-    if not isinstance(letter, str) or len(letter) != 1 or not letter.isalpha() or not letter.isascii():
-        raise ValueError(f"{what}: {letter!r} is not a column letter A to Z")
-    return ord(letter.upper()) - ord("A")
-
-
 def _source(source, read_options):
     """The path and read options of a path or of a Profile (which is read again there)."""
     if isinstance(source, Profile):
@@ -59,16 +53,13 @@ def profile_row(source, read_options=None, sweep_options=None):
     unknown |= set(sweep) - {"h1", "h2", "n1", "n2", "step", "threads"}
     if unknown:
         raise TypeError(f"unknown survey options: {', '.join(sorted(unknown))}")
-    resample = read.get("resample")
-    if resample is not None and not isinstance(resample, str):
-        resample = repr(float(resample))
     threads = _whole("threads", sweep.get("threads"))
     return _engine.survey_row(
         path,
-        x_column=_column(read.get("x_column", "A"), "x_column"),
-        cba_column=_column(read.get("cba_column", "B"), "cba_column"),
+        x_column=read.get("x_column", "A"),
+        cba_column=read.get("cba_column", "B"),
         delimiter=read.get("delimiter"),
-        resample=resample,
+        resample=read.get("resample"),
         h1=_real("h1", sweep.get("h1")),
         h2=_real("h2", sweep.get("h2")),
         n1=_whole("n1", sweep.get("n1")),

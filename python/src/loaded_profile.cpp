@@ -9,14 +9,13 @@
 #include "core/profile_spacing.h"
 #include "core/session_flags.h"
 #include "python/src/last_message_sink.h"
+#include "python/src/read_options.h"
 
 namespace quilmar::python {
 
 namespace py = pybind11;
 
 namespace {
-
-std::string ColumnLetter(int32_t index) { return std::string(1, static_cast<char>('A' + index)); }
 
 // OSError(errno, text, filename) becomes FileNotFoundError, PermissionError ... by errno.
 [[noreturn]] void ThrowOSError(const SystemReason& reason, const std::string& path) {
@@ -69,8 +68,8 @@ LoadedProfile LoadProfile(const ProfileReadRequest& request,
       ThrowOSError(loaded.reason, request.path);
     case ProfileLoadKind::NoDataLine:
       throw py::value_error("no data line in " + request.path + " (distance in column " +
-                            ColumnLetter(request.xColumn) + ", CBA in column " +
-                            ColumnLetter(request.cbaColumn) + ")");
+                            LetterOfColumn(request.xColumn) + ", CBA in column " +
+                            LetterOfColumn(request.cbaColumn) + ")");
     case ProfileLoadKind::OutOfMemory:
       throw std::bad_alloc();
     case ProfileLoadKind::TooManyPoints:

@@ -8,11 +8,11 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
-#include "cli/batch_options.h"
 #include "core/number_text.h"
 #include "python/src/bindings.h"
 #include "python/src/loaded_profile.h"
 #include "python/src/numpy_views.h"
+#include "python/src/read_options.h"
 
 namespace quilmar::python {
 
@@ -21,37 +21,6 @@ namespace py = pybind11;
 namespace {
 
 using DoubleArray = py::array_t<double, py::array::c_style | py::array::forcecast>;
-
-int32_t ColumnOfLetter(const std::string& letter, const char* what) {
-  const std::optional<int32_t> index = ColumnIndexOfLetter(letter);
-  if (!index) {
-    throw py::value_error(std::string(what) + ": '" + letter + "' is not a column letter A to Z");
-  }
-  return *index;
-}
-
-std::string LetterOfColumn(int32_t index) { return std::string(1, static_cast<char>('A' + index)); }
-
-// None or the batch tool's --delimiter names: ",", ";", "tab", "space" (or the characters).
-FieldDelimiter DelimiterOf(const std::optional<std::string>& name) {
-  if (!name) return FieldDelimiter::Whitespace;
-  const std::optional<FieldDelimiter> delimiter = DelimiterOfName(*name);
-  if (!delimiter) throw py::value_error("delimiter: '" + *name + "' is not one of ',', ';', tab, space");
-  return *delimiter;
-}
-
-// None, "auto" (the median spacing) or a step in metres, as --resample takes them.
-std::optional<ResampleRequest> ResampleOf(const py::object& resample) {
-  if (resample.is_none()) return std::nullopt;
-  const std::string text = py::isinstance<py::str>(resample)
-                               ? resample.cast<std::string>()
-                               : py::repr(py::float_(resample)).cast<std::string>();
-  const std::optional<ResampleRequest> request = ResampleRequestOf(text);
-  if (!request) {
-    throw py::value_error("resample: '" + text + "' is neither auto nor a positive number of metres");
-  }
-  return request;
-}
 
 // A record's fields by the names Python sees, listed once: they give the dicts the
 // properties return and the pickled state, which is read back through the same list.

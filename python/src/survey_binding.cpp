@@ -16,6 +16,7 @@
 #include "cli/survey_table.h"
 #include "python/src/bindings.h"
 #include "python/src/parameter_texts.h"
+#include "python/src/read_options.h"
 
 namespace quilmar::python {
 
@@ -44,30 +45,30 @@ class ScratchFolder {
 };
 
 
+// A column letter as survey() takes it: any value, refused with ValueError unless a letter.
+int32_t ColumnOfValue(const py::handle& letter, const char* what) {
+  if (!py::isinstance<py::str>(letter)) {
+    throw py::value_error(std::string(what) + ": " + py::repr(letter).cast<std::string>() +
+                          " is not a column letter A to Z");
+  }
+  return ColumnOfLetter(letter.cast<std::string>(), what);
+}
+
 }  // namespace
 
 void BindSurvey(py::module_& module) {
   module.def(
       "survey_row",
-      [](const std::string& path, int32_t xColumn, int32_t cbaColumn,
-         std::optional<std::string> delimiter, std::optional<std::string> resample,
+      [](const std::string& path, const py::object& xColumn, const py::object& cbaColumn,
+         const std::optional<std::string>& delimiter, const py::object& resample,
          std::optional<double> h1, std::optional<double> h2, std::optional<int64_t> n1,
          std::optional<int64_t> n2, std::optional<int64_t> step, int32_t threads) {
         BatchOptions options;
         options.profiles = {path};
-        options.xColumn = xColumn;
-        options.cbaColumn = cbaColumn;
-        if (delimiter) {
-          const std::optional<FieldDelimiter> named = DelimiterOfName(*delimiter);
-          if (!named) throw py::value_error("delimiter: '" + *delimiter + "' is not one of ',', ';', tab, space");
-          options.delimiter = *named;
-        }
-        if (resample) {
-          options.resample = ResampleRequestOf(*resample);
-          if (!options.resample) {
-            throw py::value_error("resample: '" + *resample + "' is neither auto nor a positive number of metres");
-          }
-        }
+        options.xColumn = ColumnOfValue(xColumn, "x_column");
+        options.cbaColumn = ColumnOfValue(cbaColumn, "cba_column");
+        options.delimiter = DelimiterOf(delimiter);
+        options.resample = ResampleOf(resample);
         options.startDepth = TextOf(h1);
         options.endDepth = TextOf(h2);
         options.firstN = TextOf(n1);
