@@ -131,10 +131,8 @@ void SectionPlot::mouseMoveEvent(QMouseEvent* event) {
     const QRectF plot = Layout().plot;
     if (plot.width() > 0 && plot.height() > 0) {
       const QPointF moved = event->position() - *dragFrom_;
-      const double metresAcross = (dragWindow_.xTo - dragWindow_.xFrom) / plot.width();
-      const double metresDown = (dragWindow_.depthTo - dragWindow_.depthFrom) / plot.height();
-      options_.window = PannedWindow(dragWindow_, section_, -moved.x() * metresAcross,
-                                     -moved.y() * metresDown);
+      options_.window = DraggedWindow(dragWindow_, section_, plot.width(), plot.height(),
+                                      moved.x(), moved.y());
       update();
     }
   }

@@ -60,4 +60,12 @@ SectionWindow PannedWindow(const SectionWindow& current, const SectionGridView& 
   return {xs.from, xs.to, depths.from, depths.to};
 }
 
+SectionWindow DraggedWindow(const SectionWindow& start, const SectionGridView& section,
+                            double plotWidth, double plotHeight, double across, double down) {
+  if (!(plotWidth > 0) || !(plotHeight > 0)) return start;
+  const double metresAcross = (start.xTo - start.xFrom) / plotWidth;
+  const double metresDown = (start.depthTo - start.depthFrom) / plotHeight;
+  return PannedWindow(start, section, -across * metresAcross, -down * metresDown);
+}
+
 }  // namespace quilmar

@@ -19,4 +19,10 @@ SectionWindow ZoomedWindow(const SectionWindow& current, const SectionGridView& 
 SectionWindow PannedWindow(const SectionWindow& current, const SectionGridView& section,
                            double dx, double ddepth);
 
+// `start` dragged by the pointer: moved (across, down) pixels over a plot of `plotWidth` x
+// `plotHeight` pixels that showed `start`, so that what was under the pointer stays under
+// it, stopping at the edges. An empty plot leaves `start` as it was.
+SectionWindow DraggedWindow(const SectionWindow& start, const SectionGridView& section,
+                            double plotWidth, double plotHeight, double across, double down);
+
 }  // namespace quilmar

@@ -89,6 +89,26 @@ TEST(SectionNavigation, PanMovesTheWindowUpToTheEdges) {
   ExpectWindow(PannedWindow(WholeSection(s.view), s.view, 50, 50), 0, 1000, 0, 200, "whole");
 }
 
+TEST(SectionNavigation, DragKeepsWhatWasUnderThePointerUnderIt) {
+  const OwnedSection s(101, 41, [](int, int) { return 1.0; });
+  const SectionWindow part{250, 750, 50, 150};  // 500 m x 100 m over 250 x 100 pixels
+  const struct {
+    const char* what;
+    double width, height, across, down;
+    SectionWindow expected;
+  } cases[] = {
+      {"right and down: the section follows", 250, 100, 50, 20, {150, 650, 30, 130}},
+      {"left and up", 250, 100, -25, -10, {300, 800, 60, 160}},
+      {"far: stops at the edges", 250, 100, 1000, -1000, {0, 500, 100, 200}},
+      {"an empty plot: stays", 0, 100, 50, 20, part},
+  };
+  for (const auto& c : cases) {
+    const SectionWindow w = DraggedWindow(part, s.view, c.width, c.height, c.across, c.down);
+    ExpectWindow(w, c.expected.xFrom, c.expected.xTo, c.expected.depthFrom, c.expected.depthTo,
+                 c.what);
+  }
+}
+
 TEST(SectionMaximum, TheLargestNodeByTheKernelsRuleWithBlanksLeftOut) {
   constexpr double kBlank = 1.70141e38;
   const OwnedSection s(11, 5, [](int p, int k) {
