@@ -7,9 +7,9 @@
 #include <iterator>
 #include <optional>
 
-#include "core/message_sink.h"
 #include "core/profile_data.h"
 #include "engine/section_data.h"
+#include "engine/source_picks_internal.h"
 #include "engine/sweep_results.h"
 #include "engine/tng_field.h"
 
@@ -83,27 +83,11 @@ constexpr double kSameSourceShare = 0.15;
 // over which each one's Gn is normalised again: the mean of a level over the whole
 // profile carries the other bodies, which shifts the N* where a track peaks.
 constexpr double kSplittingShareOfStrongest = 0.3;
-// A source hidden by another is read only this many depths (the deeper one's) away from it
-// along the profile, where its fitted anomaly peaks above this many times the noise of a
-// point and this share of the first one's.
-constexpr double kHiddenApartDepths = 1.5;
-constexpr double kHiddenAboveNoise = 5.0;
-constexpr double kHiddenShareOfFirst = 0.15;
-// The field taken away is fitted over this many depths either side of its source: wider,
-// the flank of the hidden one bends the fit.
-constexpr double kHiddenFitReach = 1.0;
 // The levels are summed over at most this many parts of the profile.
 constexpr int32_t kMaxParts = 128;
 
 // The vertex of the parabola through (-1, before), (0, centre), (1, after), in steps from
 // the centre; 0 unless the centre is a strict maximum.
-// The shape k(x) of a kind's anomaly at x from a source at (0, depth): depth / r^2 for a
-// line source, depth / r^3 for a compact one.
-double KindShape(double x, double depth, bool compact) {
-  const double r2 = x * x + depth * depth;
-  return compact ? depth / (r2 * std::sqrt(r2)) : depth / r2;
-}
-
 double ParabolaVertex(double before, double centre, double after) {
   const double curvature = before - 2 * centre + after;
   if (!(curvature < 0)) return 0;
@@ -703,83 +687,6 @@ std::vector<SourcePick> SourceTracker::Picks() const {
     }
   }
   return listed;
-}
-
-namespace {
-
-// Takes no message: the buffers of the hidden source's sweep are the program's own.
-class UnshownMessages final : public MessageSink {
- public:
-  void ShowMessage(std::string_view) override {}
-  BoxAnswer ShowCaptionedBox(std::string_view, std::string_view, BoxButtons) override {
-    return BoxAnswer::No;
-  }
-};
-
-}  // namespace
-
-std::optional<SourcePick> SourceTracker::HiddenSource(const SourcePick& first) const {
-  const int32_t m = swept_.PointCount;
-  if (offered_.empty() || m < 8 || anomaly_.size() < static_cast<std::size_t>(m) + 1 ||
-      swept_.ProfileValues.size() < static_cast<std::size_t>(m) + 1 || shape_.DepthLevelCount < 3) {
-    return std::nullopt;
-  }
-  const KindFit shallow = BestFit(anomaly_, first.distance, first.depth, kHiddenFitReach);
-  if (!(shallow.misfit < HUGE_VAL) || !(shallow.peak > 0)) return std::nullopt;
-
-  // The profile less the first source's field, detrended again between its ends as the
-  // sweep detrends the anomaly.
-  std::vector<double> residual(anomaly_.size(), 0.0);
-  for (int32_t i = 1; i <= m; ++i) {
-    const double x = xMin_ + (i - 1) * columnStep_ - first.distance;
-    const double field = shallow.amplitude * KindShape(x, shallow.depth, shallow.compact);
-    residual[static_cast<std::size_t>(i)] = anomaly_[static_cast<std::size_t>(i)] - field;
-  }
-  const double start = residual[1];
-  const double slope = (residual[static_cast<std::size_t>(m)] - start) / (m - 1);
-  for (int32_t i = 1; i <= m; ++i) residual[static_cast<std::size_t>(i)] -= start + (i - 1) * slope;
-
-  // Nothing clear of the first source stands out of the noise: no sweep is needed.
-  const double pointNoise = noise_.termNoise * std::sqrt(0.5 * (m - 1));
-  const double needed = std::max(kHiddenAboveNoise * pointNoise, kHiddenShareOfFirst * shallow.peak);
-  bool standsOut = false;
-  for (int32_t i = 1; i <= m && !standsOut; ++i) {
-    const double x = xMin_ + (i - 1) * columnStep_;
-    const bool clear = std::fabs(x - first.distance) >= kHiddenApartDepths * first.depth;
-    standsOut = clear && std::fabs(residual[static_cast<std::size_t>(i)]) > needed;
-  }
-  if (!standsOut) return std::nullopt;
-
-  ProfileData profile = swept_;
-  std::copy(residual.begin() + 1, residual.begin() + m + 1, profile.ProfileValues.begin() + 1);
-  SectionData section;
-  ApplyShape(section, shape_);
-  UnshownMessages unshown;
-  if (!AllocGridBuffers(section, m, unshown)) return std::nullopt;
-
-  SourceTracker tracker;
-  tracker.looksForHidden_ = false;
-  tracker.shown_ = first;
-  for (const int32_t nStar : offered_) {
-    const bool wanted = tracker.Wants(nStar);
-    if (wanted) ComputeTngField(profile, section, nStar);
-    tracker.Observe(profile, section, nStar);
-    if (!wanted) break;
-  }
-
-  // The tracker passed over what lies near the first source; what it names must stand
-  // above the noise and above what is left of the first one's field.
-  for (const SourcePick& candidate : tracker.Picks()) {
-    const KindFit own = BestFit(residual, candidate.distance, candidate.depth, kHiddenFitReach);
-    if (!(own.peak > kHiddenAboveNoise * pointNoise) ||
-        !(own.peak > kHiddenShareOfFirst * shallow.peak)) {
-      continue;
-    }
-    SourcePick beside = candidate;
-    beside.besideFirst = true;
-    return beside;
-  }
-  return std::nullopt;
 }
 
 std::vector<SourcePick> PickSources(ProfileData& profile, SectionData& section,

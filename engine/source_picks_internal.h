@@ -1,0 +1,19 @@
+// What the reading of the picks and the sweep for a hidden source share.
+#pragma once
+
+#include <cmath>
+
+namespace quilmar {
+
+// A source hidden by another is read only this many depths (the deeper one's) away from it
+// along the profile.
+inline constexpr double kHiddenApartDepths = 1.5;
+
+// The shape k(x) of a kind's anomaly at x from a source at (0, depth): depth / r^2 for a
+// line source, depth / r^3 for a compact one.
+inline double KindShape(double x, double depth, bool compact) {
+  const double r2 = x * x + depth * depth;
+  return compact ? depth / (r2 * std::sqrt(r2)) : depth / r2;
+}
+
+}  // namespace quilmar
