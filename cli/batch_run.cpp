@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -199,32 +200,41 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
 
   // Every profile runs side by side with the others on one thread each. One larger than
   // kLargeProfilePoints (counted as read and resampled, so not known before it is read)
-  // stops before its sweep and runs afterwards, one at a time, on every thread.
+  // stops before its sweep, held as read, and runs afterwards, one at a time, on every
+  // thread.
   const int threads = Threads(options);
   const int32_t deferAbove = threads > 1 ? kLargeProfilePoints : 0;
+  const bool quiet = options.verbosity == Verbosity::Quiet;
   std::vector<ProfileReport> reports(count);
+  std::vector<std::ostringstream> logs(count);
+  std::vector<std::ostringstream> messages(count);  // shown only on failure when quiet
+  std::vector<std::unique_ptr<ProfileRun>> deferred(count);
   std::mutex outputLock;   // standard error, one profile's block at a time
   std::mutex drawingLock;  // the drawing part is not shared between threads
-  auto runOne = [&](std::size_t i, int computeThreads, int32_t deferAbovePoints) {
-    ProfileTargets& t = targets[i];
-    t.threads = computeThreads;
-    t.deferAbovePoints = deferAbovePoints;
-    t.drawingLock = &drawingLock;
-    std::ostringstream log;
-    std::ostringstream messages;
-    const bool quiet = options.verbosity == Verbosity::Quiet;
-    reports[i] = ProfileReport{};
-    const int status = RunProfile(options, t, output, log, quiet ? messages : log, reports[i]);
-    if (reports[i].deferred) return;  // what it said is said again when it runs
-    std::string said = log.str();
-    if (quiet && status != kExitSuccess) said += messages.str();
+  auto show = [&](std::size_t i, int status) {
+    std::string said = logs[i].str();
+    if (quiet && status != kExitSuccess) said += messages[i].str();
     if (said.empty()) return;
     const std::lock_guard<std::mutex> lock(outputLock);
     output.err << Prefixed(profiles[i] + ": ", said) << std::flush;
   };
+  auto runOne = [&](std::size_t i) {
+    ProfileTargets& t = targets[i];
+    t.threads = 1;
+    t.deferAbovePoints = deferAbove;
+    t.drawingLock = &drawingLock;
+    auto run = std::make_unique<ProfileRun>(options, t, output, logs[i],
+                                            quiet ? messages[i] : logs[i], reports[i]);
+    const int status = run->Start();
+    if (reports[i].deferred) {
+      deferred[i] = std::move(run);  // says everything when it has run
+      return;
+    }
+    show(i, status);
+  };
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
-    for (std::size_t i = next++; i < count; i = next++) runOne(i, 1, deferAbove);
+    for (std::size_t i = next++; i < count; i = next++) runOne(i);
   };
   const int workers = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), count));
   std::vector<std::thread> team;
@@ -232,7 +242,9 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
   worker();
   for (std::thread& t : team) t.join();
   for (std::size_t i = 0; i < count; ++i) {
-    if (reports[i].deferred) runOne(i, threads, 0);
+    if (!deferred[i]) continue;
+    show(i, deferred[i]->Finish(threads));
+    deferred[i].reset();
   }
 
   int status = kExitSuccess;

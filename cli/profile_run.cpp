@@ -68,18 +68,38 @@ class Run {
         output_(output),
         log_(log),
         report_(report),
+        threads_(targets.threads),
         session_(std::make_unique<TngSession>()),
         progress_(output.err),
         host_({session_->Profile(), session_->Section(), session_->Results(), session_->Image()},
               messages, targets.progressBar ? &progress_ : nullptr,
               targets.pngFolder.has_value(), output.text) {
     SetSessionStartValues(*session_, kPanelWidth, kPanelHeight);
-    session_->ComputeThreads = targets.threads;
+    session_->ComputeThreads = threads_;
     report_.file = targets.profilePath;
   }
 
-  int Execute() {
-    const int status = Steps();
+  // Loads the profile and, unless it is one to defer, runs the rest.
+  int Start() {
+    const int status = Load();
+    if (status == kExitSuccess && targets_.deferAbovePoints > 0 &&
+        session_->PointCount > targets_.deferAbovePoints) {
+      report_.deferred = true;
+      return kExitSuccess;
+    }
+    return Conclude(status == kExitSuccess ? AfterLoad() : status);
+  }
+
+  // Runs a deferred profile on from its load, on `threads` threads.
+  int Resume(int32_t threads) {
+    report_.deferred = false;
+    threads_ = threads;
+    session_->ComputeThreads = threads;
+    return Conclude(AfterLoad());
+  }
+
+ private:
+  int Conclude(int status) {
     report_.status = status;
     report_.messages = host_.Messages();
     if (status != kExitSuccess && report_.error.empty() && !host_.LastMessage().empty()) {
@@ -88,13 +108,7 @@ class Run {
     return status;
   }
 
- private:
-  int Steps() {
-    if (const int status = Load(); status != kExitSuccess) return status;
-    if (targets_.deferAbovePoints > 0 && session_->PointCount > targets_.deferAbovePoints) {
-      report_.deferred = true;
-      return kExitSuccess;
-    }
+  int AfterLoad() {
     if (targets_.gridName.empty()) {
       host_.ShowMessage(msg::kGridNameRequired);
       return kExitRefused;
@@ -321,7 +335,7 @@ class Run {
     p.step = s.NStep;
     p.levels = s.DepthLevelCount;
     p.levelSpacing = s.DepthStep;
-    p.threads = targets_.threads > 0 ? targets_.threads
+    p.threads = threads_ > 0 ? threads_
                                      : static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
     report_.shownN = s.NCurrent;
     const SectionPeaks& nodes = host_.GnMaxNodes();
@@ -504,6 +518,7 @@ class Run {
   const BatchOutput& output_;
   std::ostream& log_;
   ProfileReport& report_;
+  int32_t threads_;  // 0: every core
   std::unique_ptr<TngSession> session_;  // large: kept off the stack
   std::vector<double> stationsX_;  // the points as read, when resampled for figures
   std::vector<double> stationsCba_;
@@ -625,11 +640,27 @@ std::string SectionFigureName(const std::string& stem, int32_t nStar) {
   return stem + "_section_" + number;
 }
 
+struct ProfileRun::Held {
+  template <typename... Arguments>
+  explicit Held(Arguments&... arguments) : run(arguments...) {}
+  Run run;
+};
+
+ProfileRun::ProfileRun(const BatchOptions& options, const ProfileTargets& targets,
+                       const BatchOutput& output, std::ostream& log, std::ostream& messages,
+                       ProfileReport& report)
+    : held_(std::make_unique<Held>(options, targets, output, log, messages, report)) {}
+
+ProfileRun::~ProfileRun() = default;
+
+int ProfileRun::Start() { return held_->run.Start(); }
+
+int ProfileRun::Finish(int32_t threads) { return held_->run.Resume(threads); }
+
 int RunProfile(const BatchOptions& options, const ProfileTargets& targets,
                const BatchOutput& output, std::ostream& log, std::ostream& messages,
                ProfileReport& report) {
-  Run run(options, targets, output, log, messages, report);
-  return run.Execute();
+  return ProfileRun(options, targets, output, log, messages, report).Start();
 }
 
 }  // namespace quilmar

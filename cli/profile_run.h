@@ -2,6 +2,7 @@
 // figures, summary; everything it found and wrote goes into its report.
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -26,7 +27,7 @@ struct ProfileTargets {
   int32_t threads = 0;                    // 0: every core
   bool progressBar = false;
   // Above 0: a profile with more points than this, as read and resampled, stops before
-  // the sweep with its report marked deferred, to be run again on more threads.
+  // the sweep with its report marked deferred, to be finished later on more threads.
   int32_t deferAbovePoints = 0;
   // Held while drawing, when several profiles run at once (the drawing part is not
   // shared between threads).
@@ -39,6 +40,28 @@ struct ProfileTargets {
 int RunProfile(const BatchOptions& options, const ProfileTargets& targets,
                const BatchOutput& output, std::ostream& log, std::ostream& messages,
                ProfileReport& report);
+
+// The same run in two steps: it may stop after its load (see deferAbovePoints) and be
+// finished later without reading the profile again. What it is given by reference must
+// outlive it.
+class ProfileRun {
+ public:
+  ProfileRun(const BatchOptions& options, const ProfileTargets& targets,
+             const BatchOutput& output, std::ostream& log, std::ostream& messages,
+             ProfileReport& report);
+  ~ProfileRun();
+  ProfileRun(const ProfileRun&) = delete;
+  ProfileRun& operator=(const ProfileRun&) = delete;
+
+  // Runs the profile, or only its load when it is one to defer; returns its exit status.
+  int Start();
+  // Runs a deferred profile from its load to the end on `threads` threads.
+  int Finish(int32_t threads);
+
+ private:
+  struct Held;
+  std::unique_ptr<Held> held_;
+};
 
 // "NAME_section_0012", "NAME_gn_max", ...: the figures' names without extension.
 std::string SectionFigureName(const std::string& stem, int32_t nStar);

@@ -10,6 +10,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "batch_test_support.h"
 #include "cli/batch_options.h"
@@ -156,6 +159,49 @@ TEST(BatchSurvey, ProfilesOfManyPointsAsReadOrResampledRunOnEveryThread) {
       EXPECT_NE(said.find(", " + c.threads[i] + " threads"), std::string::npos) << said;
     }
   }
+}
+
+// A profile held back to run on every thread is read once: a new copy written over it
+// after that read (here, while the smaller profile writes its first picture) reaches none
+// of its outputs, which are those the original gives alone.
+TEST(BatchSurvey, AProfileRunOnEveryThreadIsReadOnce) {
+  ScratchFolder scratch;
+  std::string dense;
+  for (int i = 0; i < 2500; ++i) dense += std::to_string(i) + " " + std::to_string(i % 7) + "\n";
+  WriteWholeFile(scratch.File("large.txt"), dense);
+  WriteWholeFile(scratch.File("original.txt"), dense);
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, scratch.File("large.txt").c_str(), IN_CLOSE_NOWRITE), 0);
+  bool replaced = false;
+  const PictureWriter replaceAfterTheRead = [&](const Canvas&, const std::string& path, int,
+                                                std::string&) {
+    if (replaced || path.find("cylinder_100m") == std::string::npos) return true;
+    pollfd closed{watch, POLLIN, 0};
+    EXPECT_EQ(::poll(&closed, 1, 20000), 1) << "the large profile was never read";
+    std::string small;
+    for (int i = 0; i < 300; ++i) small += std::to_string(i) + " 1\n";
+    WriteWholeFile(scratch.File("large.txt"), small);
+    replaced = true;
+    return true;
+  };
+  const std::vector<std::string> fast{"--n2", "100", "--step", "50", "--h2", "20", "--threads", "2"};
+  std::vector<std::string> arguments{scratch.File("large.txt"), ExamplePath("cylinder_100m.txt"),
+                                     "--out-dir", scratch.File("out"), "--png", scratch.File("png")};
+  arguments.insert(arguments.end(), fast.begin(), fast.end());
+  const BatchResult survey = RunBatchCommand(arguments, false, replaceAfterTheRead);
+  ::close(watch);
+  ASSERT_EQ(survey.status, kExitSuccess) << survey.err;
+  EXPECT_TRUE(replaced);
+  const auto lines = SurveyLines(survey.out);
+  ASSERT_EQ(lines.size(), 2u) << survey.out;
+  EXPECT_EQ(lines[0].at("points"), "2500");
+
+  arguments = {scratch.File("original.txt"), "--grid-name", scratch.File("alone.grd")};
+  arguments.insert(arguments.end(), fast.begin(), fast.end());
+  const BatchResult alone = RunBatchCommand(arguments);
+  ASSERT_EQ(alone.status, kExitSuccess) << alone.err;
+  EXPECT_EQ(ReadWholeFile(scratch.File("out/large.csv")), alone.out);
 }
 
 TEST(BatchSurvey, NamesThatASurveyCannotUseAreRefused) {
