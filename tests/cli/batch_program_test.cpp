@@ -16,9 +16,9 @@
 namespace quilmar {
 namespace {
 
+using testing_support::BytesOf;
 using testing_support::ExamplePath;
-using testing_support::ReadWholeFile;
-using testing_support::ScratchFolder;
+using testing_support::ScratchDir;
 
 std::string Quoted(const std::string& text) {
   std::string quoted = "'";
@@ -34,10 +34,10 @@ struct ProgramResult {
 
 // Runs the tool through the shell with its streams in files; `prefix` goes before the
 // program (for example "env -u NAME").
-ProgramResult RunProgram(const ScratchFolder& scratch, const std::vector<std::string>& arguments,
+ProgramResult RunProgram(const ScratchDir& scratch, const std::vector<std::string>& arguments,
                          const std::string& prefix = "", const std::string& input = "/dev/null") {
-  const std::string out = scratch.File("stdout.txt");
-  const std::string err = scratch.File("stderr.txt");
+  const std::string out = scratch.PathOf("stdout.txt");
+  const std::string err = scratch.PathOf("stderr.txt");
   std::string command = prefix;
   command += ' ';
   command += Quoted(QUILMAR_BATCH_PROGRAM);
@@ -54,8 +54,8 @@ ProgramResult RunProgram(const ScratchFolder& scratch, const std::vector<std::st
   const int raw = std::system(command.c_str());
   ProgramResult result;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  result.out = ReadWholeFile(out);
-  result.err = ReadWholeFile(err);
+  result.out = BytesOf(out);
+  result.err = BytesOf(err);
   return result;
 }
 
@@ -66,7 +66,7 @@ struct PngSize {
 
 // The size from a PNG file's IHDR chunk; zero when the file is no PNG.
 PngSize PngSizeOf(const std::string& path) {
-  const std::string bytes = ReadWholeFile(path);
+  const std::string bytes = BytesOf(path);
   if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
       bytes.compare(12, 4, "IHDR") != 0) {
     return {};
@@ -80,7 +80,7 @@ PngSize PngSizeOf(const std::string& path) {
 }
 
 TEST(BatchProgram, HelpVersionAndBadOptions) {
-  ScratchFolder scratch;
+  ScratchDir scratch;
   ProgramResult r = RunProgram(scratch, {"--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("Exit status"), std::string::npos);
@@ -95,14 +95,14 @@ TEST(BatchProgram, HelpVersionAndBadOptions) {
 }
 
 TEST(BatchProgram, ExitStatusesOfRefusalsAndFileErrors) {
-  ScratchFolder scratch;
+  ScratchDir scratch;
   ProgramResult r = RunProgram(scratch, {ExamplePath("cylinder_100m.txt"), "--grid-name",
-                                         scratch.File("c.grd"), "--n1", "0"});
+                                         scratch.PathOf("c.grd"), "--n1", "0"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "Start number must be >= than 1\n");
   EXPECT_TRUE(r.out.empty());
 
-  r = RunProgram(scratch, {scratch.File("absent.txt")});
+  r = RunProgram(scratch, {scratch.PathOf("absent.txt")});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("cannot open the profile"), std::string::npos) << r.err;
 }
@@ -111,15 +111,15 @@ TEST(BatchProgram, ExitStatusesOfRefusalsAndFileErrors) {
 // system's reason. A FIFO without a writer would block any plain open for ever; the
 // `timeout` turns such a hang into a failure instead of a stuck test.
 TEST(BatchProgram, UnreadableProfileExitsOneAtOnceWithTheReason) {
-  ScratchFolder scratch;
-  const std::string fifo = scratch.File("profile.txt");
+  ScratchDir scratch;
+  const std::string fifo = scratch.PathOf("profile.txt");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const struct {
     std::string path;
     const char* reason;
   } cases[] = {{fifo, "not a regular file"},
-               {scratch.File("absent.txt"), "No such file or directory"},
-               {scratch.Path().string(), "Is a directory"}};
+               {scratch.PathOf("absent.txt"), "No such file or directory"},
+               {scratch.root().string(), "Is a directory"}};
   for (const auto& c : cases) {
     const auto start = std::chrono::steady_clock::now();
     const ProgramResult r = RunProgram(scratch, {c.path}, "timeout 10");
@@ -134,31 +134,31 @@ TEST(BatchProgram, UnreadableProfileExitsOneAtOnceWithTheReason) {
 }
 
 TEST(BatchProgram, DashReadsTheProfileFromStandardInput) {
-  ScratchFolder scratch;
+  ScratchDir scratch;
   const std::string profile = ExamplePath("sphere_100m.txt");
   const ProgramResult fromFile =
-      RunProgram(scratch, {profile, "--grid-name", scratch.File("f.grd"), "--n2", "30"});
+      RunProgram(scratch, {profile, "--grid-name", scratch.PathOf("f.grd"), "--n2", "30"});
   ASSERT_EQ(fromFile.status, 0) << fromFile.err;
   // Without a grid name the grids of standard input are named after it.
   const ProgramResult fromInput = RunProgram(scratch, {"-", "--n2", "30"},
-                                             "cd " + Quoted(scratch.Path().string()) + " &&",
+                                             "cd " + Quoted(scratch.root().string()) + " &&",
                                              profile);
   ASSERT_EQ(fromInput.status, 0) << fromInput.err;
   EXPECT_EQ(fromInput.out, fromFile.out);
   EXPECT_NE(fromInput.err.find("of standard input"), std::string::npos) << fromInput.err;
-  const std::string grid = ReadWholeFile(scratch.File("f_0075.grd"));
+  const std::string grid = BytesOf(scratch.PathOf("f_0075.grd"));
   EXPECT_FALSE(grid.empty());
-  EXPECT_EQ(ReadWholeFile(scratch.File("stdin_0075.grd")), grid);
+  EXPECT_EQ(BytesOf(scratch.PathOf("stdin_0075.grd")), grid);
 }
 
 // The pictures need Qt's fonts without a display: the tool chooses the offscreen platform
 // itself when none is set.
 TEST(BatchProgram, TableOnStandardOutputPicturesScaledAndTheSummaryOnStandardError) {
-  ScratchFolder scratch;
+  ScratchDir scratch;
   const ProgramResult r = RunProgram(
       scratch,
-      {ExamplePath("sphere_150m.txt"), "--h2", "400", "--grid-name", scratch.File("s.grd"),
-       "--save", "31", "--png", scratch.File("pics"), "--png-scale", "2"},
+      {ExamplePath("sphere_150m.txt"), "--h2", "400", "--grid-name", scratch.PathOf("s.grd"),
+       "--save", "31", "--png", scratch.PathOf("pics"), "--png-scale", "2"},
       "env -u QT_QPA_PLATFORM");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.rfind("n_star,gn_max,gn_max_depth_m,gn_max_x_m\n1,", 0), 0u);
@@ -168,53 +168,53 @@ TEST(BatchProgram, TableOnStandardOutputPicturesScaledAndTheSummaryOnStandardErr
   EXPECT_EQ(r.err.find('\r'), std::string::npos) << "no progress bar off a terminal";
   for (const char* name : {"profile.png", "gn_max.png", "depth.png", "section_0075.png",
                            "section_0031.png"}) {
-    const PngSize size = PngSizeOf(scratch.File(std::string("pics/") + name));
+    const PngSize size = PngSizeOf(scratch.PathOf(std::string("pics/") + name));
     EXPECT_EQ(size.width, 600u) << name;
     EXPECT_EQ(size.height, 400u) << name;
   }
-  EXPECT_TRUE(std::filesystem::exists(scratch.File("s_0075.grd")));
-  EXPECT_TRUE(std::filesystem::exists(scratch.File("s_0031.grd")));
+  EXPECT_TRUE(std::filesystem::exists(scratch.PathOf("s_0075.grd")));
+  EXPECT_TRUE(std::filesystem::exists(scratch.PathOf("s_0031.grd")));
 }
 
 // Measured FFT plans are made once per transform length and kept in the user's cache: a
 // second run plans from them, leaves them as they were and gives the same bits. Where no
 // cache can be kept the tool still runs, on estimated plans.
 TEST(BatchProgram, MeasuredPlansAreKeptInTheCacheAndRepeat) {
-  ScratchFolder scratch;
-  const std::string cache = scratch.File("cache");
+  ScratchDir scratch;
+  const std::string cache = scratch.PathOf("cache");
   const std::string wisdom = cache + "/quilmar-tng/fftw-wisdom";
   const auto run = [&](const std::string& gridName, const std::string& cacheHome) {
     return RunProgram(scratch,
-                      {ExamplePath("cylinder_100m.txt"), "--grid-name", scratch.File(gridName)},
+                      {ExamplePath("cylinder_100m.txt"), "--grid-name", scratch.PathOf(gridName)},
                       "env XDG_CACHE_HOME=" + Quoted(cacheHome));
   };
 
   const ProgramResult first = run("a.grd", cache);
   ASSERT_EQ(first.status, 0) << first.err;
-  const std::string stored = ReadWholeFile(wisdom);
+  const std::string stored = BytesOf(wisdom);
   EXPECT_NE(stored.find("fftw_wisdom"), std::string::npos) << "no wisdom in " << wisdom;
 
   const ProgramResult second = run("b.grd", cache);
   ASSERT_EQ(second.status, 0) << second.err;
-  EXPECT_EQ(ReadWholeFile(wisdom), stored);
+  EXPECT_EQ(BytesOf(wisdom), stored);
   EXPECT_EQ(second.out, first.out);
-  EXPECT_EQ(ReadWholeFile(scratch.File("b_0075.grd")), ReadWholeFile(scratch.File("a_0075.grd")));
+  EXPECT_EQ(BytesOf(scratch.PathOf("b_0075.grd")), BytesOf(scratch.PathOf("a_0075.grd")));
 
-  const std::string notAFolder = scratch.File("not-a-folder");
+  const std::string notAFolder = scratch.PathOf("not-a-folder");
   testing_support::WriteWholeFile(notAFolder, "x");
   const ProgramResult uncached = run("c.grd", notAFolder);
   ASSERT_EQ(uncached.status, 0) << uncached.err;
-  EXPECT_TRUE(std::filesystem::exists(scratch.File("c_0075.grd")));
+  EXPECT_TRUE(std::filesystem::exists(scratch.PathOf("c_0075.grd")));
 
   // No cache folder at all: estimated plans, and no lock or wisdom file left where the
   // tool ran.
-  const std::string workFolder = scratch.File("work");
+  const std::string workFolder = scratch.PathOf("work");
   std::filesystem::create_directories(workFolder);
   const ProgramResult homeless = RunProgram(
-      scratch, {ExamplePath("cylinder_100m.txt"), "--grid-name", scratch.File("d.grd")},
+      scratch, {ExamplePath("cylinder_100m.txt"), "--grid-name", scratch.PathOf("d.grd")},
       "cd " + Quoted(workFolder) + " && env -u HOME -u XDG_CACHE_HOME");
   ASSERT_EQ(homeless.status, 0) << homeless.err;
-  EXPECT_TRUE(std::filesystem::exists(scratch.File("d_0075.grd")));
+  EXPECT_TRUE(std::filesystem::exists(scratch.PathOf("d_0075.grd")));
   EXPECT_TRUE(std::filesystem::is_empty(workFolder));
 }
 
@@ -222,7 +222,7 @@ TEST(BatchProgram, MeasuredPlansAreKeptInTheCacheAndRepeat) {
 // for an example and for a measured profile. The SVG's texts show the axes in metres, the
 // colour bar and the marks.
 TEST(BatchProgram, FiguresInEveryFormatFromTheDrawingPart) {
-  ScratchFolder scratch;
+  ScratchDir scratch;
   struct Case {
     const char* format;
     std::string magic;
@@ -240,8 +240,8 @@ TEST(BatchProgram, FiguresInEveryFormatFromTheDrawingPart) {
        "clvf_geysers_sw_ne", {"--resample", "auto"}, "_section_0243", "source 1"}};
   for (const Profile& p : profiles) {
     for (const Case& c : cases) {
-      std::vector<std::string> arguments{p.path, "--grid-name", scratch.File("c.grd"),
-                                         "--figures", scratch.File(c.format), "--format",
+      std::vector<std::string> arguments{p.path, "--grid-name", scratch.PathOf("c.grd"),
+                                         "--figures", scratch.PathOf(c.format), "--format",
                                          c.format, "--dpi", "60", "-q"};
       arguments.insert(arguments.end(), p.extra.begin(), p.extra.end());
       const ProgramResult r = RunProgram(scratch, arguments);
@@ -249,8 +249,8 @@ TEST(BatchProgram, FiguresInEveryFormatFromTheDrawingPart) {
       EXPECT_EQ(r.err, "") << "Qt's own notes are not passed on";
       for (const std::string& name : {p.section, std::string("_gn_max"), std::string("_depth"),
                                       std::string("_profile")}) {
-        const std::string path = scratch.File(std::string(c.format) + "/" + p.stem + name + "." + c.format);
-        const std::string bytes = ReadWholeFile(path);
+        const std::string path = scratch.PathOf(std::string(c.format) + "/" + p.stem + name + "." + c.format);
+        const std::string bytes = BytesOf(path);
         EXPECT_EQ(bytes.rfind(c.magic, 0), 0u) << path;
         if (std::string(c.format) != "svg" || name != p.section) continue;
         for (const std::string& text : {std::string(">Distance (m)<"), std::string(">Depth (m)<"),
@@ -266,8 +266,8 @@ TEST(BatchProgram, FiguresInEveryFormatFromTheDrawingPart) {
 // took; an unresampled one shows the profile alone. Seen in the SVG: its legend's texts
 // and a dot (an SVG circle) per point and per legend sample.
 TEST(BatchProgram, AResampledProfilesFigureShowsTheStationsOverTheEvenProfile) {
-  ScratchFolder scratch;
-  testing_support::WriteWholeFile(scratch.File("uneven.txt"),
+  ScratchDir scratch;
+  testing_support::WriteWholeFile(scratch.PathOf("uneven.txt"),
                                   "0 1\n7 2\n30 3\n31 2.5\n60 1\n75 0\n100 0.5\n");
   struct Case {
     std::vector<std::string> extra;
@@ -275,13 +275,13 @@ TEST(BatchProgram, AResampledProfilesFigureShowsTheStationsOverTheEvenProfile) {
     std::size_t dots;
   } cases[] = {{{"--resample", "10"}, true, 7 + 11 + 2}, {{}, false, 7 + 1}};
   for (const Case& c : cases) {
-    std::vector<std::string> arguments{scratch.File("uneven.txt"), "--grid-name",
-                                       scratch.File("u.grd"), "--figures", scratch.File("f"),
+    std::vector<std::string> arguments{scratch.PathOf("uneven.txt"), "--grid-name",
+                                       scratch.PathOf("u.grd"), "--figures", scratch.PathOf("f"),
                                        "--format", "svg", "--dpi", "60", "-q"};
     arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
     const ProgramResult r = RunProgram(scratch, arguments);
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::string svg = ReadWholeFile(scratch.File("f/uneven_profile.svg"));
+    const std::string svg = BytesOf(scratch.PathOf("f/uneven_profile.svg"));
     EXPECT_EQ(svg.find("measured stations") != std::string::npos, c.stations);
     EXPECT_EQ(svg.find("resampled every 10 m") != std::string::npos, c.stations);
     std::size_t dots = 0;
@@ -295,15 +295,15 @@ TEST(BatchProgram, AResampledProfilesFigureShowsTheStationsOverTheEvenProfile) {
 // A run that draws nothing starts without Qt: the dynamic loader never opens its GUI
 // library. A run with pictures loads it through the drawing part.
 TEST(BatchProgram, OnlyARunThatDrawsLoadsQt) {
-  ScratchFolder scratch;
+  ScratchDir scratch;
   const std::vector<std::string> run{ExamplePath("sphere_100m.txt"), "--grid-name",
-                                     scratch.File("s.grd"), "-q"};
+                                     scratch.PathOf("s.grd"), "-q"};
   const ProgramResult plain = RunProgram(scratch, run, "env LD_DEBUG=files");
   ASSERT_EQ(plain.status, 0) << plain.err;
   EXPECT_NE(plain.err.find("libfftw3"), std::string::npos) << "LD_DEBUG gave no list";
   EXPECT_EQ(plain.err.find("libQt6"), std::string::npos);
   std::vector<std::string> drawing = run;
-  drawing.insert(drawing.end(), {"--png", scratch.File("pics")});
+  drawing.insert(drawing.end(), {"--png", scratch.PathOf("pics")});
   const ProgramResult pictures = RunProgram(scratch, drawing, "env LD_DEBUG=files");
   ASSERT_EQ(pictures.status, 0);
   EXPECT_NE(pictures.err.find("libquilmar-tng-drawing.so"), std::string::npos);

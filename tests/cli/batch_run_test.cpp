@@ -22,10 +22,10 @@ namespace quilmar {
 namespace {
 
 using testing_support::BatchResult;
+using testing_support::BytesOf;
 using testing_support::ExamplePath;
-using testing_support::ReadWholeFile;
 using testing_support::RunBatchCommand;
-using testing_support::ScratchFolder;
+using testing_support::ScratchDir;
 using testing_support::WriteWholeFile;
 
 struct TableRow {
@@ -63,9 +63,9 @@ double Number(const std::string& text) {
   return value;
 }
 
-std::set<std::string> FilesIn(const ScratchFolder& folder, const std::string& extension) {
+std::set<std::string> FilesIn(const ScratchDir& folder, const std::string& extension) {
   std::set<std::string> names;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path())) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.root())) {
     if (entry.path().extension() == extension) names.insert(entry.path().filename().string());
   }
   return names;
@@ -82,9 +82,9 @@ void WriteProfile(const std::string& path, int points, const std::function<doubl
 }
 
 TEST(BatchRun, TableGridsAndSummaryAgree) {
-  ScratchFolder scratch;
+  ScratchDir scratch;
   const BatchResult r = RunBatchCommand({ExamplePath("cylinder_100m.txt"), "--h2", "400",
-                                         "--grid-name", scratch.File("c.grd"), "--save", "46"});
+                                         "--grid-name", scratch.PathOf("c.grd"), "--save", "46"});
   ASSERT_EQ(r.status, kExitSuccess) << r.err;
   const std::vector<TableRow> rows = ParseTable(r.out);
   ASSERT_EQ(rows.size(), 100u);
@@ -98,7 +98,7 @@ TEST(BatchRun, TableGridsAndSummaryAgree) {
   for (const int32_t n : {75, 46}) {
     SurferGrid grid;
     std::string error;
-    const std::string name = scratch.File(n == 75 ? "c_0075.grd" : "c_0046.grd");
+    const std::string name = scratch.PathOf(n == 75 ? "c_0075.grd" : "c_0046.grd");
     ASSERT_TRUE(ReadSurferGrid(name, grid, error)) << error;
     EXPECT_EQ(grid.header.nx, 101);
     EXPECT_EQ(grid.header.ny, 41);
@@ -140,8 +140,8 @@ TEST(BatchRun, TableGridsAndSummaryAgree) {
 
 // With no parameter given the sweep runs on what "Load data" writes into the fields.
 TEST(BatchRun, DefaultsAreTheWindowsAfterLoad) {
-  ScratchFolder scratch;
-  const std::string profile = scratch.File("line.dat");
+  ScratchDir scratch;
+  const std::string profile = scratch.PathOf("line.dat");
   WriteProfile(profile, 250, [](int i) { return std::sin(i / 40.0) + 0.01 * i; });
   const BatchResult r = RunBatchCommand({profile, "--quiet"});
   ASSERT_EQ(r.status, kExitSuccess) << r.err;
@@ -155,7 +155,7 @@ TEST(BatchRun, DefaultsAreTheWindowsAfterLoad) {
   // -h2 = -498 m.
   SurferGrid grid;
   std::string error;
-  ASSERT_TRUE(ReadSurferGrid(scratch.File("line_0186.grd"), grid, error)) << error;
+  ASSERT_TRUE(ReadSurferGrid(scratch.PathOf("line_0186.grd"), grid, error)) << error;
   EXPECT_EQ(grid.header.ny, 51);
   EXPECT_EQ(grid.header.ylo, -500);
   EXPECT_EQ(FilesIn(scratch, ".grd"), std::set<std::string>{"line_0186.grd"});
@@ -171,16 +171,16 @@ struct RefusalCase {
 class BatchRefusals : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(BatchRefusals, ExitTwoWithTheWindowsTextAndNoOutput) {
-  ScratchFolder scratch;
+  ScratchDir scratch;
   std::vector<std::string> arguments{ExamplePath("cylinder_100m.txt"), "--grid-name",
-                                     scratch.File("c.grd"), "--csv", scratch.File("t.csv")};
+                                     scratch.PathOf("c.grd"), "--csv", scratch.PathOf("t.csv")};
   for (const std::string& o : GetParam().options) arguments.push_back(o);
   const BatchResult r = RunBatchCommand(arguments);
   EXPECT_EQ(r.status, kExitRefused);
   EXPECT_EQ(r.err, std::string(GetParam().message) + "\n");
   EXPECT_TRUE(r.out.empty());
   EXPECT_TRUE(FilesIn(scratch, ".grd").empty());
-  EXPECT_FALSE(std::filesystem::exists(scratch.File("t.csv")));
+  EXPECT_FALSE(std::filesystem::exists(scratch.PathOf("t.csv")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -205,34 +205,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RefusalCase>& tested) { return std::string(tested.param.name); });
 
 TEST(BatchRun, FileErrorsExitOne) {
-  ScratchFolder scratch;
+  ScratchDir scratch;
   const std::string example = ExamplePath("cylinder_100m.txt");
 
-  BatchResult r = RunBatchCommand({scratch.File("missing.txt")});
+  BatchResult r = RunBatchCommand({scratch.PathOf("missing.txt")});
   EXPECT_EQ(r.status, kExitFileError);
-  EXPECT_NE(r.err.find("cannot open the profile " + scratch.File("missing.txt")),
+  EXPECT_NE(r.err.find("cannot open the profile " + scratch.PathOf("missing.txt")),
             std::string::npos)
       << r.err;
 
-  WriteWholeFile(scratch.File("words.txt"), "X CBA\n/ nothing here\n");
-  r = RunBatchCommand({scratch.File("words.txt")});
+  WriteWholeFile(scratch.PathOf("words.txt"), "X CBA\n/ nothing here\n");
+  r = RunBatchCommand({scratch.PathOf("words.txt")});
   EXPECT_EQ(r.status, kExitFileError);
   EXPECT_NE(r.err.find("no data line in"), std::string::npos) << r.err;
 
-  WriteProfile(scratch.File("big.txt"), 10001, [](int) { return 1.0; });
-  r = RunBatchCommand({scratch.File("big.txt")});
+  WriteProfile(scratch.PathOf("big.txt"), 10001, [](int) { return 1.0; });
+  r = RunBatchCommand({scratch.PathOf("big.txt")});
   EXPECT_EQ(r.status, kExitFileError);
   EXPECT_EQ(r.err, "Error - Number of input point is greater then 10000\n");
 
-  const std::string lostGrid = scratch.File("no/such/folder/c.grd");
+  const std::string lostGrid = scratch.PathOf("no/such/folder/c.grd");
   r = RunBatchCommand({example, "--grid-name", lostGrid, "--quiet"});
   EXPECT_EQ(r.status, kExitFileError);
-  EXPECT_NE(r.err.find("Error by opening %s file: " + scratch.File("no/such/folder/c_0075.grd")),
+  EXPECT_NE(r.err.find("Error by opening %s file: " + scratch.PathOf("no/such/folder/c_0075.grd")),
             std::string::npos)
       << r.err;
 
-  r = RunBatchCommand({example, "--grid-name", scratch.File("c.grd"), "--csv",
-                       scratch.File("no/such/t.csv")});
+  r = RunBatchCommand({example, "--grid-name", scratch.PathOf("c.grd"), "--csv",
+                       scratch.PathOf("no/such/t.csv")});
   EXPECT_EQ(r.status, kExitFileError);
   EXPECT_NE(r.err.find("cannot write the table: "), std::string::npos) << r.err;
   EXPECT_TRUE(FilesIn(scratch, ".grd").empty());  // refused before any grid was saved
@@ -253,10 +253,10 @@ class EarlyRefusals : public testing::TestWithParam<EarlyRefusalCase> {};
 
 TEST_P(EarlyRefusals, BeforeTheSweepWithNothingSaved) {
   const EarlyRefusalCase& c = GetParam();
-  ScratchFolder scratch;
+  ScratchDir scratch;
   const auto inScratch = [&scratch](std::string text) {
     for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@')) {
-      text.replace(at, 1, scratch.Path().string());
+      text.replace(at, 1, scratch.root().string());
     }
     return text;
   };
@@ -296,70 +296,70 @@ INSTANTIATE_TEST_SUITE_P(
 // Regression: the table was written before the grids, so a grid save that failed left a
 // new table beside the old grids. Now it comes last, and stays as it was.
 TEST(BatchRun, TableIsWrittenAfterTheGridsAndKeptWhenOneFails) {
-  ScratchFolder scratch;
-  const std::string table = scratch.File("t.csv");
+  ScratchDir scratch;
+  const std::string table = scratch.PathOf("t.csv");
   WriteWholeFile(table, "the table of the grids saved before\n");
   // A folder where a later grid of --all-grids goes: the first grid's folder passes the
   // check before the sweep, this one fails when its turn comes.
-  std::filesystem::create_directory(scratch.File("c_0050.grd"));
+  std::filesystem::create_directory(scratch.PathOf("c_0050.grd"));
   const BatchResult r = RunBatchCommand({ExamplePath("cylinder_100m.txt"), "--grid-name",
-                                         scratch.File("c.grd"), "--all-grids", "--csv", table});
+                                         scratch.PathOf("c.grd"), "--all-grids", "--csv", table});
   EXPECT_EQ(r.status, kExitFileError) << r.err;
-  EXPECT_NE(r.err.find("Error by opening %s file: " + scratch.File("c_0050.grd")),
+  EXPECT_NE(r.err.find("Error by opening %s file: " + scratch.PathOf("c_0050.grd")),
             std::string::npos)
       << r.err;
-  EXPECT_EQ(ReadWholeFile(table), "the table of the grids saved before\n");
+  EXPECT_EQ(BytesOf(table), "the table of the grids saved before\n");
 }
 
 // Regression: a table name of 245 to 255 bytes failed ("File name too long"), as the
 // temporary name beside it passed the limit.
 TEST(BatchRun, TableUnderANameOfTheLongestLegalLength) {
-  ScratchFolder scratch;
-  const std::string table = scratch.File(std::string(251, 't') + ".csv");
+  ScratchDir scratch;
+  const std::string table = scratch.PathOf(std::string(251, 't') + ".csv");
   const BatchResult r = RunBatchCommand({ExamplePath("cylinder_100m.txt"), "--grid-name",
-                                         scratch.File("c.grd"), "--csv", table});
+                                         scratch.PathOf("c.grd"), "--csv", table});
   EXPECT_EQ(r.status, kExitSuccess) << r.err;
-  EXPECT_NE(ReadWholeFile(table).find("n_star"), std::string::npos);
+  EXPECT_NE(BytesOf(table).find("n_star"), std::string::npos);
 }
 
 TEST(BatchRun, CsvFileHoldsWhatStandardOutputWouldAndReplacesAnOldOne) {
-  ScratchFolder scratch;
+  ScratchDir scratch;
   const std::string example = ExamplePath("sphere_100m.txt");
-  const std::string grid = scratch.File("s.grd");
+  const std::string grid = scratch.PathOf("s.grd");
   const BatchResult toStdout = RunBatchCommand({example, "--grid-name", grid});
   ASSERT_EQ(toStdout.status, kExitSuccess);
 
-  const std::string table = scratch.File("t.csv");
+  const std::string table = scratch.PathOf("t.csv");
   WriteWholeFile(table, "an older and much longer table that must go entirely\n");
   const BatchResult toFile = RunBatchCommand({example, "--grid-name", grid, "--csv", table});
   ASSERT_EQ(toFile.status, kExitSuccess) << toFile.err;
   EXPECT_TRUE(toFile.out.empty());
-  EXPECT_EQ(ReadWholeFile(table), toStdout.out);
+  EXPECT_EQ(BytesOf(table), toStdout.out);
   EXPECT_FALSE(std::filesystem::exists(table + ".part"));
 }
 
 // Regression: the table went to a fixed ".part" name renamed over the target, so a link
 // named by --csv became a plain file and the file it named kept the old table.
 TEST(BatchRun, CsvThroughALinkReplacesTheLinkedFileAndKeepsTheLink) {
-  ScratchFolder scratch;
-  const std::string table = scratch.File("t.csv");
-  const std::string link = scratch.File("latest.csv");
+  ScratchDir scratch;
+  const std::string table = scratch.PathOf("t.csv");
+  const std::string link = scratch.PathOf("latest.csv");
   WriteWholeFile(table, "old table\n");
   std::filesystem::create_symlink(table, link);
 
   const BatchResult r = RunBatchCommand(
-      {ExamplePath("sphere_100m.txt"), "--grid-name", scratch.File("s.grd"), "--csv", link});
+      {ExamplePath("sphere_100m.txt"), "--grid-name", scratch.PathOf("s.grd"), "--csv", link});
   ASSERT_EQ(r.status, kExitSuccess) << r.err;
   EXPECT_TRUE(std::filesystem::is_symlink(link));
-  EXPECT_EQ(ReadWholeFile(table).rfind("n_star,gn_max,gn_max_depth_m,gn_max_x_m\n", 0), 0u);
+  EXPECT_EQ(BytesOf(table).rfind("n_star,gn_max,gn_max_depth_m,gn_max_x_m\n", 0), 0u);
 }
 
 // N* = 1, 11, ..., 91 are swept, NCurrent = floor(0.75 * 101 / 10) * 10 = 70 is not.
 TEST(BatchRun, AllGridsSavesEverySweptSectionAndNCurrentOnce) {
-  ScratchFolder scratch;
+  ScratchDir scratch;
   const BatchResult r =
       RunBatchCommand({ExamplePath("cylinder_150m.txt"), "--step", "10", "--grid-name",
-                       scratch.File("g.grd"), "--all-grids", "--save", "11", "--save", "11"});
+                       scratch.PathOf("g.grd"), "--all-grids", "--save", "11", "--save", "11"});
   ASSERT_EQ(r.status, kExitSuccess) << r.err;
   std::set<std::string> expected{"g_0070.grd"};
   for (int n = 1; n <= 91; n += 10) expected.insert("g_00" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".grd");
@@ -367,16 +367,16 @@ TEST(BatchRun, AllGridsSavesEverySweptSectionAndNCurrentOnce) {
 }
 
 TEST(BatchRun, ThreadCountDoesNotChangeTheTable) {
-  ScratchFolder scratch;
+  ScratchDir scratch;
   const std::string example = ExamplePath("two_cylinders_100m.txt");
   const BatchResult one =
-      RunBatchCommand({example, "--h2", "400", "--grid-name", scratch.File("a.grd"), "--threads", "1"});
+      RunBatchCommand({example, "--h2", "400", "--grid-name", scratch.PathOf("a.grd"), "--threads", "1"});
   const BatchResult many =
-      RunBatchCommand({example, "--h2", "400", "--grid-name", scratch.File("b.grd"), "--threads", "4"});
+      RunBatchCommand({example, "--h2", "400", "--grid-name", scratch.PathOf("b.grd"), "--threads", "4"});
   ASSERT_EQ(one.status, kExitSuccess);
   ASSERT_EQ(many.status, kExitSuccess);
   EXPECT_EQ(one.out, many.out);
-  EXPECT_EQ(ReadWholeFile(scratch.File("a_0075.grd")), ReadWholeFile(scratch.File("b_0075.grd")));
+  EXPECT_EQ(BytesOf(scratch.PathOf("a_0075.grd")), BytesOf(scratch.PathOf("b_0075.grd")));
 }
 
 struct RecordedPicture {
@@ -389,7 +389,7 @@ struct RecordedPicture {
 };
 
 TEST(BatchRun, PicturesOfTheChartsAndOfEverySavedSection) {
-  ScratchFolder scratch;
+  ScratchDir scratch;
   std::vector<RecordedPicture> pictures;
   const PictureWriter record = [&](const Canvas& canvas, const std::string& path, int scale,
                                    std::string&) {
@@ -397,14 +397,14 @@ TEST(BatchRun, PicturesOfTheChartsAndOfEverySavedSection) {
     for (int y = 1; y < canvas.Height() - 1; ++y) {
       for (int x = 1; x < canvas.Width() - 1; ++x) ink = ink || canvas.Pixel(x, y) != kWhite;
     }
-    EXPECT_EQ(std::filesystem::path(path).parent_path(), scratch.Path() / "pics");
+    EXPECT_EQ(std::filesystem::path(path).parent_path(), scratch.root() / "pics");
     pictures.push_back({std::filesystem::path(path).filename().string(), canvas.Width(),
                         canvas.Height(), scale, canvas.Pixel(0, 0), ink});
     return true;
   };
   const BatchResult r = RunBatchCommand(
-      {ExamplePath("cylinder_100m.txt"), "--h2", "400", "--grid-name", scratch.File("c.grd"),
-       "--save", "46", "--png", scratch.File("pics"), "--png-scale", "3"},
+      {ExamplePath("cylinder_100m.txt"), "--h2", "400", "--grid-name", scratch.PathOf("c.grd"),
+       "--save", "46", "--png", scratch.PathOf("pics"), "--png-scale", "3"},
       false, record);
   ASSERT_EQ(r.status, kExitSuccess) << r.err;
   ASSERT_EQ(pictures.size(), 5u);
@@ -418,30 +418,30 @@ TEST(BatchRun, PicturesOfTheChartsAndOfEverySavedSection) {
     EXPECT_EQ(pictures[i].corner, kBlack) << names[i] << ": the blanked panel's frame";
     EXPECT_TRUE(pictures[i].inkInside) << names[i];
   }
-  EXPECT_TRUE(std::filesystem::is_directory(scratch.File("pics")));
+  EXPECT_TRUE(std::filesystem::is_directory(scratch.PathOf("pics")));
 }
 
 TEST(BatchRun, AFailedPictureExitsOne) {
-  ScratchFolder scratch;
+  ScratchDir scratch;
   const PictureWriter fail = [](const Canvas&, const std::string&, int, std::string& error) {
     error = "disk full";
     return false;
   };
   const BatchResult r =
-      RunBatchCommand({ExamplePath("cylinder_100m.txt"), "--grid-name", scratch.File("c.grd"),
-                       "--png", scratch.File("pics")},
+      RunBatchCommand({ExamplePath("cylinder_100m.txt"), "--grid-name", scratch.PathOf("c.grd"),
+                       "--png", scratch.PathOf("pics")},
                       false, fail);
   EXPECT_EQ(r.status, kExitFileError);
-  EXPECT_NE(r.err.find("cannot write the picture " + scratch.File("pics/profile.png") +
+  EXPECT_NE(r.err.find("cannot write the picture " + scratch.PathOf("pics/profile.png") +
                        ": disk full"),
             std::string::npos)
       << r.err;
 }
 
 TEST(BatchRun, ProgressBarOnlyOnATerminalAndNotWhenQuiet) {
-  ScratchFolder scratch;
+  ScratchDir scratch;
   const std::vector<std::string> base{ExamplePath("cylinder_100m.txt"), "--grid-name",
-                                      scratch.File("c.grd")};
+                                      scratch.PathOf("c.grd")};
   const BatchResult terminal = RunBatchCommand(base, true);
   ASSERT_EQ(terminal.status, kExitSuccess);
   const std::size_t bar = terminal.err.find("\r[####################]  100/100 N*");
@@ -456,9 +456,9 @@ TEST(BatchRun, ProgressBarOnlyOnATerminalAndNotWhenQuiet) {
 
 // A straight line has no anomaly once its trend is gone: every section is blank.
 TEST(BatchRun, LinearProfileGivesBlankSectionsAndNoMaximum) {
-  ScratchFolder scratch;
-  WriteProfile(scratch.File("ramp.txt"), 101, [](int i) { return 0.5 * (i - 1); });
-  const BatchResult r = RunBatchCommand({scratch.File("ramp.txt")});
+  ScratchDir scratch;
+  WriteProfile(scratch.PathOf("ramp.txt"), 101, [](int i) { return 0.5 * (i - 1); });
+  const BatchResult r = RunBatchCommand({scratch.PathOf("ramp.txt")});
   ASSERT_EQ(r.status, kExitSuccess) << r.err;
   for (const TableRow& row : ParseTable(r.out)) {
     EXPECT_EQ(row.gnMax, "") << row.nStar;
@@ -471,27 +471,27 @@ TEST(BatchRun, LinearProfileGivesBlankSectionsAndNoMaximum) {
   EXPECT_NE(r.err.find("\nsources: none found"), std::string::npos) << r.err;
   SurferGrid grid;
   std::string error;
-  ASSERT_TRUE(ReadSurferGrid(scratch.File("ramp_0075.grd"), grid, error)) << error;
+  ASSERT_TRUE(ReadSurferGrid(scratch.PathOf("ramp_0075.grd"), grid, error)) << error;
   EXPECT_EQ(grid.header.zlo, 1e38);
   EXPECT_EQ(grid.header.zhi, -1e38);
 }
 
 // Other columns and a comma as decimal mark read as the plain two-column file does.
 TEST(BatchRun, ColumnLettersAndCommaDecimalsReadTheSamePoints) {
-  ScratchFolder scratch;
+  ScratchDir scratch;
   const auto bump = [](int i) { return 1.0 / (1.0 + (i - 40) * (i - 40) / 50.0); };
-  WriteProfile(scratch.File("plain.txt"), 60, bump);
-  WriteProfile(scratch.File("wide.txt"), 60, bump, "7 ", "\t");
-  std::string comma = ReadWholeFile(scratch.File("plain.txt"));
+  WriteProfile(scratch.PathOf("plain.txt"), 60, bump);
+  WriteProfile(scratch.PathOf("wide.txt"), 60, bump, "7 ", "\t");
+  std::string comma = BytesOf(scratch.PathOf("plain.txt"));
   for (char& c : comma) {
     if (c == '.') c = ',';
   }
-  WriteWholeFile(scratch.File("comma.txt"), "X CBA\n" + comma);
+  WriteWholeFile(scratch.PathOf("comma.txt"), "X CBA\n" + comma);
 
-  const BatchResult plain = RunBatchCommand({scratch.File("plain.txt")});
+  const BatchResult plain = RunBatchCommand({scratch.PathOf("plain.txt")});
   const BatchResult wide =
-      RunBatchCommand({scratch.File("wide.txt"), "--cba-column", "C"});
-  const BatchResult commas = RunBatchCommand({scratch.File("comma.txt")});
+      RunBatchCommand({scratch.PathOf("wide.txt"), "--cba-column", "C"});
+  const BatchResult commas = RunBatchCommand({scratch.PathOf("comma.txt")});
   ASSERT_EQ(plain.status, kExitSuccess) << plain.err;
   EXPECT_EQ(wide.out, plain.out) << wide.err;
   EXPECT_EQ(commas.out, plain.out) << commas.err;

@@ -23,10 +23,10 @@ namespace quilmar {
 namespace {
 
 using testing_support::BatchResult;
+using testing_support::BytesOf;
 using testing_support::ExamplePath;
-using testing_support::ReadWholeFile;
 using testing_support::RunBatchCommand;
-using testing_support::ScratchFolder;
+using testing_support::ScratchDir;
 using testing_support::WriteWholeFile;
 
 const char* const kExamples[] = {"cylinder_50m.txt",   "cylinder_100m.txt",       "cylinder_150m.txt",
@@ -64,17 +64,17 @@ std::string RealProfilePath(const char* name) {
 }
 
 TEST(BatchSurvey, NineExamplesTheMeasuredProfilesAndTwoBrokenFilesGiveOneLineEachAndExitOne) {
-  ScratchFolder scratch;
-  WriteWholeFile(scratch.File("empty.txt"), "no numbers here\n");
+  ScratchDir scratch;
+  WriteWholeFile(scratch.PathOf("empty.txt"), "no numbers here\n");
   std::string list = "# the survey\n\n";
   for (const char* name : kExamples) list += ExamplePath(name) + "\n";
   for (const auto& [name, points] : kRealProfiles) list += RealProfilePath(name) + "\n";
   list += "empty.txt\r\n";    // relative to the list's folder; a CRLF line end
   list += "missing.txt\n";
-  WriteWholeFile(scratch.File("list.txt"), list);
+  WriteWholeFile(scratch.PathOf("list.txt"), list);
 
-  const BatchResult r = RunBatchCommand({"--list", scratch.File("list.txt"), "--out-dir",
-                                         scratch.File("out"), "--threads", "4"});
+  const BatchResult r = RunBatchCommand({"--list", scratch.PathOf("list.txt"), "--out-dir",
+                                         scratch.PathOf("out"), "--threads", "4"});
   EXPECT_EQ(r.status, kExitFileError) << r.err;
   const auto lines = SurveyLines(r.out);
   ASSERT_EQ(lines.size(), 15u) << r.out;
@@ -84,8 +84,8 @@ TEST(BatchSurvey, NineExamplesTheMeasuredProfilesAndTwoBrokenFilesGiveOneLineEac
     EXPECT_EQ(lines[i].at("points"), "101");
     EXPECT_EQ(lines[i].at("spacing_median_m"), "10");
     const std::string stem = std::filesystem::path(kExamples[i]).stem().string();
-    EXPECT_TRUE(std::filesystem::exists(scratch.File("out/" + stem + ".csv"))) << stem;
-    EXPECT_TRUE(std::filesystem::exists(scratch.File("out/" + stem + "_0075.grd"))) << stem;
+    EXPECT_TRUE(std::filesystem::exists(scratch.PathOf("out/" + stem + ".csv"))) << stem;
+    EXPECT_TRUE(std::filesystem::exists(scratch.PathOf("out/" + stem + "_0075.grd"))) << stem;
   }
   // The single cylinders lie under x = 500 m.
   EXPECT_EQ(lines[2].at("x_m"), "500");
@@ -98,13 +98,13 @@ TEST(BatchSurvey, NineExamplesTheMeasuredProfilesAndTwoBrokenFilesGiveOneLineEac
     EXPECT_EQ(line.at("points"), kRealProfiles[i].second);
     EXPECT_EQ(line.at("uneven"), "true");
   }
-  EXPECT_EQ(lines[13].at("file"), scratch.File("empty.txt"));
+  EXPECT_EQ(lines[13].at("file"), scratch.PathOf("empty.txt"));
   EXPECT_EQ(lines[13].at("status"), "1");
   EXPECT_NE(lines[13].at("error").find("no data line"), std::string::npos);
   EXPECT_EQ(lines[14].at("status"), "1");
   EXPECT_NE(lines[14].at("error").find("cannot open the profile"), std::string::npos);
   // Each failure is named on standard error with its file, and the count at the end.
-  EXPECT_NE(r.err.find(scratch.File("missing.txt") + ": quilmar-tng-batch: cannot open"),
+  EXPECT_NE(r.err.find(scratch.PathOf("missing.txt") + ": quilmar-tng-batch: cannot open"),
             std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("survey of 15 profiles: 13 done, 2 failed"), std::string::npos);
@@ -112,36 +112,36 @@ TEST(BatchSurvey, NineExamplesTheMeasuredProfilesAndTwoBrokenFilesGiveOneLineEac
 
 // A profile's table in a survey is the table the same profile gives alone.
 TEST(BatchSurvey, EachProfilesTableIsTheOneItGivesAlone) {
-  ScratchFolder scratch;
+  ScratchDir scratch;
   const BatchResult survey =
       RunBatchCommand({ExamplePath("sphere_100m.txt"), ExamplePath("cylinder_100m.txt"),
-                       "--out-dir", scratch.File("out"), "--csv", scratch.File("survey.csv")});
+                       "--out-dir", scratch.PathOf("out"), "--csv", scratch.PathOf("survey.csv")});
   ASSERT_EQ(survey.status, kExitSuccess) << survey.err;
   EXPECT_EQ(survey.out, "");
-  EXPECT_EQ(SurveyLines(ReadWholeFile(scratch.File("survey.csv"))).size(), 2u);
+  EXPECT_EQ(SurveyLines(BytesOf(scratch.PathOf("survey.csv"))).size(), 2u);
   const BatchResult alone =
-      RunBatchCommand({ExamplePath("cylinder_100m.txt"), "--grid-name", scratch.File("c.grd")});
+      RunBatchCommand({ExamplePath("cylinder_100m.txt"), "--grid-name", scratch.PathOf("c.grd")});
   ASSERT_EQ(alone.status, kExitSuccess);
-  EXPECT_EQ(ReadWholeFile(scratch.File("out/cylinder_100m.csv")), alone.out);
+  EXPECT_EQ(BytesOf(scratch.PathOf("out/cylinder_100m.csv")), alone.out);
 }
 
 // A profile of many points gets every thread, whatever its file's size, and counted
 // after resampling; small ones run side by side on one thread each. Each is seen in the
 // sweep's line of a verbose run.
 TEST(BatchSurvey, ProfilesOfManyPointsAsReadOrResampledRunOnEveryThread) {
-  ScratchFolder scratch;
+  ScratchDir scratch;
   std::string dense;  // 2500 points in short lines: a small file
   for (int i = 0; i < 2500; ++i) dense += std::to_string(i) + " " + std::to_string(i % 7) + "\n";
-  WriteWholeFile(scratch.File("dense.txt"), dense);
+  WriteWholeFile(scratch.PathOf("dense.txt"), dense);
   struct Case {
     std::vector<std::string> profiles;
     std::vector<std::string> extra;
     std::vector<std::string> threads;  // per profile, as the sweep's line says
   };
   const std::vector<std::string> fast{"--n2", "100", "--step", "50", "--h2", "20", "--threads",
-                                      "4", "-v", "--out-dir", scratch.File("out")};
+                                      "4", "-v", "--out-dir", scratch.PathOf("out")};
   for (const Case& c :
-       {Case{{scratch.File("dense.txt"), ExamplePath("cylinder_100m.txt")}, {}, {"4", "1"}},
+       {Case{{scratch.PathOf("dense.txt"), ExamplePath("cylinder_100m.txt")}, {}, {"4", "1"}},
         Case{{ExamplePath("cylinder_100m.txt"), ExamplePath("sphere_100m.txt")},
              {"--resample", "0.4"},  // 2501 points each
              {"4", "4"}}}) {
@@ -165,14 +165,14 @@ TEST(BatchSurvey, ProfilesOfManyPointsAsReadOrResampledRunOnEveryThread) {
 // after that read (here, while the smaller profile writes its first picture) reaches none
 // of its outputs, which are those the original gives alone.
 TEST(BatchSurvey, AProfileRunOnEveryThreadIsReadOnce) {
-  ScratchFolder scratch;
+  ScratchDir scratch;
   std::string dense;
   for (int i = 0; i < 2500; ++i) dense += std::to_string(i) + " " + std::to_string(i % 7) + "\n";
-  WriteWholeFile(scratch.File("large.txt"), dense);
-  WriteWholeFile(scratch.File("original.txt"), dense);
+  WriteWholeFile(scratch.PathOf("large.txt"), dense);
+  WriteWholeFile(scratch.PathOf("original.txt"), dense);
   const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   ASSERT_GE(watch, 0);
-  ASSERT_GE(::inotify_add_watch(watch, scratch.File("large.txt").c_str(), IN_CLOSE_NOWRITE), 0);
+  ASSERT_GE(::inotify_add_watch(watch, scratch.PathOf("large.txt").c_str(), IN_CLOSE_NOWRITE), 0);
   bool replaced = false;
   const PictureWriter replaceAfterTheRead = [&](const Canvas&, const std::string& path, int,
                                                 std::string&) {
@@ -181,13 +181,15 @@ TEST(BatchSurvey, AProfileRunOnEveryThreadIsReadOnce) {
     EXPECT_EQ(::poll(&closed, 1, 20000), 1) << "the large profile was never read";
     std::string small;
     for (int i = 0; i < 300; ++i) small += std::to_string(i) + " 1\n";
-    WriteWholeFile(scratch.File("large.txt"), small);
+    WriteWholeFile(scratch.PathOf("large.txt"), small);
     replaced = true;
     return true;
   };
   const std::vector<std::string> fast{"--n2", "100", "--step", "50", "--h2", "20", "--threads", "2"};
-  std::vector<std::string> arguments{scratch.File("large.txt"), ExamplePath("cylinder_100m.txt"),
-                                     "--out-dir", scratch.File("out"), "--png", scratch.File("png")};
+  std::vector<std::string> arguments{scratch.PathOf("large.txt"),
+                                     ExamplePath("cylinder_100m.txt"),
+                                     "--out-dir", scratch.PathOf("out"),
+                                     "--png", scratch.PathOf("png")};
   arguments.insert(arguments.end(), fast.begin(), fast.end());
   const BatchResult survey = RunBatchCommand(arguments, false, replaceAfterTheRead);
   ::close(watch);
@@ -197,17 +199,18 @@ TEST(BatchSurvey, AProfileRunOnEveryThreadIsReadOnce) {
   ASSERT_EQ(lines.size(), 2u) << survey.out;
   EXPECT_EQ(lines[0].at("points"), "2500");
 
-  arguments = {scratch.File("original.txt"), "--grid-name", scratch.File("alone.grd")};
+  arguments = {scratch.PathOf("original.txt"), "--grid-name", scratch.PathOf("alone.grd")};
   arguments.insert(arguments.end(), fast.begin(), fast.end());
   const BatchResult alone = RunBatchCommand(arguments);
   ASSERT_EQ(alone.status, kExitSuccess) << alone.err;
-  EXPECT_EQ(ReadWholeFile(scratch.File("out/large.csv")), alone.out);
+  EXPECT_EQ(BytesOf(scratch.PathOf("out/large.csv")), alone.out);
 }
 
 TEST(BatchSurvey, NamesThatASurveyCannotUseAreRefused) {
-  ScratchFolder scratch;
-  std::filesystem::create_directories(scratch.File("other"));
-  std::filesystem::copy_file(ExamplePath("sphere_100m.txt"), scratch.File("other/sphere_100m.txt"));
+  ScratchDir scratch;
+  std::filesystem::create_directories(scratch.PathOf("other"));
+  std::filesystem::copy_file(ExamplePath("sphere_100m.txt"),
+                             scratch.PathOf("other/sphere_100m.txt"));
   struct Case {
     std::vector<std::string> arguments;
     std::string said;
@@ -216,25 +219,25 @@ TEST(BatchSurvey, NamesThatASurveyCannotUseAreRefused) {
        "--grid-name names one profile's grids"},
       {{ExamplePath("sphere_100m.txt"), ExamplePath("sphere_150m.txt"), "--netcdf", "s.nc"},
        "--netcdf auto"},
-      {{ExamplePath("sphere_100m.txt"), scratch.File("other/sphere_100m.txt"), "--out-dir",
-        scratch.File("out")},
+      {{ExamplePath("sphere_100m.txt"), scratch.PathOf("other/sphere_100m.txt"), "--out-dir",
+        scratch.PathOf("out")},
        "would write files of the same name"},
   };
   for (const Case& c : cases) {
     const BatchResult r = RunBatchCommand(c.arguments);
     EXPECT_EQ(r.status, kExitRefused) << c.said;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
-    EXPECT_FALSE(std::filesystem::exists(scratch.File("out"))) << c.said;
+    EXPECT_FALSE(std::filesystem::exists(scratch.PathOf("out"))) << c.said;
   }
-  const BatchResult noList = RunBatchCommand({"--list", scratch.File("nothing.txt")});
+  const BatchResult noList = RunBatchCommand({"--list", scratch.PathOf("nothing.txt")});
   EXPECT_EQ(noList.status, kExitFileError);
   EXPECT_NE(noList.err.find("cannot open the list"), std::string::npos);
 }
 
 TEST(BatchVerbosity, QuietSaysOnlyErrorsAndVerboseNamesEveryFileWritten) {
-  ScratchFolder scratch;
+  ScratchDir scratch;
   const std::vector<std::string> base{ExamplePath("cylinder_100m.txt"), "--grid-name",
-                                      scratch.File("c.grd"), "--csv", scratch.File("t.csv")};
+                                      scratch.PathOf("c.grd"), "--csv", scratch.PathOf("t.csv")};
   std::vector<std::string> quiet = base;
   quiet.push_back("-q");
   const BatchResult silent = RunBatchCommand(quiet, true);
@@ -254,8 +257,8 @@ TEST(BatchVerbosity, QuietSaysOnlyErrorsAndVerboseNamesEveryFileWritten) {
   for (const std::string& said :
        {"quilmar-tng-batch: read 101 points from 104 lines of " + ExamplePath("cylinder_100m.txt"),
         std::string("spacing: median gap 10 m"),
-        std::string("swept N* = 1 to 100 by 1"), "wrote " + scratch.File("t.csv"),
-        "wrote " + scratch.File("c_0075.grd"), std::string("summary: ")}) {
+        std::string("swept N* = 1 to 100 by 1"), "wrote " + scratch.PathOf("t.csv"),
+        "wrote " + scratch.PathOf("c_0075.grd"), std::string("summary: ")}) {
     EXPECT_NE(told.err.find(said), std::string::npos) << said << "\n" << told.err;
   }
 }
@@ -263,9 +266,9 @@ TEST(BatchVerbosity, QuietSaysOnlyErrorsAndVerboseNamesEveryFileWritten) {
 // Each new output that cannot be written ends the run with status 1, names the file, and
 // leaves nothing half-written behind.
 TEST(BatchOutputs, AnOutputThatCannotBeWrittenExitsOneAndLeavesNoFile) {
-  ScratchFolder scratch;
-  WriteWholeFile(scratch.File("plain-file"), "x");
-  const std::string missing = scratch.File("no/such/folder/");
+  ScratchDir scratch;
+  WriteWholeFile(scratch.PathOf("plain-file"), "x");
+  const std::string missing = scratch.PathOf("no/such/folder/");
   struct Case {
     std::vector<std::string> options;
     std::string said;
@@ -273,13 +276,13 @@ TEST(BatchOutputs, AnOutputThatCannotBeWrittenExitsOneAndLeavesNoFile) {
   } cases[] = {
       {{"--json", missing + "run.json"}, "cannot write the JSON document", missing + "run.json"},
       {{"--netcdf", missing + "c.nc"}, "cannot write the netCDF file", missing + "c.nc"},
-      {{"--figures", scratch.File("plain-file") + "/figs"}, "cannot create the folder", ""},
+      {{"--figures", scratch.PathOf("plain-file") + "/figs"}, "cannot create the folder", ""},
       // In process there is no drawing part: figures cannot be drawn.
-      {{"--figures", scratch.File("figs")}, "cannot write the figure", ""},
+      {{"--figures", scratch.PathOf("figs")}, "cannot write the figure", ""},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments{ExamplePath("sphere_100m.txt"), "--grid-name",
-                                       scratch.File("s.grd"), "-q"};
+                                       scratch.PathOf("s.grd"), "-q"};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     const BatchResult r = RunBatchCommand(arguments);
     EXPECT_EQ(r.status, kExitFileError) << c.said;
@@ -290,12 +293,12 @@ TEST(BatchOutputs, AnOutputThatCannotBeWrittenExitsOneAndLeavesNoFile) {
   }
   // A run that fails while its netCDF file is being written (here: the grid beside it
   // cannot be saved) abandons it: an older file of that name stays as it was.
-  WriteWholeFile(scratch.File("old.nc"), "old");
+  WriteWholeFile(scratch.PathOf("old.nc"), "old");
   const BatchResult failed = RunBatchCommand({ExamplePath("sphere_100m.txt"), "--grid-name",
-                                              scratch.File("other/s.grd"), "-q", "--netcdf",
-                                              scratch.File("old.nc")});
+                                              scratch.PathOf("other/s.grd"), "-q", "--netcdf",
+                                              scratch.PathOf("old.nc")});
   EXPECT_EQ(failed.status, kExitFileError);
-  EXPECT_EQ(ReadWholeFile(scratch.File("old.nc")), "old");
+  EXPECT_EQ(BytesOf(scratch.PathOf("old.nc")), "old");
 }
 
 // Regression: a folder named relative to the current one, in one part ("figs"), was

@@ -1,52 +1,20 @@
-// Helpers for the batch tool's tests: a scratch folder per test, and one run of the tool
-// in process from a command line.
+// Helpers for the batch tool's tests: a file written whole, the examples' paths, and one
+// run of the tool in process from a command line.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 #include "cli/batch_options.h"
 #include "cli/batch_run.h"
 #include "cli/netcdf_sections.h"
+#include "tests/support/scratch_dir.h"
 
 namespace quilmar::testing_support {
-
-// A fresh folder named after the running test, removed with everything in it.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("quilmar_cli_") + test->test_suite_name() + "_" +
-                       test->name() + "_" + std::to_string(getpid());
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    path_ = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 inline void WriteWholeFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

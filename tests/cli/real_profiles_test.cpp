@@ -23,10 +23,10 @@ namespace quilmar {
 namespace {
 
 using testing_support::BatchResult;
+using testing_support::BytesOf;
 using testing_support::ExamplePath;
-using testing_support::ReadWholeFile;
 using testing_support::RunBatchCommand;
-using testing_support::ScratchFolder;
+using testing_support::ScratchDir;
 using testing_support::WriteWholeFile;
 
 using Points = std::vector<std::pair<double, double>>;
@@ -49,7 +49,7 @@ std::vector<std::string> RealProfileNames() {
 // The number rows of a plain "x cba" file, read by a rule of the test's own.
 Points ReadPlainProfile(const std::string& path) {
   Points points;
-  std::istringstream lines(ReadWholeFile(path));
+  std::istringstream lines(BytesOf(path));
   for (std::string line; std::getline(lines, line);) {
     double x = 0;
     double cba = 0;
@@ -113,19 +113,19 @@ std::string FromExample(const std::string& separator, bool decimalComma, bool st
 }
 
 TEST(ProfileLayouts, CsvSemicolonAndTabGiveTheTableOfTheWhitespaceForm) {
-  ScratchFolder scratch;
+  ScratchDir scratch;
   const std::vector<std::string> sweep = {"--n2", "40", "--quiet"};
   auto run = [&](const std::string& name, const std::string& content,
                  std::vector<std::string> options) {
-    const std::string path = scratch.File(name);
+    const std::string path = scratch.PathOf(name);
     WriteWholeFile(path, content);
     options.insert(options.begin(), path);
     options.insert(options.end(), sweep.begin(), sweep.end());
     options.push_back("--grid-name");
-    options.push_back(scratch.File(name + ".grd"));
+    options.push_back(scratch.PathOf(name + ".grd"));
     const BatchResult r = RunBatchCommand(options);
     EXPECT_EQ(r.status, kExitSuccess) << name << ": " << r.err;
-    return std::pair{r.out, ReadWholeFile(scratch.File(name + "_0075.grd"))};
+    return std::pair{r.out, BytesOf(scratch.PathOf(name + "_0075.grd"))};
   };
   const auto plain = run("plain.txt", PlainText(ReadPlainProfile(ExamplePath("cylinder_100m.txt"))), {});
   ASSERT_FALSE(plain.first.empty());
@@ -152,20 +152,20 @@ TEST(ProfileLayouts, CsvSemicolonAndTabGiveTheTableOfTheWhitespaceForm) {
 // Order: a falling profile is the rising one; a shuffled one is refused by its line.
 
 TEST(ProfileOrder, FallingGivesTheTableAndGridOfTheRisingProfile) {
-  ScratchFolder scratch;
+  ScratchDir scratch;
   Points points = ReadPlainProfile(ExamplePath("two_cylinders_100m.txt"));
   std::vector<std::pair<std::string, std::map<std::string, std::string>>> outputs;
   for (const char* name : {"rising", "falling"}) {
-    const std::string path = scratch.File(std::string(name) + ".txt");
+    const std::string path = scratch.PathOf(std::string(name) + ".txt");
     WriteWholeFile(path, PlainText(points));
     const BatchResult r = RunBatchCommand(
-        {path, "--grid-name", scratch.File(std::string(name) + ".grd"), "--all-grids"});
+        {path, "--grid-name", scratch.PathOf(std::string(name) + ".grd"), "--all-grids"});
     ASSERT_EQ(r.status, kExitSuccess) << r.err;
     std::map<std::string, std::string> grids;  // by N*
-    for (const auto& entry : std::filesystem::directory_iterator(scratch.Path())) {
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.root())) {
       const std::string file = entry.path().filename().string();
       if (file.rfind(name, 0) == 0 && entry.path().extension() == ".grd") {
-        grids[file.substr(std::string(name).size())] = ReadWholeFile(entry.path().string());
+        grids[file.substr(std::string(name).size())] = BytesOf(entry.path().string());
       }
     }
     outputs.emplace_back(r.out, grids);
@@ -181,8 +181,8 @@ TEST(ProfileOrder, FallingGivesTheTableAndGridOfTheRisingProfile) {
 }
 
 TEST(ProfileOrder, ShuffledIsRefusedNamingItsLine) {
-  ScratchFolder scratch;
-  const std::string path = scratch.File("shuffled.txt");
+  ScratchDir scratch;
+  const std::string path = scratch.PathOf("shuffled.txt");
   WriteWholeFile(path, "X CBA\n0 1\n10 2\n30 3\n20 4\n40 5\n");
   const BatchResult r = RunBatchCommand({path, "--quiet"});
   EXPECT_EQ(r.status, kExitFileError);
@@ -209,9 +209,9 @@ TEST(SpacingWarning, OnEveryMeasuredProfileAndOnNoExample) {
   for (const auto& entry : std::filesystem::directory_iterator(ExamplePath(""))) {
     if (entry.path().extension() != ".txt") continue;
     ++examples;
-    ScratchFolder scratch;
+    ScratchDir scratch;
     const BatchResult r = RunBatchCommand({entry.path().string(), "--n2", "3",
-                                           "--step", "1", "--grid-name", scratch.File("e.grd")});
+                                           "--step", "1", "--grid-name", scratch.PathOf("e.grd")});
     EXPECT_EQ(r.status, kExitSuccess) << entry.path() << ": " << r.err;
     EXPECT_EQ(r.err.find(kSpacingWarning), std::string::npos) << entry.path() << ": " << r.err;
   }
@@ -266,7 +266,7 @@ double MedianPositiveGap(Points stations) {
 }
 
 TEST(Resample, ReproducesAnIndependentResamplingOfEveryMeasuredProfile) {
-  ScratchFolder scratch;
+  ScratchDir scratch;
   for (const std::string& name : RealProfileNames()) {
     SCOPED_TRACE(name);
     if (name.find("messy") != std::string::npos) continue;  // the same points as band6km
@@ -277,14 +277,14 @@ TEST(Resample, ReproducesAnIndependentResamplingOfEveryMeasuredProfile) {
       const bool automatic = step == "auto" && stations.size() < 1000;
       const double metres = step == "auto" ? MedianPositiveGap(stations) : 250.0;
       const Points even = IndependentResampling(stations, metres);
-      const std::string evenPath = scratch.File("even_" + name);
+      const std::string evenPath = scratch.PathOf("even_" + name);
       WriteWholeFile(evenPath, PlainText(even));
       const std::vector<std::string> sweep =
           automatic ? std::vector<std::string>{}
                     : std::vector<std::string>{"--n1", "3", "--n2", "60", "--step", "19"};
       std::vector<std::string> resampled = {RealProfilePath(name), "--resample", step,
-                                            "--grid-name", scratch.File("r.grd")};
-      std::vector<std::string> independent = {evenPath, "--grid-name", scratch.File("i.grd")};
+                                            "--grid-name", scratch.PathOf("r.grd")};
+      std::vector<std::string> independent = {evenPath, "--grid-name", scratch.PathOf("i.grd")};
       resampled.insert(resampled.end(), sweep.begin(), sweep.end());
       independent.insert(independent.end(), sweep.begin(), sweep.end());
       const BatchResult a = RunBatchCommand(resampled);
@@ -317,18 +317,18 @@ TEST(Resample, ReproducesAnIndependentResamplingOfEveryMeasuredProfile) {
 // An evenly spaced profile resampled at its own spacing is itself: the axis keeps every
 // point, the last one included.
 TEST(Resample, AnEvenProfileAtItsOwnSpacingIsUnchanged) {
-  ScratchFolder scratch;
+  ScratchDir scratch;
   const BatchResult plain = RunBatchCommand({ExamplePath("sphere_150m.txt"), "--quiet", "--grid-name",
-                                             scratch.File("p.grd")});
+                                             scratch.PathOf("p.grd")});
   const BatchResult resampled = RunBatchCommand({ExamplePath("sphere_150m.txt"),
                                                  "--resample", "auto", "--grid-name",
-                                                 scratch.File("r.grd")});
+                                                 scratch.PathOf("r.grd")});
   ASSERT_EQ(plain.status, kExitSuccess) << plain.err;
   ASSERT_EQ(resampled.status, kExitSuccess) << resampled.err;
   EXPECT_EQ(resampled.out, plain.out);
   EXPECT_NE(resampled.err.find("resampled at 10 m: 101 points before, 101 after"), std::string::npos)
       << resampled.err;
-  EXPECT_EQ(ReadWholeFile(scratch.File("r_0075.grd")), ReadWholeFile(scratch.File("p_0075.grd")));
+  EXPECT_EQ(BytesOf(scratch.PathOf("r_0075.grd")), BytesOf(scratch.PathOf("p_0075.grd")));
 }
 
 TEST(Resample, TooFineAStepIsRefusedWithTheSmallestThatFits) {
@@ -345,23 +345,23 @@ TEST(Resample, TooFineAStepIsRefusedWithTheSmallestThatFits) {
 // the depth range is no whole number of level steps.
 
 TEST(GridRows, RowOfGnMaxLiesAtTheTableDepth) {
-  ScratchFolder scratch;
+  ScratchDir scratch;
   for (const char* endDepth : {"200", "205", "207.5"}) {
     SCOPED_TRACE(endDepth);
     const BatchResult r = RunBatchCommand({ExamplePath("cylinder_100m.txt"), "--quiet", "--h2",
                                            endDepth, "--n2", "40", "--grid-name",
-                                           scratch.File("c.grd")});
+                                           scratch.PathOf("c.grd")});
     ASSERT_EQ(r.status, kExitSuccess) << r.err;
     const Table table = ParseTable(r.out);
     // The grid saved is that of N* = 75 = 0.75 * 101 rounded down, beyond N2: not in the
     // table. Save one that is.
     const BatchResult s = RunBatchCommand({ExamplePath("cylinder_100m.txt"), "--quiet", "--h2",
                                            endDepth, "--n2", "40", "--save", "21",
-                                           "--grid-name", scratch.File("c.grd")});
+                                           "--grid-name", scratch.PathOf("c.grd")});
     ASSERT_EQ(s.status, kExitSuccess) << s.err;
     SurferGrid grid;
     std::string error;
-    ASSERT_TRUE(ReadSurferGrid(scratch.File("c_0021.grd"), grid, error)) << error;
+    ASSERT_TRUE(ReadSurferGrid(scratch.PathOf("c_0021.grd"), grid, error)) << error;
     std::size_t best = 0;
     for (std::size_t i = 1; i < grid.values.size(); ++i) {
       if (grid.values[i] > grid.values[best]) best = i;

@@ -90,7 +90,7 @@ TEST(ExampleFiles, AreTheGeneratorsOutput) {
   for (const SyntheticProfile& profile : StandardExamples()) {
     expected.insert(profile.fileName);
     const std::string text = ProfileFileText(profile);
-    EXPECT_EQ(testing_support::ReadWholeFile(testing_support::ExamplePath(profile.fileName)),
+    EXPECT_EQ(testing_support::BytesOf(testing_support::ExamplePath(profile.fileName)),
               text)
         << profile.fileName << " differs: run quilmar-make-example --out-dir examples";
     std::istringstream lines(text);

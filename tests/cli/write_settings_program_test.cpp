@@ -15,7 +15,7 @@ namespace quilmar {
 namespace {
 
 using testing_support::ExamplePath;
-using testing_support::ScratchFolder;
+using testing_support::ScratchDir;
 
 int RunWriter(const std::string& arguments) {
   const int raw = std::system(
@@ -24,8 +24,8 @@ int RunWriter(const std::string& arguments) {
 }
 
 TEST(WriteSettingsProgram, WritesTheRecordTheWindowReads) {
-  ScratchFolder scratch;
-  const std::string settings = scratch.File("quilmar-tng.cfg");
+  ScratchDir scratch;
+  const std::string settings = scratch.PathOf("quilmar-tng.cfg");
   const std::string profile = ExamplePath("cylinder_150m.txt");
   ASSERT_EQ(
       RunWriter("'" + settings + "' --profile '" + profile + "' --grid-name g.grd --x-column A" +
@@ -51,14 +51,14 @@ TEST(WriteSettingsProgram, WritesTheRecordTheWindowReads) {
 }
 
 TEST(WriteSettingsProgram, RefusesWhatTheRecordCannotHoldAndWritesNothing) {
-  ScratchFolder scratch;
-  const std::string settings = scratch.File("quilmar-tng.cfg");
+  ScratchDir scratch;
+  const std::string settings = scratch.PathOf("quilmar-tng.cfg");
   const std::string profile = ExamplePath("cylinder_150m.txt");
   const std::string rest = " --h2 400 --n2 100 --step 1";
   EXPECT_EQ(RunWriter("'" + settings + "' --profile '" + profile + "' --grid-name " +
                       std::string(255, 'g') + rest),
             2);
-  EXPECT_EQ(RunWriter("'" + settings + "' --profile '" + scratch.File("absent.txt") +
+  EXPECT_EQ(RunWriter("'" + settings + "' --profile '" + scratch.PathOf("absent.txt") +
                       "' --grid-name g.grd" + rest),
             1);
   EXPECT_EQ(RunWriter("'" + settings + "' --profile '" + profile + "' --grid-name g.grd --h2 deep" +
