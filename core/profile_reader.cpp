@@ -270,6 +270,99 @@ FileHandle OpenStandardInput(SystemReason& reason) {
   return StreamOf(fd, reason);
 }
 
+// The counts of a load, handed to the caller whichever way the load ends.
+struct LoadCounts {
+  explicit LoadCounts(ProfileReadReport* caller) : report(caller) {}
+  ~LoadCounts() {
+    if (report != nullptr) *report = counts;
+  }
+  LoadCounts(const LoadCounts&) = delete;
+  LoadCounts& operator=(const LoadCounts&) = delete;
+  ProfileReadReport counts;
+  ProfileReadReport* report;
+};
+
+// The line each point came from, for the message on a profile out of order.
+using PointLines = std::vector<int64_t>;
+
+// Reads every line of an open text into the profile. Returns the outcome when the load
+// ends on a line (too long, too many points), nothing when all lines were read.
+std::optional<ProfileLoadOutcome> ReadPoints(ProfileData& profile, SessionFlags& flags,
+                                             const ProfileReadRequest& request,
+                                             TextLineReader& reader, MessageSink& messages,
+                                             ProfileReadReport& counts, PointLines& lineOfPoint) {
+  flags.ResultsReady = false;
+  profile.ProfileX.clear();
+  profile.ProfileCba.clear();
+  profile.XMin = 1e38;
+  profile.XMax = -1e38;
+  profile.ProfileX.push_back(0.0);
+  profile.ProfileCba.push_back(0.0);
+  profile.PointCount = 0;
+
+  std::string line;
+  int64_t pointsRead = 0;
+  for (;;) {
+    const LineRead read = reader.ReadLine(line);
+    if (read == LineRead::End) break;
+    ++counts.lines;
+    if (read == LineRead::TooLong) {
+      const std::string text = std::string(msg::kLineTooLongPrefix) +
+                               FormatInteger(reader.LineNumber()) +
+                               std::string(msg::kLineTooLongMiddle) +
+                               FormatInteger(static_cast<int64_t>(kMaxLineLength)) +
+                               std::string(msg::kLineTooLongSuffix);
+      EmptyProfile(profile);
+      return Shown(ProfileLoadKind::LineTooLong, text, messages);
+    }
+    double x = 0.0;
+    double cba = 0.0;
+    const LineVerdict verdict = request.delimiter == FieldDelimiter::Whitespace
+                                    ? JudgeWhitespaceLine(line, request, x, cba)
+                                    : JudgeDelimitedLine(line, request, x, cba);
+    if (verdict != LineVerdict::Point) {
+      CountSkipped(verdict, counts);
+      continue;
+    }
+    profile.ProfileX.push_back(x);
+    // The first point sets both extremes: its x may lie beyond the start values of 1e38.
+    if (pointsRead == 0 || x < profile.XMin) profile.XMin = x;
+    if (pointsRead == 0 || x > profile.XMax) profile.XMax = x;
+    profile.ProfileCba.push_back(cba);
+    lineOfPoint.push_back(reader.LineNumber());
+    ++pointsRead;
+    counts.points = pointsRead;
+    if (pointsRead > profile.MaxPoints) {
+      return Shown(ProfileLoadKind::TooManyPoints, msg::kTooManyPoints, messages);
+    }
+  }
+  return std::nullopt;
+}
+
+// Once every line is read: the order of the distances checked, a falling profile turned
+// round, and the work arrays allocated.
+ProfileLoadOutcome ConcludeLoad(ProfileData& profile, const ProfileReadRequest& request,
+                                MessageSink& messages, ProfileReadReport& counts,
+                                const PointLines& lineOfPoint) {
+  const auto pointsRead = static_cast<int64_t>(lineOfPoint.size());
+  if (pointsRead == 0) return {ProfileLoadKind::NoDataLine, {}, {}};
+  if (const std::size_t bad = FirstPointOutOfOrder(profile.ProfileX); bad != 0) {
+    const std::string text = OutOfOrderMessage(lineOfPoint[bad - 1], profile.ProfileX[bad],
+                                               profile.ProfileX[bad - 1], request.decimalSeparator);
+    EmptyProfile(profile);
+    return Shown(ProfileLoadKind::OutOfOrder, text, messages);
+  }
+  for (std::size_t i = 2; i < profile.ProfileX.size(); ++i) {
+    if (profile.ProfileX[i] == profile.ProfileX[i - 1]) ++counts.equalDistancePairs;
+  }
+  counts.reversed = TurnRoundIfFalling(profile);
+  profile.PointCount = static_cast<int32_t>(pointsRead);
+  if (!AllocProfileBuffers(profile, messages)) {
+    return {ProfileLoadKind::OutOfMemory, std::string(msg::kLowMemoryForData), {}};
+  }
+  return {ProfileLoadKind::Loaded, {}, {}};
+}
+
 }  // namespace
 
 bool IsNonDataLine(std::string_view line, char decimalSeparator) {
@@ -310,16 +403,7 @@ std::string OutOfOrderMessage(int64_t line, double x, double previousX, char dec
 ProfileLoadOutcome ReadProfile(ProfileData& profile, SessionFlags& flags,
                                const ProfileReadRequest& request, MessageSink& messages,
                                ProfileReadReport* report) {
-  ProfileReadReport counts;
-  // Whichever way the load ends, the caller gets the counts so far.
-  struct Deliver {
-    ProfileReadReport& counts;
-    ProfileReadReport* report;
-    ~Deliver() {
-      if (report != nullptr) *report = counts;
-    }
-  } deliver{counts, report};
-
+  LoadCounts counts(report);
   profile.XColumnIndex = request.xColumn;
   profile.CbaColumnIndex = request.cbaColumn;
   if (request.path.empty() && !request.standardInput) {
@@ -338,71 +422,29 @@ ProfileLoadOutcome ReadProfile(ProfileData& profile, SessionFlags& flags,
   if (!reader.Readable()) {
     return {ProfileLoadKind::OpenFailed, {}, SystemReason::FromErrno(errno, msg::kCannotBeRead)};
   }
-
-  flags.ResultsReady = false;
-  profile.ProfileX.clear();
-  profile.ProfileCba.clear();
-  profile.XMin = 1e38;
-  profile.XMax = -1e38;
-  profile.ProfileX.push_back(0.0);
-  profile.ProfileCba.push_back(0.0);
-  profile.PointCount = 0;
-
-  std::string line;
-  std::vector<int64_t> lineOfPoint;  // for the message on a profile out of order
-  int64_t pointsRead = 0;
-  for (;;) {
-    const LineRead read = reader.ReadLine(line);
-    if (read == LineRead::End) break;
-    ++counts.lines;
-    if (read == LineRead::TooLong) {
-      const std::string text = std::string(msg::kLineTooLongPrefix) +
-                               FormatInteger(reader.LineNumber()) +
-                               std::string(msg::kLineTooLongMiddle) +
-                               FormatInteger(static_cast<int64_t>(kMaxLineLength)) +
-                               std::string(msg::kLineTooLongSuffix);
-      EmptyProfile(profile);
-      return Shown(ProfileLoadKind::LineTooLong, text, messages);
-    }
-    double x = 0.0;
-    double cba = 0.0;
-    const LineVerdict verdict = request.delimiter == FieldDelimiter::Whitespace
-                                    ? JudgeWhitespaceLine(line, request, x, cba)
-                                    : JudgeDelimitedLine(line, request, x, cba);
-    if (verdict != LineVerdict::Point) {
-      CountSkipped(verdict, counts);
-      continue;
-    }
-    profile.ProfileX.push_back(x);
-    // The first point sets both extremes: its x may lie beyond the start values of 1e38.
-    if (pointsRead == 0 || x < profile.XMin) profile.XMin = x;
-    if (pointsRead == 0 || x > profile.XMax) profile.XMax = x;
-    profile.ProfileCba.push_back(cba);
-    lineOfPoint.push_back(reader.LineNumber());
-    ++pointsRead;
-    counts.points = pointsRead;
-    if (pointsRead > profile.MaxPoints) {
-      return Shown(ProfileLoadKind::TooManyPoints, msg::kTooManyPoints, messages);
-    }
+  PointLines lines;
+  if (std::optional<ProfileLoadOutcome> ended =
+          ReadPoints(profile, flags, request, reader, messages, counts.counts, lines)) {
+    return *ended;
   }
   file.reset();
+  return ConcludeLoad(profile, request, messages, counts.counts, lines);
+}
 
-  if (pointsRead == 0) return {ProfileLoadKind::NoDataLine, {}, {}};
-  if (const std::size_t bad = FirstPointOutOfOrder(profile.ProfileX); bad != 0) {
-    const std::string text = OutOfOrderMessage(lineOfPoint[bad - 1], profile.ProfileX[bad],
-                                               profile.ProfileX[bad - 1], request.decimalSeparator);
-    EmptyProfile(profile);
-    return Shown(ProfileLoadKind::OutOfOrder, text, messages);
+ProfileLoadOutcome ReadProfileText(ProfileData& profile, SessionFlags& flags,
+                                   const ProfileReadRequest& request, std::string_view text,
+                                   MessageSink& messages, ProfileReadReport* report) {
+  LoadCounts counts(report);
+  profile.XColumnIndex = request.xColumn;
+  profile.CbaColumnIndex = request.cbaColumn;
+  profile.ProfilePath = request.path;
+  TextLineReader reader(text);
+  PointLines lines;
+  if (std::optional<ProfileLoadOutcome> ended =
+          ReadPoints(profile, flags, request, reader, messages, counts.counts, lines)) {
+    return *ended;
   }
-  for (std::size_t i = 2; i < profile.ProfileX.size(); ++i) {
-    if (profile.ProfileX[i] == profile.ProfileX[i - 1]) ++counts.equalDistancePairs;
-  }
-  counts.reversed = TurnRoundIfFalling(profile);
-  profile.PointCount = static_cast<int32_t>(pointsRead);
-  if (!AllocProfileBuffers(profile, messages)) {
-    return {ProfileLoadKind::OutOfMemory, std::string(msg::kLowMemoryForData), {}};
-  }
-  return {ProfileLoadKind::Loaded, {}, {}};
+  return ConcludeLoad(profile, request, messages, counts.counts, lines);
 }
 
 ProfileDefaults DefaultsForProfile(const ProfileData& profile, char decimalSeparator) {

@@ -75,6 +75,13 @@ ProfileLoadOutcome ReadProfile(ProfileData& profile, SessionFlags& flags,
                                const ProfileReadRequest& request, MessageSink& messages,
                                ProfileReadReport* report = nullptr);
 
+// The same load from the bytes of a file already in memory, with the same outcomes,
+// messages and counts; `request.path` only names them (ProfilePath) and nothing is opened,
+// so it never ends in OpenFailed.
+ProfileLoadOutcome ReadProfileText(ProfileData& profile, SessionFlags& flags,
+                                   const ProfileReadRequest& request, std::string_view text,
+                                   MessageSink& messages, ProfileReadReport* report = nullptr);
+
 // "Error - distances out of order at line 7: 120 after 340"
 std::string OutOfOrderMessage(int64_t line, double x, double previousX, char decimalSeparator);
 

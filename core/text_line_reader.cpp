@@ -1,13 +1,19 @@
-// Whole text lines over a std::FILE.
+// Whole text lines over a std::FILE or bytes in memory.
 #include "core/text_line_reader.h"
 
 namespace quilmar {
 
 bool TextLineReader::Readable() {
+  if (file_ == nullptr) return true;
   const int c = std::getc(file_);
   if (c == EOF) return !std::ferror(file_);
   std::ungetc(c, file_);
   return true;
+}
+
+int TextLineReader::Take() {
+  if (file_ != nullptr) return std::getc(file_);
+  return next_ < end_ ? static_cast<unsigned char>(*next_++) : EOF;
 }
 
 int TextLineReader::Get() {
@@ -17,14 +23,14 @@ int TextLineReader::Get() {
     return c;
   }
   if (pendingNext_ < pendingCount_) return pending_[pendingNext_++];
-  return std::getc(file_);
+  return Take();
 }
 
 LineRead TextLineReader::ReadLine(std::string& line) {
   if (!startLookedAt_) {
     startLookedAt_ = true;
     static constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
-    for (int c; pendingCount_ < 3 && (c = std::getc(file_)) != EOF;) {
+    for (int c; pendingCount_ < 3 && (c = Take()) != EOF;) {
       pending_[pendingCount_++] = static_cast<unsigned char>(c);
       if (pending_[pendingCount_ - 1] != kByteOrderMark[pendingCount_ - 1]) break;
     }

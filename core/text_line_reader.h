@@ -2,13 +2,15 @@
 //
 // CR, LF and CRLF each end a line, so files from any system read alike; a UTF-8
 // byte-order mark at the very start of the file is dropped. Any other byte, NUL included,
-// is passed on.
+// is passed on. The text comes from an open stream or from bytes already in memory, and
+// reads alike either way.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace quilmar {
 
@@ -24,9 +26,12 @@ enum class LineRead {
 class TextLineReader {
  public:
   explicit TextLineReader(std::FILE* file) : file_(file) {}
+  // The bytes must outlive the reader.
+  explicit TextLineReader(std::string_view bytes)
+      : next_(bytes.data()), end_(bytes.data() + bytes.size()) {}
 
   // True when the stream can be read at all; false for a directory or a device that
-  // fails on its first read. Consumes nothing.
+  // fails on its first read. Consumes nothing. Bytes in memory are always readable.
   bool Readable();
 
   // Reads the next line into `line`. Its end, whichever it was, becomes one '\n'; the last
@@ -38,7 +43,10 @@ class TextLineReader {
 
  private:
   int Get();
-  std::FILE* file_;
+  int Take();  // the next byte of the source, or EOF
+  std::FILE* file_ = nullptr;
+  const char* next_ = nullptr;  // the bytes in memory not yet taken
+  const char* end_ = nullptr;
   int64_t lineNumber_ = 0;
   // Bytes taken while looking for the byte-order mark, to be read again (a pipe cannot
   // seek back).

@@ -2,12 +2,15 @@
 //
 // Input: byte 0 picks the distance column, byte 1 the CBA column (-1 to 26, so one
 // past Z is tried too), bit 0 of byte 2 the user's decimal separator, its next bits the
-// field delimiter (0, the window's rule, for the seeds); the rest is the file. Whatever the file holds, the load must end in one of its outcomes with the
-// session consistent, and every point it keeps must be a finite number, since the
-// sweep trusts them.
+// field delimiter (0, the window's rule, for the seeds); the rest is the file's text. The
+// text is read from memory: opening and reading files is the unit tests' part, and the
+// system calls would cost more than the parsing. Whatever the text holds, the load must
+// end in one of its outcomes with the session consistent, and every point it keeps must
+// be a finite number, since the sweep trusts them.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "core/number_text.h"
 #include "core/profile_data.h"
@@ -17,8 +20,6 @@
 #include "tests/support/recording_message_sink.h"
 
 namespace {
-
-using quilmar::fuzzing::FuzzFile;
 
 int32_t ColumnFrom(uint8_t byte) { return static_cast<int32_t>(byte % 28) - 1; }
 
@@ -61,15 +62,14 @@ void CheckDefaults(const quilmar::ProfileData& s, char separator) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  static FuzzFile file("quilmar-profile");
   if (size < 3) return 0;
   quilmar::ProfileReadRequest request;
-  request.path = file.path();
+  request.path = "fuzz-input.txt";
   request.xColumn = ColumnFrom(data[0]);
   request.cbaColumn = ColumnFrom(data[1]);
   request.decimalSeparator = (data[2] & 1) != 0 ? ',' : '.';
   request.delimiter = static_cast<quilmar::FieldDelimiter>((data[2] >> 1) % 5);
-  file.Hold(data + 3, size - 3);
+  const std::string_view text(reinterpret_cast<const char*>(data) + 3, size - 3);
 
   // One profile for every input, as the window keeps one: what an input leaves behind
   // that the next load does not replace is never looked at by the checks.
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static quilmar::SessionFlags flags;
   quilmar::RecordingMessageSink messages;
   const quilmar::ProfileLoadOutcome outcome =
-      quilmar::ReadProfile(profile, flags, request, messages);
+      quilmar::ReadProfileText(profile, flags, request, text, messages);
 
   switch (outcome.kind) {
     case quilmar::ProfileLoadKind::Loaded:
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       break;
     case quilmar::ProfileLoadKind::OpenFailed:
     case quilmar::ProfileLoadKind::OutOfMemory:
-      // A file that holds bytes always opens, and a few kilobytes always fit.
+      // Text in memory has nothing to open, and a few kilobytes always fit.
       QUILMAR_FUZZ_CHECK(false);
       break;
   }
@@ -112,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // A second load into the loaded session, with the columns swapped, replaces the first.
   if (outcome.kind != quilmar::ProfileLoadKind::Loaded) return 0;
   std::swap(request.xColumn, request.cbaColumn);
-  const quilmar::ProfileLoadOutcome again = quilmar::ReadProfile(profile, flags, request, messages);
+  const quilmar::ProfileLoadOutcome again =
+      quilmar::ReadProfileText(profile, flags, request, text, messages);
   if (again.kind == quilmar::ProfileLoadKind::Loaded) CheckLoadedProfile(profile, flags);
   return 0;
 }
