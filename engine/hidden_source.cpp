@@ -12,6 +12,7 @@
 #include "engine/section_data.h"
 #include "engine/source_picks_internal.h"
 #include "engine/tng_field.h"
+#include "engine/tng_field_internal.h"
 
 namespace quilmar {
 
@@ -37,9 +38,10 @@ class UnshownMessages final : public MessageSink {
 }  // namespace
 
 std::optional<SourcePick> SourceTracker::HiddenSource(const SourcePick& first) const {
-  const int32_t m = swept_.PointCount;
+  const int32_t m = pointCount_;
   if (offered_.empty() || m < 8 || anomaly_.size() < static_cast<std::size_t>(m) + 1 ||
-      swept_.ProfileValues.size() < static_cast<std::size_t>(m) + 1 || shape_.DepthLevelCount < 3) {
+      shape_.DepthLevelCount < 3 ||
+      depthLevels_.size() < static_cast<std::size_t>(shape_.DepthLevelCount) + 1) {
     return std::nullopt;
   }
   const KindFit shallow = BestFit(anomaly_, first.distance, first.depth, kHiddenFitReach);
@@ -68,11 +70,18 @@ std::optional<SourcePick> SourceTracker::HiddenSource(const SourcePick& first) c
   }
   if (!standsOut) return std::nullopt;
 
-  ProfileData profile = swept_;
+  // Only what the kernel reads: the points, their levels and the work arrays.
+  UnshownMessages unshown;
+  ProfileData profile;
+  profile.PointCount = m;
+  profile.MaxPoints = static_cast<int32_t>(depthLevels_.size()) - 1;
+  profile.XMin = xMin_;
+  profile.XMax = xMax_;
+  if (!AllocProfileBuffers(profile, unshown)) return std::nullopt;
+  std::copy(depthLevels_.begin(), depthLevels_.end(), profile.DepthLevels.begin());
   std::copy(residual.begin() + 1, residual.begin() + m + 1, profile.ProfileValues.begin() + 1);
   SectionData section;
   ApplyShape(section, shape_);
-  UnshownMessages unshown;
   if (!AllocGridBuffers(section, m, unshown)) return std::nullopt;
 
   SourceTracker tracker;
@@ -80,7 +89,8 @@ std::optional<SourcePick> SourceTracker::HiddenSource(const SourcePick& first) c
   tracker.shown_ = first;
   for (const int32_t nStar : offered_) {
     const bool wanted = tracker.Wants(nStar);
-    if (wanted) ComputeTngField(profile, section, nStar);
+    // The sums by transform: these sections are read here and nowhere shown.
+    if (wanted) ComputeTngFieldWith(profile, section, nStar, {.sineSumsByTransform = true});
     tracker.Observe(profile, section, nStar);
     if (!wanted) break;
   }

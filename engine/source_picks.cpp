@@ -213,7 +213,9 @@ void SourceTracker::Observe(const ProfileData& profile, const SectionData& secti
     noise_ = EstimateSeriesNoise(profile);
     levelStep_ = section.DepthStep;
     profileLength_ = profile.XMax - profile.XMin;
+    pointCount_ = m;
     xMin_ = profile.XMin;
+    xMax_ = profile.XMax;
     columnStep_ = m > 1 ? profileLength_ / (m - 1) : 0.0;
     const std::size_t values =
         std::min(profile.ProfileValues.size(), static_cast<std::size_t>(std::max(m, 0)) + 1);
@@ -233,7 +235,10 @@ void SourceTracker::Observe(const ProfileData& profile, const SectionData& secti
       partCentre_[static_cast<std::size_t>(p)] = profile.XMin + (middle - 1) * columnStep_;
     }
     if (looksForHidden_) {
-      swept_ = profile;
+      const std::size_t levels = std::min(profile.DepthLevels.size(),
+                                          static_cast<std::size_t>(std::max(levels_, 0)) + 1);
+      depthLevels_.assign(profile.DepthLevels.begin(),
+                          profile.DepthLevels.begin() + static_cast<std::ptrdiff_t>(levels));
       shape_ = ShapeOf(section);
     }
     measured_ = true;

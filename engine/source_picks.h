@@ -174,14 +174,17 @@ class SourceTracker {
   bool measured_ = false;
   bool looksForHidden_ = true;  // false for the tracker of a sweep with a field taken away
   std::optional<SourcePick> shown_;  // the source whose field that sweep took away
-  // What the sweep of the profile with a source's field taken away needs of this sweep.
-  ProfileData swept_;
+  // What the sweep of the profile with a source's field taken away needs of this sweep,
+  // beside the anomaly: its levels (z of level k at index k) and the section's shape.
+  std::vector<double> depthLevels_;
   SectionShape shape_;
   std::vector<int32_t> offered_;  // the N* looked at, and the first one past the noise
   SeriesNoise noise_;
   double levelStep_ = 0;  // metres between two depth levels
   double profileLength_ = 0;  // metres
+  int32_t pointCount_ = 0;
   double xMin_ = 0;           // metres, the first point
+  double xMax_ = 0;           // metres, the last point
   double columnStep_ = 0;     // metres between two points
   std::vector<double> anomaly_;  // the detrended anomaly, 1-based, as the sweep left it
   int32_t lastObserved_ = 0;  // the N* of the last section looked at

@@ -26,6 +26,7 @@ struct TngEngineCache {
   // T_n for n = 1..M + 1 (index 0 unused), valid while sineSumsValid and the anomaly
   // still equals sineSumsSource (ProfileValues[1..M] when they were computed).
   bool sineSumsValid = false;
+  bool sineSumsByTransform = false;  // by one FFT, not a sine per point and term
   std::vector<double> sineSums;
   std::vector<double> sineSumsSource;
   // A_n divided by the largest |A_n| of the call, n = 1 up to the last non-zero A_n;

@@ -28,6 +28,7 @@
 #include "core/profile_data.h"
 #include "engine/section_data.h"
 #include "engine/fft_plans.h"
+#include "engine/sine_sums.h"
 #include "engine/tng_engine_cache.h"
 #include "engine/tng_engine_workers.h"
 #include "engine/tng_field.h"
@@ -183,18 +184,32 @@ void EnsureSineSums(const ProfileData& profile, TngEngineCache& cache, FftWorksp
                     int32_t requestedThreads, const TngKernelOptions& options) {
   const int32_t m = profile.PointCount;
   const std::size_t valueBytes = sizeof(double) * static_cast<std::size_t>(m);
-  if (cache.sineSumsValid && cache.sineSumsSource.size() == static_cast<std::size_t>(m) &&
+  const bool byTransform = options.sineSumsByTransform && m >= 4;
+  if (cache.sineSumsValid && cache.sineSumsByTransform == byTransform &&
+      cache.sineSumsSource.size() == static_cast<std::size_t>(m) &&
       std::memcmp(cache.sineSumsSource.data(), profile.ProfileValues.data() + 1, valueBytes) == 0) {
     return;
   }
   cache.sineSumsValid = false;
+  cache.sineSumsByTransform = byTransform;
   cache.sineSumsSource.assign(profile.ProfileValues.begin() + 1,
                               profile.ProfileValues.begin() + 1 + m);
+  const std::vector<double>& values = profile.ProfileValues;
+  if (byTransform) {
+    // The trapezoid's half of the last point: its sine is sin(n pi), zero but for rounding,
+    // formed as the direct sum forms it.
+    InteriorSineSums(values, m, cache.sineSums);
+    for (int32_t n = 1; n <= m + 1; ++n) {
+      const double angle = static_cast<double>(static_cast<int64_t>(m - 1) * n) * kPi / (m - 1);
+      cache.sineSums[static_cast<std::size_t>(n)] += 0.5 * std::sin(angle) * values[m];
+    }
+    cache.sineSumsValid = true;
+    return;
+  }
   cache.sineSums.assign(static_cast<std::size_t>(m) + 2, 0.0);
   const int32_t terms = m + 1;
   const int32_t threads = ThreadsFor(requestedThreads, options, static_cast<int64_t>(m) * terms,
                                      kSerialSineLimit, terms);
-  const std::vector<double>& values = profile.ProfileValues;
   double* sums = cache.sineSums.data();
   if (threads > 1) {
     workspace.EnsureSlots(threads);
@@ -396,7 +411,7 @@ bool ComputeTngFieldWith(ProfileData& profile, SectionData& section, int32_t nSt
   const SectionJob job{profile,
                        section,
                        workspace,
-                       RealToComplexPlan(workspace.length, options.plans.value_or(defaultPlanKind.load())),
+                       RealToComplexPlan(workspace.length, options.plans.value_or(DefaultFftPlanKind())),
                        options.keepSection,
                        cache.amplitudes.data(),
                        top,
@@ -443,6 +458,7 @@ bool ComputeTngFieldWith(ProfileData& profile, SectionData& section, int32_t nSt
 }
 
 void SetDefaultFftPlanKind(FftPlanKind kind) { defaultPlanKind.store(kind); }
+FftPlanKind DefaultFftPlanKind() { return defaultPlanKind.load(); }
 
 bool ComputeTngField(ProfileData& profile, SectionData& section, int32_t nStar) {
   return ComputeTngFieldWith(profile, section, nStar, {});

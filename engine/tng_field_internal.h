@@ -44,11 +44,16 @@ struct TngKernelOptions {
   bool keepSection = true;
   // Unset: the process's choice (SetDefaultFftPlanKind), measured unless changed.
   std::optional<FftPlanKind> plans = std::nullopt;
+  // True: the sine sums of the anomaly by one FFT (sine_sums.h), not by a sine per point
+  // and term; close to the literal kernel's, not the same bits. For sections that are
+  // read and never shown or saved.
+  bool sineSumsByTransform = false;
 };
 
 // The plans of every call that leaves them to the process. For the benchmarks, which
 // time the measured plans against the estimated ones in one run.
 void SetDefaultFftPlanKind(FftPlanKind kind);
+FftPlanKind DefaultFftPlanKind();
 
 bool ComputeTngFieldWith(ProfileData& profile, SectionData& section, int32_t nStar,
                          const TngKernelOptions& options);

@@ -1,0 +1,46 @@
+// The sine sums by the real-to-complex transform the field kernel already plans.
+//
+// With x_j = V_(j+1) for j = 1..M-2 and 0 elsewhere on P = 2 (M - 1) points, the DFT is
+// X_n = sum_j x_j exp(-2 pi i j n / P), whose imaginary part is -S_n for n = 0..M-1.
+// Beyond, sin(pi j (P - n) / (M - 1)) = -sin(pi j n / (M - 1)) gives S_M = -S_(M-2) and
+// S_(M+1) = -S_(M-3).
+#include "engine/sine_sums.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/fft_plans.h"
+#include "engine/tng_field_internal.h"
+
+namespace quilmar {
+
+namespace {
+
+struct FftwFree {
+  void operator()(void* p) const { fftw_free(p); }
+};
+
+}  // namespace
+
+void InteriorSineSums(const std::vector<double>& values, int32_t pointCount,
+                      std::vector<double>& sums) {
+  const int32_t m = pointCount;
+  sums.assign(static_cast<std::size_t>(std::max(m, 0)) + 2, 0.0);
+  if (m < 4 || values.size() < static_cast<std::size_t>(m) + 1) return;
+  const int32_t length = 2 * (m - 1);
+  const std::unique_ptr<double[], FftwFree> input(
+      fftw_alloc_real(static_cast<std::size_t>(length)));
+  const std::unique_ptr<fftw_complex[], FftwFree> output(
+      fftw_alloc_complex(static_cast<std::size_t>(m)));
+  std::fill(input.get(), input.get() + length, 0.0);
+  std::copy(values.begin() + 2, values.begin() + m, input.get() + 1);
+  fftw_execute_dft_r2c(RealToComplexPlan(length, DefaultFftPlanKind()), input.get(),
+                       output.get());
+  for (int32_t n = 1; n <= m - 1; ++n) sums[static_cast<std::size_t>(n)] = -output[n][1];
+  sums[static_cast<std::size_t>(m)] = -sums[static_cast<std::size_t>(m) - 2];
+  sums[static_cast<std::size_t>(m) + 1] = -sums[static_cast<std::size_t>(m) - 3];
+}
+
+}  // namespace quilmar
