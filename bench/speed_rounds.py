@@ -19,7 +19,7 @@ ROUNDS = int(sys.argv[2]) if len(sys.argv) > 2 else 3
 CORES = sys.argv[3] if len(sys.argv) > 3 else "0-7"
 PROGRAM = os.path.join(BUILD, "bench", "quilmar_speed_bench")
 VARIANTS = ["Prototype", "Engine", "EnginePrevious", "FftOnly", "EngineEstimated",
-            "EngineSections"]
+            "EngineSections", "EngineOneByOne"]
 
 
 def one_round(out_path):
@@ -60,7 +60,8 @@ def main():
     print("seconds per default sweep; each cell: best / median of the rounds")
     header = ["points", "ours 1t", "proto 1t", "ours/proto 1t", "prev/ours 1t",
               "estimated plans/ours 1t", "sections/ours 1t", "fft/ours 1t",
-              f"ours {many}t", f"ours/proto {many}t", f"1t/{many}t", f"cpu {many}t/1t"]
+              f"ours {many}t", f"ours/proto {many}t", f"1t/{many}t", f"cpu {many}t/1t",
+              f"one N* a call/ours {many}t", f"cpu one N* a call {many}t/1t"]
     print(" | ".join(header))
     for m in sizes:
         cells = [str(m)]
@@ -77,6 +78,8 @@ def main():
         p8 = lambda w: figure(("Prototype", m, many), w)
         c1 = lambda w: figure(("Engine", m, 1), w, cpu=True)
         c8 = lambda w: figure(("Engine", m, many), w, cpu=True)
+        o8 = lambda w: figure(("EngineOneByOne", m, many), w)
+        oc8 = lambda w: figure(("EngineOneByOne", m, many), w, cpu=True)
         cells += [pair(e1, "{:.4f}"), pair(p1, "{:.4f}"),
                   pair(lambda w: e1(w) / p1(w), "{:.2f}"),
                   pair(lambda w: prev1(w) / e1(w), "{:.2f}"),
@@ -86,11 +89,14 @@ def main():
                   pair(e8, "{:.4f}"),
                   pair(lambda w: e8(w) / p8(w), "{:.2f}"),
                   pair(lambda w: e1(w) / e8(w), "{:.1f}x"),
-                  pair(lambda w: c8(w) / c1(w), "{:.2f}")]
+                  pair(lambda w: c8(w) / c1(w), "{:.2f}"),
+                  pair(lambda w: o8(w) / e8(w), "{:.2f}"),
+                  pair(lambda w: oc8(w) / c1(w), "{:.2f}")]
         print(" | ".join(cells))
     print("prev: the engine with FFTW's estimated plans and every swept section formed; "
           "estimated plans, sections: each of the two alone; "
-          "fft: the sweep's FFTs alone, measured plans")
+          "fft: the sweep's FFTs alone, measured plans; "
+          "one N* a call: the engine on many threads computing its swept N* one to a call")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 // The engine's default sweep against a plain FFT-per-level prototype and against the
 // FFTs alone, in one run, on one thread and on eight; with the engine's previous form
-// (FFTW's estimated plans, every swept section formed) beside it.
+// (FFTW's estimated plans, every swept section formed) beside it, and on eight threads
+// the engine computing its swept N* one to a call, as it did before it took several.
 //
 //   taskset -c 0-7 build/bench/quilmar_speed_bench     (both pinned to the same 8 cores)
 //
@@ -37,10 +38,12 @@ enum Variant : int {
   kFftOnly,
   kEngineEstimated,
   kEngineSections,
+  kEngineOneByOne,  // eight threads only: every swept N* a call of its own
   kVariantCount
 };
 constexpr const char* kVariantNames[] = {"Prototype",   "Engine",          "EnginePrevious",
-                                         "FftOnly",     "EngineEstimated", "EngineSections"};
+                                         "FftOnly",     "EngineEstimated", "EngineSections",
+                                         "EngineOneByOne"};
 
 struct Sweep {
   TngSession session;
@@ -70,6 +73,7 @@ void RunSweep(benchmark::State& state) {
   SetDefaultFftPlanKind(variant == kEnginePrevious || variant == kEngineEstimated
                             ? FftPlanKind::Estimated
                             : FftPlanKind::Measured);
+  SetSweptBatches(variant != kEngineOneByOne);
   // Plans are made (or read from the cache) before the clock runs.
   if (RunTngSweep(s.session, s.fields, '.', host).kind != SweepKind::Completed) std::abort();
   const int32_t calls = static_cast<int32_t>(s.session.SweptN.size());  // the swept N* + shown
@@ -109,6 +113,7 @@ void RunSweep(benchmark::State& state) {
       case kEnginePrevious:
       case kEngineEstimated:
       case kEngineSections:
+      case kEngineOneByOne:
         RunTngSweep(s.session, s.fields, '.', host);
         benchmark::DoNotOptimize(s.session.GnMaxByN.data());
         break;
@@ -123,6 +128,7 @@ void RunSweep(benchmark::State& state) {
   fftw_free(output);
   fftw_free(input);
   SetDefaultFftPlanKind(FftPlanKind::Measured);
+  SetSweptBatches(true);
   state.counters["points"] = points;
   state.counters["threads"] = threads;
   state.counters["variant"] = variant;
@@ -139,6 +145,7 @@ void RegisterAll() {
         const bool oneThreadOnly =
             variant == kFftOnly || variant == kEngineEstimated || variant == kEngineSections;
         if (oneThreadOnly && threads != 1) continue;
+        if (variant == kEngineOneByOne && threads == 1) continue;
         const std::string name = std::string(kVariantNames[variant]) + "/" +
                                  std::to_string(points) + "/" + std::to_string(threads);
         benchmark::RegisterBenchmark(name.c_str(), RunSweep)
@@ -169,25 +176,27 @@ class RatioReporter : public TableReporter {
 
   void PrintTable() const override {
     std::printf("\nSeconds per default sweep, best of 5; ratios of wall time unless named\n");
-    std::printf("%6s %9s %9s %8s %9s %8s %8s %8s %9s %8s %8s %9s\n", "points", "ours 1t",
+    std::printf("%6s %9s %9s %8s %9s %8s %8s %8s %9s %8s %8s %9s %9s %9s\n", "points", "ours 1t",
                 "proto 1t", "ours/pr", "prev/ours", "est/ours", "sec/ours", "fft/ours", "ours 8t",
-                "ours/pr", "1t/8t", "cpu 8t/1t");
+                "ours/pr", "1t/8t", "cpu 8t/1t", "1by1/ours", "cpu 1by1");
     for (const auto& [points, row] : rows_) {
       const Figures& one = row[0];
       const Figures& eight = row[1];
-      std::printf("%6d %9.4f %9.4f %8.2f %9.2f %8.2f %8.2f %7.0f%% %9.4f %8.2f %7.1fx %9.2f\n",
-                  points, one.wall[kEngine], one.wall[kPrototype],
-                  one.wall[kEngine] / one.wall[kPrototype],
-                  one.wall[kEnginePrevious] / one.wall[kEngine],
-                  one.wall[kEngineEstimated] / one.wall[kEngine],
-                  one.wall[kEngineSections] / one.wall[kEngine],
-                  100 * one.wall[kFftOnly] / one.wall[kEngine], eight.wall[kEngine],
-                  eight.wall[kEngine] / eight.wall[kPrototype],
-                  one.wall[kEngine] / eight.wall[kEngine], eight.cpu[kEngine] / one.cpu[kEngine]);
+      std::printf(
+          "%6d %9.4f %9.4f %8.2f %9.2f %8.2f %8.2f %7.0f%% %9.4f %8.2f %7.1fx %9.2f %9.2f %9.2f\n",
+          points, one.wall[kEngine], one.wall[kPrototype], one.wall[kEngine] / one.wall[kPrototype],
+          one.wall[kEnginePrevious] / one.wall[kEngine],
+          one.wall[kEngineEstimated] / one.wall[kEngine],
+          one.wall[kEngineSections] / one.wall[kEngine],
+          100 * one.wall[kFftOnly] / one.wall[kEngine], eight.wall[kEngine],
+          eight.wall[kEngine] / eight.wall[kPrototype], one.wall[kEngine] / eight.wall[kEngine],
+          eight.cpu[kEngine] / one.cpu[kEngine], eight.wall[kEngineOneByOne] / eight.wall[kEngine],
+          eight.cpu[kEngineOneByOne] / one.cpu[kEngine]);
     }
     std::printf("prev: the engine with estimated plans and every swept section formed; est, sec:\n"
                 "each of the two alone; fft/ours: the sweep's FFTs alone (measured plans) as a\n"
-                "share of ours\n");
+                "share of ours; 1by1: on 8 threads, one swept N* to a call (cpu: against ours\n"
+                "on one thread)\n");
   }
 
  private:

@@ -65,17 +65,17 @@ void EngineWorkers::Run(int32_t count, int32_t helpersWanted,
     }
   }
   wake_.notify_all();
-  ClaimItems(0, generation, participants, &work, count);
   // What is left runs in the helpers, at most one item's time each.
-  if (done_.load(std::memory_order_acquire) < count) {
+  if (ClaimItems(0, generation, participants, &work, count) < count) {
     std::unique_lock<std::mutex> lock(mutex_);
     finished_.wait(lock, [&] { return done_.load(std::memory_order_acquire) == count; });
   }
 }
 
-void EngineWorkers::ClaimItems(int32_t slot, uint32_t generation, int32_t participants,
-                               const std::function<void(int32_t, int32_t)>* work,
-                               int32_t count) {
+int32_t EngineWorkers::ClaimItems(int32_t slot, uint32_t generation, int32_t participants,
+                                  const std::function<void(int32_t, int32_t)>* work,
+                                  int32_t count) {
+  int32_t claimed = 0;
   // Own range first, then the others' in turn. A claim holds only while the range still
   // belongs to this call; a helper that arrives after the call has returned finds the
   // ranges of a later call and claims nothing, so it never touches work that is gone.
@@ -90,14 +90,20 @@ void EngineWorkers::ClaimItems(int32_t slot, uint32_t generation, int32_t partic
         continue;  // `state` now holds the current value
       }
       (*work)(NextOf(state), slot);
-      if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == count && slot != 0) {
-        // Under the mutex, so that the caller cannot miss it between its test and its wait.
-        std::lock_guard<std::mutex> lock(mutex_);
-        finished_.notify_one();
-      }
+      ++claimed;
       state = range.state.load(std::memory_order_acquire);
     }
   }
+  // Counted once per participant and call, not per item: the counter is shared by all.
+  // A participant that claimed nothing may belong to a call that is over: it stays away.
+  if (claimed == 0) return done_.load(std::memory_order_acquire);
+  const int32_t done = done_.fetch_add(claimed, std::memory_order_acq_rel) + claimed;
+  if (done == count && slot != 0) {
+    // Under the mutex, so that the caller cannot miss it between its test and its wait.
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_.notify_one();
+  }
+  return done;
 }
 
 void EngineWorkers::HelperLoop(int32_t slot) {

@@ -49,8 +49,10 @@ class EngineWorkers {
   static constexpr int32_t kMaxItems = (1 << 24) - 1;
 
   void HelperLoop(int32_t slot);
-  void ClaimItems(int32_t slot, uint32_t generation, int32_t participants,
-                  const std::function<void(int32_t, int32_t)>* work, int32_t count);
+  // Claims and does items of the call until none is left to claim; returns the items
+  // done so far by all participants.
+  int32_t ClaimItems(int32_t slot, uint32_t generation, int32_t participants,
+                     const std::function<void(int32_t, int32_t)>* work, int32_t count);
 
   std::mutex mutex_;
   std::condition_variable wake_;      // helpers: a new call, or the end

@@ -84,6 +84,8 @@ void KeepScratchMemory() {
   });
 }
 
+struct SectionJob;
+
 class FftWorkspace final : public TngEngineWorkspace {
  public:
   explicit FftWorkspace(int32_t points) : pointCount(points), length(2 * (points - 1)) {
@@ -112,6 +114,7 @@ class FftWorkspace final : public TngEngineWorkspace {
   const int32_t length;
   std::vector<LevelBuffers> buffers;  // one per slot
   std::unique_ptr<EngineWorkers> workers;
+  std::vector<SectionJob> sweptJobs;  // the N* of the last call of several
 };
 
 // |(re, im)| of the first M outputs into gradient[1..M]: the plain square root of the
@@ -238,6 +241,7 @@ struct SectionJob {
   int32_t top;               // last term with a non-zero amplitude
   TngLevelExtremes* extremes;
   double* probe;             // nullptr, or K x M doubles
+  bool keepsLastLevel;       // leaves the work arrays of its last level (the call's last N*)
 };
 
 // Level k's scaled full gradient into b.gradient[1..M]; returns the level's mean.
@@ -312,7 +316,7 @@ void ComputeLevel(const SectionJob& job, int32_t k, LevelBuffers& b, float* stag
     }
   }
   job.extremes[k - 1] = extremes;
-  if (k == section.DepthLevelCount) KeepLastLevel(job, b, mean);
+  if (k == section.DepthLevelCount && job.keepsLastLevel) KeepLastLevel(job, b, mean);
 }
 
 // Level k's extremes alone. Division by the positive mean keeps the order of the
@@ -348,7 +352,7 @@ void ComputeLevelExtremes(const SectionJob& job, int32_t k, LevelBuffers& b) {
     if (const double g = smallest / mean; g < extremes.smallest) extremes.smallest = g;
   }
   job.extremes[k - 1] = extremes;
-  if (k == job.section.DepthLevelCount) KeepLastLevel(job, b, mean);
+  if (k == job.section.DepthLevelCount && job.keepsLastLevel) KeepLastLevel(job, b, mean);
 }
 
 // Levels first..last, then their entries of every grid row, row by row.
@@ -371,80 +375,77 @@ void ComputeLevelBlock(const SectionJob& job, int32_t first, int32_t last, Level
   }
 }
 
-}  // namespace
+// The levels of jobs[0..jobCount), `block` neighbouring levels of one job to an item, on
+// `threads` threads (the caller and threads - 1 helpers).
+void RunLevels(const SectionJob* jobs, int32_t jobCount, int32_t block, int32_t threads,
+               FftWorkspace& workspace) {
+  const int32_t levelCount = jobs[0].section.DepthLevelCount;
+  const int32_t blocksPerJob = (levelCount + block - 1) / block;
+  const auto runItem = [&](int32_t item, int32_t slot) {
+    const SectionJob& job = jobs[item / blocksPerJob];
+    const int32_t first = (item % blocksPerJob) * block + 1;
+    ComputeLevelBlock(job, first, std::min(levelCount, first + block - 1),
+                      workspace.buffers[slot]);
+  };
+  if (threads > 1) {
+    workspace.workers->Run(jobCount * blocksPerJob, threads - 1, runItem);
+  } else {
+    for (int32_t item = 0; item < jobCount * blocksPerJob; ++item) runItem(item, 0);
+  }
+}
 
-bool ComputeTngFieldWith(ProfileData& profile, SectionData& section, int32_t nStar,
-                         const TngKernelOptions& options) {
-  const int32_t m = profile.PointCount;
-  const int32_t levelCount = section.DepthLevelCount;
+// The shared part of a call: the cache, its workspace and sine sums, the threads asked for.
+struct CallSetup {
+  TngEngineCache& cache;
+  FftWorkspace& workspace;
+  int32_t requested;
+  fftw_plan plan;
+};
+
+CallSetup SetUpCall(ProfileData& profile, SectionData& section, const TngKernelOptions& options) {
   TngEngineCache& cache = CacheOf(section);
-  FftWorkspace& workspace = WorkspaceFor(cache, m);
+  FftWorkspace& workspace = WorkspaceFor(cache, profile.PointCount);
   const int32_t requested = RequestedThreads(section, options);
   EnsureSineSums(profile, cache, workspace, requested, options);
+  return {cache, workspace, requested,
+          RealToComplexPlan(workspace.length, options.plans.value_or(DefaultFftPlanKind()))};
+}
 
-  const int32_t threads = ThreadsFor(requested, options,
-                                     static_cast<int64_t>(levelCount) * workspace.length,
-                                     kSerialNodeLimit, levelCount);
-  workspace.EnsureSlots(threads);
-  if (cache.levelExtremes.size() < static_cast<std::size_t>(levelCount)) {
-    cache.levelExtremes.resize(static_cast<std::size_t>(levelCount));
-  }
-  if (cache.amplitudes.size() < static_cast<std::size_t>(m) + 2) {
-    cache.amplitudes.resize(static_cast<std::size_t>(m) + 2);
-  }
+// Room for the level extremes and the scaled amplitudes of `nStars` N*, one stretch each.
+void EnsureRoomFor(TngEngineCache& cache, int32_t pointCount, int32_t levelCount, int32_t nStars) {
+  const std::size_t extremes = static_cast<std::size_t>(levelCount) * nStars;
+  const std::size_t amplitudes = (static_cast<std::size_t>(pointCount) + 2) * nStars;
+  if (cache.levelExtremes.size() < extremes) cache.levelExtremes.resize(extremes);
+  if (cache.amplitudes.size() < amplitudes) cache.amplitudes.resize(amplitudes);
+}
 
+// SeriesB and SeriesA of nStar into the profile, and A_n divided by the largest |A_n| into
+// amplitudes[1..top]; returns top, the last term with a non-zero amplitude.
+int32_t PrepareAmplitudes(ProfileData& profile, const SectionData& section,
+                          const std::vector<double>& sineSums, int32_t nStar, double* amplitudes) {
+  const int32_t m = profile.PointCount;
   int32_t top = 0;
   double largestAmplitude = 0.0;
   for (int32_t n = 1; n <= nStar; ++n) {
-    profile.SeriesB[n] = SmoothedSineCoefficient(cache.sineSums[n], n, nStar, m);
+    profile.SeriesB[n] = SmoothedSineCoefficient(sineSums[n], n, nStar, m);
     profile.SeriesA[n] = n * kPi * profile.SeriesB[n] / section.ProfileLength;
     if (profile.SeriesA[n] != 0.0) top = n;
     largestAmplitude = std::max(largestAmplitude, std::fabs(profile.SeriesA[n]));
   }
-  for (int32_t n = 1; n <= top; ++n) cache.amplitudes[n] = profile.SeriesA[n] / largestAmplitude;
+  for (int32_t n = 1; n <= top; ++n) amplitudes[n] = profile.SeriesA[n] / largestAmplitude;
+  return top;
+}
 
-  double* probe = nullptr;
-  if (options.gnProbe && options.keepSection) {
-    options.gnProbe->assign(static_cast<std::size_t>(levelCount) * m, 0.0);
-    probe = options.gnProbe->data();
-  }
-  const SectionJob job{profile,
-                       section,
-                       workspace,
-                       RealToComplexPlan(workspace.length, options.plans.value_or(DefaultFftPlanKind())),
-                       options.keepSection,
-                       cache.amplitudes.data(),
-                       top,
-                       cache.levelExtremes.data(),
-                       probe};
-  // Small enough blocks that every thread gets several.
-  const int32_t block = std::clamp(levelCount / (6 * threads), 1, kMaxLevelBlock);
-  const int32_t blockCount = (levelCount + block - 1) / block;
-  if (threads > 1) {
-    const struct {
-      const SectionJob& job;
-      FftWorkspace& workspace;
-      int32_t levelCount;
-      int32_t block;
-    } blocks{job, workspace, levelCount, block};
-    workspace.workers->Run(blockCount, threads - 1, [&blocks](int32_t item, int32_t slot) {
-      const int32_t first = item * blocks.block + 1;
-      ComputeLevelBlock(blocks.job, first, std::min(blocks.levelCount, first + blocks.block - 1),
-                        blocks.workspace.buffers[slot]);
-    });
-  } else {
-    for (int32_t first = 1; first <= levelCount; first += block) {
-      ComputeLevelBlock(job, first, std::min(levelCount, first + block - 1), workspace.buffers[0]);
-    }
-  }
-
-  // In level order with strict comparisons: the shallowest of equal maxima wins, as in a
-  // scan of the whole section.
+// GnMax, its depth and the section's range from the levels' extremes, in level order with
+// strict comparisons: the shallowest of equal maxima wins, as in a scan of the whole
+// section. An all-blank section leaves GnMaxDepth as it was.
+void ReduceLevels(const TngLevelExtremes* levels, const ProfileData& profile,
+                  SectionData& section) {
   section.SectionMin = 1e38;
   section.SectionMax = -1e38;
   section.GnMax = -1e38;
-  for (int32_t k = 1; k <= levelCount; ++k) {
-    const TngLevelExtremes& e = cache.levelExtremes[k - 1];
+  for (int32_t k = 1; k <= section.DepthLevelCount; ++k) {
+    const TngLevelExtremes& e = levels[k - 1];
     if (e.largest > section.GnMax) {
       section.GnMax = e.largest;
       section.GnMaxDepth = -profile.DepthLevels[k];
@@ -452,13 +453,105 @@ bool ComputeTngFieldWith(ProfileData& profile, SectionData& section, int32_t nSt
     if (e.smallest < section.SectionMin) section.SectionMin = e.smallest;
     if (e.largest > section.SectionMax) section.SectionMax = e.largest;
   }
+}
 
+// Sections of fewer nodes than this per thread asked for are computed several N* to a call
+// when only their extremes are wanted: every call wakes the helpers and waits for the
+// slowest, some tens of microseconds each, against a few milliseconds of work per thread
+// for a call of this size. At most kMaxSweptBatch N* to a call, so that the sweep still
+// reports its progress and sees a stop request every few milliseconds.
+constexpr int64_t kSweptNodesPerThread = 400'000;
+constexpr int32_t kMaxSweptBatch = 64;
+
+std::atomic<bool> sweptBatches{true};
+
+int32_t SweptBatchSize(int32_t requested, int64_t nodesPerNStar, int32_t most) {
+  const int64_t wanted = (requested * kSweptNodesPerThread + nodesPerNStar - 1) / nodesPerNStar;
+  return static_cast<int32_t>(std::clamp<int64_t>(wanted, 1, std::min(most, kMaxSweptBatch)));
+}
+
+}  // namespace
+
+bool ComputeTngFieldWith(ProfileData& profile, SectionData& section, int32_t nStar,
+                         const TngKernelOptions& options) {
+  const int32_t m = profile.PointCount;
+  const int32_t levelCount = section.DepthLevelCount;
+  const CallSetup call = SetUpCall(profile, section, options);
+  const int32_t threads = ThreadsFor(call.requested, options,
+                                     static_cast<int64_t>(levelCount) * call.workspace.length,
+                                     kSerialNodeLimit, levelCount);
+  call.workspace.EnsureSlots(threads);
+  EnsureRoomFor(call.cache, m, levelCount, 1);
+  const int32_t top =
+      PrepareAmplitudes(profile, section, call.cache.sineSums, nStar, call.cache.amplitudes.data());
+
+  double* probe = nullptr;
+  if (options.gnProbe && options.keepSection) {
+    options.gnProbe->assign(static_cast<std::size_t>(levelCount) * m, 0.0);
+    probe = options.gnProbe->data();
+  }
+  const SectionJob job{profile,      section,
+                       call.workspace, call.plan,
+                       options.keepSection, call.cache.amplitudes.data(),
+                       top,          call.cache.levelExtremes.data(),
+                       probe,        true};
+  // Small enough blocks that every thread gets several.
+  const int32_t block = std::clamp(levelCount / (6 * threads), 1, kMaxLevelBlock);
+  RunLevels(&job, 1, block, threads, call.workspace);
+
+  ReduceLevels(call.cache.levelExtremes.data(), profile, section);
   FillSectionHeader(section, profile);
   return true;
 }
 
+int32_t ComputeSweptExtremes(ProfileData& profile, SectionData& section, int32_t firstN,
+                             int32_t step, int32_t most, std::vector<SweptExtremes>& out) {
+  out.clear();
+  if (most < 1) return 0;
+  const int32_t m = profile.PointCount;
+  const int32_t levelCount = section.DepthLevelCount;
+  const CallSetup call = SetUpCall(profile, section, {});
+  const int64_t nodesPerNStar = static_cast<int64_t>(levelCount) * call.workspace.length;
+  if (!sweptBatches.load() || call.requested == 1) {
+    ComputeTngFieldExtremes(profile, section, firstN);
+    out.push_back({firstN, section.GnMax, section.GnMaxDepth, section.SectionMin,
+                   section.SectionMax});
+    return 1;
+  }
+  const int32_t count = SweptBatchSize(call.requested, nodesPerNStar, most);
+  const int32_t threads = ThreadsFor(call.requested, {}, count * nodesPerNStar, kSerialNodeLimit,
+                                     count * levelCount);
+  call.workspace.EnsureSlots(threads);
+  EnsureRoomFor(call.cache, m, levelCount, count);
+
+  // In N* order, so that the profile's series are left as the last N* leaves them.
+  std::vector<SectionJob>& jobs = call.workspace.sweptJobs;
+  jobs.clear();
+  for (int32_t i = 0; i < count; ++i) {
+    double* amplitudes = call.cache.amplitudes.data() + static_cast<std::size_t>(i) * (m + 2);
+    const int32_t top =
+        PrepareAmplitudes(profile, section, call.cache.sineSums, firstN + i * step, amplitudes);
+    jobs.push_back({profile, section, call.workspace, call.plan, false, amplitudes, top,
+                    call.cache.levelExtremes.data() + static_cast<std::size_t>(i) * levelCount,
+                    nullptr, i == count - 1});
+  }
+  // One level to an item: nothing is written to the grid rows, and the slowest thread
+  // then holds up the call by one level at most.
+  RunLevels(jobs.data(), count, 1, threads, call.workspace);
+
+  for (int32_t i = 0; i < count; ++i) {
+    ReduceLevels(jobs[i].extremes, profile, section);
+    out.push_back({firstN + i * step, section.GnMax, section.GnMaxDepth, section.SectionMin,
+                   section.SectionMax});
+  }
+  FillSectionHeader(section, profile);
+  return count;
+}
+
 void SetDefaultFftPlanKind(FftPlanKind kind) { defaultPlanKind.store(kind); }
 FftPlanKind DefaultFftPlanKind() { return defaultPlanKind.load(); }
+
+void SetSweptBatches(bool on) { sweptBatches.store(on); }
 
 bool ComputeTngField(ProfileData& profile, SectionData& section, int32_t nStar) {
   return ComputeTngFieldWith(profile, section, nStar, {});

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace quilmar {
 
@@ -35,6 +36,21 @@ bool ComputeTngField(ProfileData& profile, SectionData& section, int32_t nStar);
 // SectionMax, the header and the work arrays exactly as ComputeTngField leaves them, the
 // same bits; GridRows are not touched.
 bool ComputeTngFieldExtremes(ProfileData& profile, SectionData& section, int32_t nStar);
+
+// What a sweep records of one N* whose section nobody keeps.
+struct SweptExtremes {
+  int32_t nStar;
+  double gnMax, gnMaxDepth, sectionMin, sectionMax;
+};
+
+// ComputeTngFieldExtremes for firstN, firstN + step, ..., at most `most` of them and at
+// least one: as many as are worth computing in one call, so that the helper threads are
+// woken once for several small sections. Fills `out` in N* order, each entry the same
+// bits as ComputeTngFieldExtremes of that N* after the ones before it (GnMaxDepth carries
+// over an all-blank section); returns their count. The section's extremes, header and
+// the work arrays are left as the last N* leaves them.
+int32_t ComputeSweptExtremes(ProfileData& profile, SectionData& section, int32_t firstN,
+                             int32_t step, int32_t most, std::vector<SweptExtremes>& out);
 
 // The literal kernel: direct sines and cosines, no scaling against overflow. The test
 // oracle and the benchmark baseline; same outputs as ComputeTngField.

@@ -55,6 +55,10 @@ struct TngKernelOptions {
 void SetDefaultFftPlanKind(FftPlanKind kind);
 FftPlanKind DefaultFftPlanKind();
 
+// Off: ComputeSweptExtremes computes one N* per call, as ComputeTngFieldExtremes does. For
+// the benchmark, which times both in one run.
+void SetSweptBatches(bool on);
+
 bool ComputeTngFieldWith(ProfileData& profile, SectionData& section, int32_t nStar,
                          const TngKernelOptions& options);
 bool ComputeTngFieldReferenceWith(ProfileData& profile, SectionData& section, int32_t nStar,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/messages.h"
 #include "core/number_text.h"
@@ -194,24 +195,40 @@ SweepOutcome RunTngSweep(SweepParts parts, const SweepFieldTexts& fields, char d
     return {SweepKind::OutOfMemory, std::string(msg::kLowMemoryForGrids), {}};
   }
 
-  // Unless the host reads them, a swept N* needs only its extremes; its section is formed
-  // when the sweep stops there, since a stopped sweep leaves the section of its last N*.
+  // Unless the host reads them, a swept N* needs only its extremes, and the engine may
+  // compute several N* ahead at a time; each is still recorded and reported on its own,
+  // in order. Its section is formed when the sweep stops there, since a stopped sweep
+  // leaves the section of its last N*.
   const bool sectionsRead = host.ReadsSweptSections();
+  std::vector<SweptExtremes> computed;
   // 64-bit so that the last step cannot wrap around.
-  for (int64_t n = results.NFirst; n <= results.NLast; n += results.NStep) {
+  for (int64_t n = results.NFirst; n <= results.NLast;) {
     if (sectionsRead) {
       ComputeTngField(profile, section, static_cast<int32_t>(n));
+      computed.assign(1, {static_cast<int32_t>(n), section.GnMax, section.GnMaxDepth,
+                          section.SectionMin, section.SectionMax});
     } else {
-      ComputeTngFieldExtremes(profile, section, static_cast<int32_t>(n));
+      const auto left = static_cast<int32_t>((results.NLast - n) / results.NStep + 1);
+      ComputeSweptExtremes(profile, section, static_cast<int32_t>(n), results.NStep, left,
+                           computed);
     }
-    results.GnMaxByN.push_back(section.GnMax);
-    results.SweptN.push_back(static_cast<double>(n));
-    results.DepthOfGnMaxByN.push_back(-section.GnMaxDepth);
-    host.AdvanceProgress();
-    host.HandlePendingEvents();
-    if (flags.StopRequested) {
-      if (!sectionsRead) ComputeTngField(profile, section, static_cast<int32_t>(n));
-      return {SweepKind::Stopped, {}, {}};
+    for (const SweptExtremes& e : computed) {
+      // The section's figures are those of the N* reported, as if it were the last computed.
+      section.GnMax = e.gnMax;
+      section.GnMaxDepth = e.gnMaxDepth;
+      section.SectionMin = e.sectionMin;
+      section.SectionMax = e.sectionMax;
+      FillSectionHeader(section, profile);
+      results.GnMaxByN.push_back(e.gnMax);
+      results.SweptN.push_back(static_cast<double>(e.nStar));
+      results.DepthOfGnMaxByN.push_back(-e.gnMaxDepth);
+      host.AdvanceProgress();
+      host.HandlePendingEvents();
+      if (flags.StopRequested) {
+        if (!sectionsRead) ComputeTngField(profile, section, e.nStar);
+        return {SweepKind::Stopped, {}, {}};
+      }
+      n += results.NStep;
     }
   }
 

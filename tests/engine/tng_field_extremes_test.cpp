@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -129,28 +130,119 @@ TEST(SweptExtremes, SameBitsAsTheFullPassAndGridRowsUntouched) {
   }
 }
 
-// A sweep whose host reads no swept section records the same results, and still leaves
-// the section of the N* it shows, or of the N* it stopped after.
+// Several N* to a call (as a sweep on several threads computes its swept N*) give, N* by
+// N*, the bits of one call each, over calls of the largest batch and a short last one,
+// and leave the work arrays of the last N*. An all-blank profile keeps the depth it had.
+TEST(SweptExtremes, SeveralToACallGiveTheBitsOfOneByOne) {
+  struct BatchCase {
+    const char* name;
+    int32_t points;
+    double endDepth;  // metres
+    double (*cba)(int32_t i, int32_t m);
+    int32_t firstN, step, lastN;
+  };
+  const std::vector<BatchCase> cases = {
+      {"ManySmall", 200, 300.0, Bodies, 1, 1, 199},  // more N* than one call takes
+      {"Deep", 120, 1200.0, Noise, 3, 7, 119},
+      {"AllBlank", 50, 100.0, Linear, 1, 2, 49},
+      {"OneNStar", 90, 200.0, Bodies, 5, 100, 5},
+  };
+  for (const BatchCase& c : cases) {
+    for (int32_t threads : {2, 5}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(threads) + " threads");
+      const auto prepared = [&] {
+        auto session = std::make_unique<TngSession>();
+        LoadSyntheticProfile(*session, c.points, kSpacing,
+                             [&](int32_t i) { return c.cba(i, c.points); });
+        PrepareSection(*session, 0.0, c.endDepth);
+        session->ComputeThreads = threads;
+        session->GnMaxDepth = 4321.0;  // an all-blank section keeps it
+        return session;
+      };
+      const auto single = prepared();
+      const auto batched = prepared();
+      ASSERT_FALSE(HasFatalFailure());
+
+      std::vector<SweptExtremes> expected;
+      for (int32_t n = c.firstN; n <= c.lastN; n += c.step) {
+        ComputeTngFieldExtremes(single->Profile(), single->Section(), n);
+        expected.push_back({n, single->GnMax, single->GnMaxDepth, single->SectionMin,
+                            single->SectionMax});
+      }
+      std::vector<SweptExtremes> got, call;
+      int32_t calls = 0;
+      for (int32_t n = c.firstN; n <= c.lastN; n += c.step * static_cast<int32_t>(call.size())) {
+        const int32_t left = (c.lastN - n) / c.step + 1;
+        const int32_t count =
+            ComputeSweptExtremes(batched->Profile(), batched->Section(), n, c.step, left, call);
+        ASSERT_EQ(count, static_cast<int32_t>(call.size()));
+        ASSERT_GE(count, 1);
+        ASSERT_LE(count, left);
+        got.insert(got.end(), call.begin(), call.end());
+        ++calls;
+      }
+      if (expected.size() > 1) {
+        EXPECT_LT(calls, static_cast<int32_t>(expected.size()));
+      }
+      ASSERT_EQ(got.size(), expected.size());
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE("N* " + std::to_string(expected[i].nStar));
+        EXPECT_EQ(got[i].nStar, expected[i].nStar);
+        EXPECT_EQ(std::bit_cast<uint64_t>(got[i].gnMax), std::bit_cast<uint64_t>(expected[i].gnMax));
+        EXPECT_EQ(std::bit_cast<uint64_t>(got[i].gnMaxDepth),
+                  std::bit_cast<uint64_t>(expected[i].gnMaxDepth));
+        EXPECT_EQ(std::bit_cast<uint64_t>(got[i].sectionMin),
+                  std::bit_cast<uint64_t>(expected[i].sectionMin));
+        EXPECT_EQ(std::bit_cast<uint64_t>(got[i].sectionMax),
+                  std::bit_cast<uint64_t>(expected[i].sectionMax));
+      }
+      const int32_t lastSwept = expected.back().nStar;
+      ExpectSameBits(RecordOf(*batched, lastSwept), RecordOf(*single, lastSwept));
+      EXPECT_TRUE(SameBits({batched->SeriesB.begin() + 1, batched->SeriesB.begin() + 1 + lastSwept},
+                           {single->SeriesB.begin() + 1, single->SeriesB.begin() + 1 + lastSwept}));
+    }
+  }
+}
+
+// A sweep whose host reads no swept section records the same results and tells the
+// window the same things in the same order (each N* reported on its own, a stop obeyed
+// after the N* it came after), and still leaves the section of the N* it shows, or of
+// the N* it stopped after. On several threads such a sweep computes its N* several to a
+// call; this one has more N* than one call takes.
 TEST(SweptExtremes, SweepRecordsTheSameAndLeavesTheSectionItPromises) {
   constexpr int32_t kPoints = 160;
   const auto cba = [](int32_t i) { return Bodies(i, kPoints); };
-  const SweepFieldTexts fields = Fields(0.0, 400.0, 1, kPoints, 3);
+  const SweepFieldTexts fields = Fields(0.0, 400.0, 1, kPoints, 2);
 
   struct Outcome {
     bool finished;
     std::vector<double> gnMaxByN, depthOfGnMaxByN;
     std::vector<float> section;
     Recorded recorded;
+    std::vector<std::string> calls;
+    bool figuresOfTheReportedN = true;
   };
-  const auto sweep = [&](bool readsSections, int stopAfter) {
+  const auto sweep = [&](bool readsSections, int stopAfter, int32_t threads) {
     TngSession session;
     LoadSyntheticProfile(session, kPoints, kSpacing, cba);
+    session.ComputeThreads = threads;
     RecordingSweepHost host;
     host.readsSweptSections = readsSections;
+    Outcome o;
     int pumps = 0;
     // The first pump comes before the first N*.
-    host.onPump = [&] { session.StopRequested = stopAfter > 0 && pumps++ == stopAfter; };
-    Outcome o;
+    host.onPump = [&] {
+      session.StopRequested = stopAfter > 0 && pumps++ == stopAfter;
+      if (session.GnMaxByN.size() > 1 && !session.ResultsReady) {
+        o.figuresOfTheReportedN =
+            o.figuresOfTheReportedN &&
+            std::bit_cast<uint64_t>(session.GnMax) == std::bit_cast<uint64_t>(session.GnMaxByN.back()) &&
+            std::bit_cast<uint64_t>(-session.GnMaxDepth) ==
+                std::bit_cast<uint64_t>(session.DepthOfGnMaxByN.back()) &&
+            std::bit_cast<uint64_t>(session.GridHeader.zhi) ==
+                std::bit_cast<uint64_t>(session.SectionMax);
+      }
+    };
     o.finished = RunTngSweep(session, fields, '.', host).kind == SweepKind::Completed;
     o.gnMaxByN.assign(session.GnMaxByN.begin(), session.GnMaxByN.end());
     o.depthOfGnMaxByN.assign(session.DepthOfGnMaxByN.begin(), session.DepthOfGnMaxByN.end());
@@ -159,22 +251,31 @@ TEST(SweptExtremes, SweepRecordsTheSameAndLeavesTheSectionItPromises) {
                        session.GridRows[j].get() + session.DepthLevelCount);
     }
     o.recorded = RecordOf(session, static_cast<int32_t>(session.SweptN.back()));
+    o.calls = host.calls;
     return o;
   };
 
-  for (int stopAfter : {0, 1, 7}) {
-    SCOPED_TRACE(stopAfter == 0 ? std::string("whole sweep")
-                                : "stopped after N* number " + std::to_string(stopAfter));
-    const Outcome reading = sweep(true, stopAfter);
-    const Outcome skipping = sweep(false, stopAfter);
-    EXPECT_EQ(skipping.finished, stopAfter == 0);
-    EXPECT_EQ(skipping.finished, reading.finished);
-    EXPECT_TRUE(SameBits(skipping.gnMaxByN, reading.gnMaxByN));
-    EXPECT_TRUE(SameBits(skipping.depthOfGnMaxByN, reading.depthOfGnMaxByN));
-    ASSERT_EQ(skipping.section.size(), reading.section.size());
-    EXPECT_EQ(std::memcmp(skipping.section.data(), reading.section.data(),
-                          reading.section.size() * sizeof(float)), 0);
-    if (stopAfter > 0) ExpectSameBits(skipping.recorded, reading.recorded);
+  for (int32_t threads : {1, 4}) {
+    for (int stopAfter : {0, 1, 7, 70}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, " +
+                   (stopAfter == 0 ? std::string("whole sweep")
+                                   : "stopped after N* number " + std::to_string(stopAfter)));
+      const Outcome reading = sweep(true, stopAfter, threads);
+      const Outcome skipping = sweep(false, stopAfter, threads);
+      EXPECT_EQ(skipping.finished, stopAfter == 0);
+      EXPECT_EQ(skipping.finished, reading.finished);
+      EXPECT_EQ(skipping.calls, reading.calls);
+      EXPECT_TRUE(skipping.figuresOfTheReportedN);
+      EXPECT_TRUE(SameBits(skipping.gnMaxByN, reading.gnMaxByN));
+      EXPECT_TRUE(SameBits(skipping.depthOfGnMaxByN, reading.depthOfGnMaxByN));
+      ASSERT_EQ(skipping.section.size(), reading.section.size());
+      EXPECT_EQ(std::memcmp(skipping.section.data(), reading.section.data(),
+                            reading.section.size() * sizeof(float)), 0);
+      if (stopAfter > 0) {
+        EXPECT_EQ(skipping.gnMaxByN.size(), static_cast<std::size_t>(stopAfter) + 1);
+        ExpectSameBits(skipping.recorded, reading.recorded);
+      }
+    }
   }
 }
 
