@@ -5,12 +5,12 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
-#include <cstdio>
 
 #include "app/image_panel.h"
 #include "app/main_window.h"
 #include "app/qt_text.h"
 #include "app/section_view.h"
+#include "app/window_texts.h"
 #include "core/path_names.h"
 #include "display/section_colours.h"
 #include "display/section_maximum.h"
@@ -65,10 +65,8 @@ void TfrmMain::RenewSectionView() {
   if (const std::optional<SectionMaximum> peak = MaximumOfSection(section)) {
     pick = {peak->x, peak->depth, "Gn max"};
   }
-  const std::string n = std::to_string(session_.NCurrent);
-  const QString profile = QFileInfo(profilePathEdit_->text()).fileName();
-  std::string title = "Gn for N* = " + n;
-  if (!profile.isEmpty()) title += "  -  " + ToUtf8(profile);
+  std::string title = SectionViewTitle(
+      session_.NCurrent, ToUtf8(QFileInfo(profilePathEdit_->text()).fileName()));
   // Named as the grid of this N* would be, as a picture.
   const std::string exportName = ReplaceExtension(
       GridFileNameForN(ToPathBytes(gridNameEdit_->text()), session_.NCurrent), ".png");
@@ -85,10 +83,9 @@ std::vector<SectionMark> TfrmMain::SourceMarks() {
   std::vector<SectionMark> marks;
   for (std::size_t i = 0; i < sourcePicks_->size(); ++i) {
     const SourcePick& pick = (*sourcePicks_)[i];
-    char label[96];
-    std::snprintf(label, sizeof label, "S%zu: %.0f m (%.0f-%.0f), N* %d", i + 1, pick.depth,
-                  pick.depthLow, pick.depthHigh, static_cast<int>(pick.nStar));
-    marks.push_back({pick.distance, pick.depth, label, pick.depthLow, pick.depthHigh});
+    marks.push_back({pick.distance, pick.depth,
+                     SourceMarkLabel(i + 1, pick.depth, pick.depthLow, pick.depthHigh, pick.nStar),
+                     pick.depthLow, pick.depthHigh});
   }
   return marks;
 }

@@ -2,6 +2,7 @@
 #include "app/window_texts.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/number_text.h"
 #include "core/profile_spacing.h"
@@ -30,6 +31,20 @@ std::string UnevenSpacingQuestion(const ProfileSpacing& s, char decimalSeparator
          " from where it is placed, so distances and depths would not be true ones.\n\n"
          "Resample the profile to its median spacing of " + m(s.medianGap) +
          "? (No keeps the points as they are.)";
+}
+
+std::string SectionViewTitle(int32_t nStar, const std::string& profileFileName) {
+  std::string title = "Gn for N* = " + std::to_string(nStar);
+  if (!profileFileName.empty()) title += "  -  " + profileFileName;
+  return title;
+}
+
+std::string SourceMarkLabel(std::size_t number, double depth, double depthLow,
+                            double depthHigh, int32_t nStar) {
+  char label[96];
+  std::snprintf(label, sizeof label, "S%zu: %.0f m (%.0f-%.0f), N* %d", number, depth, depthLow,
+                depthHigh, static_cast<int>(nStar));
+  return label;
 }
 
 }  // namespace quilmar

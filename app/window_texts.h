@@ -1,6 +1,7 @@
 // Texts the window builds from values, apart from the widgets that show them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -15,5 +16,14 @@ std::string LastNCaption(int32_t pointCount);
 // The question put on loading an unevenly spaced profile: its figures, and whether to
 // resample it to its median spacing (Yes) or keep the points as they are (No).
 std::string UnevenSpacingQuestion(const ProfileSpacing& spacing, char decimalSeparator);
+
+// The section view's title, "Gn for N* = 30", followed by "  -  line.txt" when the
+// profile has a file name.
+std::string SectionViewTitle(int32_t nStar, const std::string& profileFileName);
+
+// The label of the section view's source `number` (from 1): its depth, the range of its
+// depth and the N* it was picked at, "S1: 120 m (100-140), N* 12".
+std::string SourceMarkLabel(std::size_t number, double depth, double depthLow,
+                            double depthHigh, int32_t nStar);
 
 }  // namespace quilmar

@@ -29,5 +29,13 @@ TEST(LastNCaption, NamesTheLargestUsefulLastN) {
   }
 }
 
+// A profile not yet saved under a name leaves the title without its dash; depths are
+// whole metres, rounded.
+TEST(SectionViewTexts, TitleAndSourceLabel) {
+  EXPECT_EQ(SectionViewTitle(30, "line.txt"), "Gn for N* = 30  -  line.txt");
+  EXPECT_EQ(SectionViewTitle(7, ""), "Gn for N* = 7");
+  EXPECT_EQ(SourceMarkLabel(2, 120.4, 99.4, 140.6, 12), "S2: 120 m (99-141), N* 12");
+}
+
 }  // namespace
 }  // namespace quilmar
