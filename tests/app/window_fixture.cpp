@@ -58,6 +58,13 @@ void WindowFixture::LoadAndCalc(const std::string& profilePath, const QString& f
   Button("btn_calc")->click();
 }
 
+void UseTheTestsScreen() {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (platform.isEmpty() || platform == "offscreen") {
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" QUILMAR_TEST_SCREEN_FILE);
+  }
+}
+
 std::string WriteSmoothProfile(const std::string& path, int points) {
   std::ostringstream text;
   text << "X CBA\n";

@@ -72,6 +72,10 @@ class WindowFixture {
   std::unique_ptr<TfrmMain> window_;
 };
 
+// Before Qt starts: off screen on the tests' 1920 x 1080 screen at 100 %, as the test
+// runner sets it, unless the environment already names a platform with its options.
+void UseTheTestsScreen();
+
 // Writes a profile of `points` points, 10 m apart from x = 0, over a buried mass with a
 // regional slope, as "x cba" lines under a header line. Returns the path.
 std::string WriteSmoothProfile(const std::string& path, int points);

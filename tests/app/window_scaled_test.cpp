@@ -233,6 +233,7 @@ class WindowScaledTest : public QObject {
 
 int main(int argc, char* argv[]) {
   // 200 % of the tests' 1920 x 1080 screen: 960 x 540 for windows.
+  quilmar::testing::UseTheTestsScreen();
   qputenv("QT_SCALE_FACTOR", "2");
   QApplication application(argc, argv);
   WindowScaledTest test;

@@ -74,6 +74,11 @@ void WheelOn(QWidget* widget, QPoint at, int notches) {
 class WindowSectionViewTest : public QObject {
   Q_OBJECT
 
+ public:
+  // Run directly too, on a desktop-sized screen: on the plain 800 x 800 one the main
+  // window lies over the section view where the pointer moves.
+  static void initMain() { quilmar::testing::UseTheTestsScreen(); }
+
  private slots:
   void OpensOnADoubleClickWithAxesColourBarAndThePick() {
     WindowFixture fixture;
