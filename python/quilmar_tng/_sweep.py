@@ -153,7 +153,7 @@ class Sweep:
     positive down) and ``gn_max_x`` (metres along the profile); NaN where a section had
     no value. ``shown_n_star`` is the N* the window shows when the sweep ends. The
     parameters as used: ``h1``, ``h2``, ``n1``, ``n2`` (at most the point count),
-    ``step``, ``threads``.
+    ``step``, ``threads``, ``points``, ``depth_levels``, ``level_spacing``.
     """
 
     def __init__(self, result, profile):
@@ -173,6 +173,8 @@ class Sweep:
     threads = property(lambda self: self._result.threads, doc="Threads (0: every core).")
     points = property(lambda self: self._result.points, doc="Points of the profile.")
     depth_levels = property(lambda self: self._result.depth_levels, doc="Levels of a section.")
+    level_spacing = property(lambda self: self._result.level_spacing,
+                             doc="Metres between a section's levels.")
 
     def __repr__(self):
         return (

@@ -56,7 +56,7 @@ def sweep_dataset(sweep, n_stars=None):
             "n1": sweep.n1,
             "n2": sweep.n2,
             "step": sweep.step,
-            "level_spacing_m": sweep._result.point_spacing,
+            "level_spacing_m": sweep.level_spacing,
             "shown_n_star": sweep.shown_n_star,
         },
     )

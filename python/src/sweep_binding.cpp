@@ -124,8 +124,8 @@ void BindSweep(py::module_& module) {
       .def_property_readonly("points", [](const SweepResult& r) { return r.session->PointCount; })
       .def_property_readonly("depth_levels",
                              [](const SweepResult& r) { return r.session->DepthLevelCount; })
-      .def_property_readonly("point_spacing",
-                             [](const SweepResult& r) { return r.session->PointSpacing; })
+      .def_property_readonly("level_spacing",
+                             [](const SweepResult& r) { return r.session->DepthStep; })
       .def_property_readonly("path", [](const SweepResult& r) { return r.session->ProfilePath; });
 
   module.def("sweep", &Sweep, py::arg("profile"), py::arg("h1") = py::none(),

@@ -60,6 +60,7 @@ def test_parameters_as_used():
     assert (result.h1, result.h2, result.n1, result.n2, result.step) == (0.0, 200.0, 1, 101, 1)
     assert result.shown_n_star == 75
     assert result.depth_levels == 21 and result.points == 101
+    assert result.level_spacing == 10.0
 
 
 SUMMARY = re.compile(
