@@ -1,6 +1,7 @@
 // Profile and read_profile for Python: the reader's result as numpy arrays, with what the
 // batch tool reports of a load (the reader's counts, the spacing, the resampling).
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -8,7 +9,6 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
-#include "core/number_text.h"
 #include "python/src/bindings.h"
 #include "python/src/loaded_profile.h"
 #include "python/src/numpy_views.h"
