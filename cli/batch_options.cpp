@@ -184,6 +184,10 @@ std::optional<int32_t> ColumnIndexOfLetter(const std::string& text) {
   return std::nullopt;
 }
 
+std::string ColumnLetterOfIndex(int32_t index) {
+  return std::string(1, static_cast<char>('A' + index));
+}
+
 void DefineBatchOptions(CLI::App& app, BatchOptions& options) {
   app.description(Wrapped(kDescription, kHelpWidth) + "\n");
   app.footer(Wrapped(kFooter, kHelpWidth));

@@ -82,6 +82,9 @@ std::optional<ResampleRequest> ResampleRequestOf(const std::string& text);
 // Item index of a column letter, A (or a) = 0 to Z = 25; nothing for any other text.
 std::optional<int32_t> ColumnIndexOfLetter(const std::string& text);
 
+// The letter of a column's item index, 0 = A to 25 = Z.
+std::string ColumnLetterOfIndex(int32_t index);
+
 // Declares every option, its help text and the exit statuses on `app`, bound to `options`.
 void DefineBatchOptions(CLI::App& app, BatchOptions& options);
 

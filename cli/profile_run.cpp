@@ -48,8 +48,6 @@ constexpr char kStandardInputPath[] = "-";
 
 bool ReadsStandardInput(const std::string& path) { return path == kStandardInputPath; }
 
-std::string ColumnLetter(int32_t index) { return std::string(1, static_cast<char>('A' + index)); }
-
 std::string Metres(double value) {
   return FormatGeneral(std::round(value * 10) / 10 + 0.0, '.') + " m";
 }
@@ -182,8 +180,8 @@ class Run {
       case ProfileLoadKind::NoDataLine:
         if (Says(Verbosity::Normal)) log_ << kProgram << ReaderReportText(ProfileName(), report_.load.reader);
         return Fail(kExitFileError, "no data line in " + ProfileName() + " (distance in column " +
-                                        ColumnLetter(options_.xColumn) + ", CBA in column " +
-                                        ColumnLetter(options_.cbaColumn) + ")");
+                                        ColumnLetterOfIndex(options_.xColumn) + ", CBA in column " +
+                                        ColumnLetterOfIndex(options_.cbaColumn) + ")");
       case ProfileLoadKind::TooManyPoints:
       case ProfileLoadKind::OutOfMemory:
       case ProfileLoadKind::OutOfOrder:

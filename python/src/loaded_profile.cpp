@@ -68,8 +68,8 @@ LoadedProfile LoadProfile(const ProfileReadRequest& request,
       ThrowOSError(loaded.reason, request.path);
     case ProfileLoadKind::NoDataLine:
       throw py::value_error("no data line in " + request.path + " (distance in column " +
-                            LetterOfColumn(request.xColumn) + ", CBA in column " +
-                            LetterOfColumn(request.cbaColumn) + ")");
+                            ColumnLetterOfIndex(request.xColumn) + ", CBA in column " +
+                            ColumnLetterOfIndex(request.cbaColumn) + ")");
     case ProfileLoadKind::OutOfMemory:
       throw std::bad_alloc();
     case ProfileLoadKind::TooManyPoints:

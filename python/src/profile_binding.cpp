@@ -137,10 +137,10 @@ void BindProfile(py::module_& module) {
       .def_property_readonly(
           "x_max", [](const LoadedProfile& p) { return p.xMax; }, "Largest distance, metres.")
       .def_property_readonly(
-          "x_column", [](const LoadedProfile& p) { return LetterOfColumn(p.request.xColumn); },
+          "x_column", [](const LoadedProfile& p) { return ColumnLetterOfIndex(p.request.xColumn); },
           "Column letter the distances were read from.")
       .def_property_readonly(
-          "cba_column", [](const LoadedProfile& p) { return LetterOfColumn(p.request.cbaColumn); },
+          "cba_column", [](const LoadedProfile& p) { return ColumnLetterOfIndex(p.request.cbaColumn); },
           "Column letter the anomalies were read from.")
       .def_property_readonly(
           "read_report", [](const LoadedProfile& p) { return DictOf(p.report.reader, kReaderFields); },

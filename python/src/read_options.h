@@ -21,10 +21,6 @@ inline int32_t ColumnOfLetter(const std::string& letter, const char* what) {
   return *index;
 }
 
-inline std::string LetterOfColumn(int32_t index) {
-  return std::string(1, static_cast<char>('A' + index));
-}
-
 // None or the batch tool's --delimiter names: ",", ";", "tab", "space" (or the characters).
 inline FieldDelimiter DelimiterOf(const std::optional<std::string>& name) {
   if (!name) return FieldDelimiter::Whitespace;

@@ -248,5 +248,12 @@ TEST(ColumnLetters, OnlyOneLetterAToZ) {
   }
 }
 
+TEST(ColumnLetters, EachIndexNamesTheLetterThatReadsBackAsIt) {
+  EXPECT_EQ(ColumnLetterOfIndex(0), "A");
+  for (int32_t index = 0; index < 26; ++index) {
+    EXPECT_EQ(ColumnIndexOfLetter(ColumnLetterOfIndex(index)), index);
+  }
+}
+
 }  // namespace
 }  // namespace quilmar
