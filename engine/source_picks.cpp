@@ -3,12 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+#include <cstring>
 #include <iterator>
 #include <optional>
 
 #include "core/profile_data.h"
 #include "engine/section_data.h"
+#include "engine/sine_sums.h"
 #include "engine/source_picks_internal.h"
 #include "engine/sweep_results.h"
 #include "engine/tng_field.h"
@@ -142,25 +143,12 @@ SeriesNoise EstimateSeriesNoise(const ProfileData& profile) {
   if (m < 8 || profile.ProfileValues.size() < static_cast<std::size_t>(m) + 1) return noise;
 
   // Raw coefficients B_n = 2 T_n / (M - 1), T_n the trapezoid sum of sin(pi (i-1) n /
-  // (M - 1)) V_i; the end points carry sine 0. The sines repeat every 2 (M - 1) steps.
-  const int64_t period = 2 * static_cast<int64_t>(m - 1);
-  std::vector<double> sines(static_cast<std::size_t>(period));
-  for (int64_t k = 0; k < period; ++k) {
-    sines[static_cast<std::size_t>(k)] =
-        std::sin(std::numbers::pi * static_cast<double>(k) / static_cast<double>(m - 1));
-  }
+  // (M - 1)) V_i; the end points carry sine 0.
   const int32_t terms = m - 2;  // n = 1..M-2: the interior points determine these
-  std::vector<double> magnitude(static_cast<std::size_t>(terms) + 1, 0.0);
-  for (int32_t n = 1; n <= terms; ++n) {
-    double sum = 0;
-    int64_t phase = 0;
-    for (int32_t i = 2; i < m; ++i) {
-      phase += n;
-      if (phase >= period) phase -= period;
-      sum += sines[static_cast<std::size_t>(phase)] * profile.ProfileValues[static_cast<std::size_t>(i)];
-    }
-    magnitude[static_cast<std::size_t>(n)] = std::fabs(2 * sum / (m - 1));
-  }
+  std::vector<double> magnitude;
+  InteriorSineSums(profile.ProfileValues, m, magnitude);
+  magnitude.resize(static_cast<std::size_t>(terms) + 1);
+  for (double& b : magnitude) b = std::fabs(2 * b / (m - 1));
 
   std::vector<double> upper(magnitude.begin() + std::max(1, m / 2), magnitude.end());
   if (upper.empty()) return noise;
@@ -255,53 +243,80 @@ void SourceTracker::Observe(const ProfileData& profile, const SectionData& secti
     return;
   }
   if (section.DepthLevelCount != levels_) return;  // not the sweep measured
-  FindClosedMaxima(profile, section);
-  SumLevelParts(section);
+  ReadSection(profile, section);
   LinkMaxima(nStar);
   ++sections_;
   offered_.push_back(nStar);
 }
 
-void SourceTracker::SumLevelParts(const SectionData& section) {
+void SourceTracker::ReadSection(const ProfileData& profile, const SectionData& section) {
   const std::size_t parts = partCentre_.size();
   partSums_.emplace_back(static_cast<std::size_t>(levels_) * parts, 0.0f);
-  std::vector<float>& sums = partSums_.back();
-  for (std::size_t p = 0; p < parts; ++p) {
-    for (int32_t j = partFirst_[p]; j < partFirst_[p + 1]; ++j) {
-      const float* row = section.GridRows[static_cast<std::size_t>(j - 1)].get();
-      for (int32_t k = 1; k <= levels_; ++k) {
-        const float v = row[levels_ - k];
-        if (v < kBlankFrom) sums[static_cast<std::size_t>(k - 1) * parts + p] += v;
-      }
-    }
-  }
+  maxima_.clear();
+  PassOverParts(profile, section, 0, parts, maxima_, partSums_.back().data(), scratch_);
 }
 
-void SourceTracker::FindClosedMaxima(const ProfileData& profile, const SectionData& section) {
-  maxima_.clear();
+void SourceTracker::PassOverParts(const ProfileData& profile, const SectionData& section,
+                                  std::size_t firstPart, std::size_t endPart,
+                                  std::vector<Maximum>& maxima, float* sums,
+                                  PassScratch& scratch) const {
+  const std::size_t parts = partCentre_.size();
   const int32_t m = profile.PointCount;
-  const int32_t levels = section.DepthLevelCount;
+  const int32_t levels = levels_;
   const double columnStep = (profile.XMax - profile.XMin) / (m - 1);
-  // Row j - 1 holds point j; entry K - k holds level k, so entry e is level K - e.
-  for (int32_t j = 2; j < m; ++j) {
-    const float* left = section.GridRows[static_cast<std::size_t>(j - 2)].get();
-    const float* row = section.GridRows[static_cast<std::size_t>(j - 1)].get();
-    const float* right = section.GridRows[static_cast<std::size_t>(j)].get();
-    for (int32_t e = 1; e + 1 < levels; ++e) {
-      const float v = row[e];
-      if (!(v > left[e] && v > right[e] && v > row[e - 1] && v > row[e + 1])) continue;
-      if (!(v > left[e - 1] && v > left[e + 1] && v > right[e - 1] && v > right[e + 1])) continue;
-      if (v >= kBlankFrom) continue;
-      const int32_t level = levels - e;
-      // Entry e + 1 is the level above (shallower), entry e - 1 the one below.
-      const double down = ParabolaVertex(row[e + 1], v, row[e - 1]);
-      const double along = ParabolaVertex(left[e], v, right[e]);
-      Maximum found;
-      found.depth = -profile.DepthLevels[static_cast<std::size_t>(level)] + down * section.DepthStep;
-      found.distance = profile.XMin + (j - 1 + along) * columnStep;
-      found.gn = v;
-      found.level = level;
-      maxima_.push_back(found);
+  scratch.levelSums.resize(static_cast<std::size_t>(levels));
+  // Entries 0 and K - 1 and the padding stay zero: the scan below reads eight at a time.
+  constexpr int32_t kScanWord = 8;
+  if (scratch.closed.size() != static_cast<std::size_t>(levels + kScanWord)) {
+    scratch.closed.assign(static_cast<std::size_t>(levels + kScanWord), 0);
+  }
+  float* levelSums = scratch.levelSums.data();
+  uint8_t* closed = scratch.closed.data();
+  for (std::size_t p = firstPart; p < endPart; ++p) {
+    std::fill(levelSums, levelSums + levels, 0.0f);
+    for (int32_t j = partFirst_[p]; j < partFirst_[p + 1]; ++j) {
+      // Row j - 1 holds point j; entry K - k holds level k, so entry e is level K - e. A
+      // blank node adds zero, which leaves every sum as skipping it would.
+      const float* row = section.GridRows[static_cast<std::size_t>(j - 1)].get();
+      for (int32_t e = 0; e < levels; ++e) levelSums[e] += row[e] < kBlankFrom ? row[e] : 0.0f;
+      if (j < 2 || j >= m) continue;  // no closed maximum on the profile's ends
+      // Each node against its eight neighbours without a branch per node; then the few
+      // closed ones are read.
+      const float* left = section.GridRows[static_cast<std::size_t>(j - 2)].get();
+      const float* right = section.GridRows[static_cast<std::size_t>(j)].get();
+      for (int32_t e = 1; e + 1 < levels; ++e) {
+        const float v = row[e];
+        closed[e] = static_cast<uint8_t>((v > left[e]) & (v > right[e]) & (v > row[e - 1]) &
+                                         (v > row[e + 1]) & (v > left[e - 1]) &
+                                         (v > left[e + 1]) & (v > right[e - 1]) &
+                                         (v > right[e + 1]) & (v < kBlankFrom));
+      }
+      for (int32_t e = 1; e + 1 < levels; ++e) {
+        if ((e - 1) % kScanWord == 0) {
+          uint64_t word = 0;
+          std::memcpy(&word, closed + e, sizeof word);
+          if (word == 0) {
+            e += kScanWord - 1;
+            continue;
+          }
+        }
+        if (!closed[e]) continue;
+        const float v = row[e];
+        const int32_t level = levels - e;
+        // Entry e + 1 is the level above (shallower), entry e - 1 the one below.
+        const double down = ParabolaVertex(row[e + 1], v, row[e - 1]);
+        const double along = ParabolaVertex(left[e], v, right[e]);
+        Maximum found;
+        found.depth =
+            -profile.DepthLevels[static_cast<std::size_t>(level)] + down * section.DepthStep;
+        found.distance = profile.XMin + (j - 1 + along) * columnStep;
+        found.gn = v;
+        found.level = level;
+        maxima.push_back(found);
+      }
+    }
+    for (int32_t k = 1; k <= levels; ++k) {
+      sums[static_cast<std::size_t>(k - 1) * parts + p] = levelSums[levels - k];
     }
   }
 }

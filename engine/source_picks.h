@@ -121,8 +121,19 @@ class SourceTracker {
   };
   using Track = std::vector<TrackPoint>;
 
-  void FindClosedMaxima(const ProfileData& profile, const SectionData& section);
-  void SumLevelParts(const SectionData& section);
+  // What one pass over a section's rows uses, reused from one section to the next.
+  struct PassScratch {
+    std::vector<float> levelSums;  // one part's, by entry
+    std::vector<uint8_t> closed;   // one row's closed maxima, by entry
+  };
+  // The section's closed maxima into maxima_, and its level sums over the parts.
+  void ReadSection(const ProfileData& profile, const SectionData& section);
+  // One pass over the rows of parts [firstPart, endPart): the closed maxima of their
+  // points, in order of point and level entry, appended to `maxima`, and the level sums
+  // of those parts into `sums` (laid out as partSums_).
+  void PassOverParts(const ProfileData& profile, const SectionData& section,
+                     std::size_t firstPart, std::size_t endPart, std::vector<Maximum>& maxima,
+                     float* sums, PassScratch& scratch) const;
   void LinkMaxima(int32_t nStar);
   // Reads a track whose point i has the Gn gn[i]; false when it names no source. With
   // bornEarly, only a track that exists well before its peak does. With lone, the track
@@ -200,6 +211,7 @@ class SourceTracker {
   std::vector<std::size_t> open_;  // tracks extended by the last section observed
   std::size_t sections_ = 0;       // sections looked at
   // Scratch reused from one section to the next.
+  PassScratch scratch_;
   std::vector<Maximum> maxima_;
   std::vector<std::size_t> nextOpen_;
   std::vector<bool> taken_;
