@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     std::string error;
     const quilmar::DrawingPart* drawing = quilmar::LoadDrawingPart(error);
     if (!drawing) {
-      std::cerr << "quilmar-tng-batch: cannot draw pictures: " << error << '\n';
+      std::cerr << quilmar::kBatchProgramPrefix << "cannot draw pictures: " << error << '\n';
       return quilmar::kExitFileError;
     }
     output.text = drawing->Text();
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     std::string error;
     output.sectionsFile = quilmar::LoadNetcdfPart(error);
     if (!output.sectionsFile) {
-      std::cerr << "quilmar-tng-batch: cannot write netCDF files: " << error << '\n';
+      std::cerr << quilmar::kBatchProgramPrefix << "cannot write netCDF files: " << error << '\n';
       return quilmar::kExitFileError;
     }
   }

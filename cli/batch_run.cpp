@@ -26,8 +26,7 @@ namespace quilmar {
 
 namespace {
 
-constexpr char kProgram[] = "quilmar-tng-batch: ";
-constexpr char kStandardInputPath[] = "-";
+constexpr const char* kProgram = kBatchProgramPrefix;
 constexpr char kStandardInputGridName[] = "stdin.grd";
 // A profile of more points than this gets every thread to itself; smaller ones run side
 // by side on one thread each.

@@ -14,6 +14,12 @@ namespace quilmar {
 
 class FigureWriter;
 
+// What the batch tool's own messages start with.
+inline constexpr char kBatchProgramPrefix[] = "quilmar-tng-batch: ";
+
+// The profile path that reads standard input.
+inline constexpr char kStandardInputPath[] = "-";
+
 // Writes a canvas as a picture file, each pixel a `scale` x `scale` square; false with
 // `error` set when the file could not be written.
 using PictureWriter = std::function<bool(const Canvas& canvas, const std::string& path,

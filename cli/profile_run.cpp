@@ -41,10 +41,7 @@ namespace quilmar {
 
 namespace {
 
-constexpr char kProgram[] = "quilmar-tng-batch: ";
-
-// Standard input is read from and named by "-".
-constexpr char kStandardInputPath[] = "-";
+constexpr const char* kProgram = kBatchProgramPrefix;
 
 bool ReadsStandardInput(const std::string& path) { return path == kStandardInputPath; }
 
