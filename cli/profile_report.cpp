@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/batch_options.h"
 #include "core/number_text.h"
 
 namespace quilmar {
@@ -22,6 +23,11 @@ std::string Figure(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.6g", value + 0.0);
   return text;
+}
+
+std::string NoDataLineText(const std::string& path, int32_t xColumn, int32_t cbaColumn) {
+  return "no data line in " + path + " (distance in column " + ColumnLetterOfIndex(xColumn) +
+         ", CBA in column " + ColumnLetterOfIndex(cbaColumn) + ")";
 }
 
 std::string ReaderReportText(const std::string& path, const ProfileReadReport& r) {

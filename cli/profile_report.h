@@ -5,6 +5,7 @@
 // error, a machine-readable summary) tells the same.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,10 @@ struct ProfileLoadReport {
 // it applies, "; 2 pairs of points at one distance" and "; the distances fell: the
 // profile was turned round". One line, ending in '\n'.
 std::string ReaderReportText(const std::string& path, const ProfileReadReport& report);
+
+// "no data line in FILE (distance in column A, CBA in column B)": the columns, counted
+// from 0, that no line of the file held numbers in. No line end.
+std::string NoDataLineText(const std::string& path, int32_t xColumn, int32_t cbaColumn);
 
 // The warning on an unevenly spaced profile, with its figures and the remedy. One line.
 std::string SpacingWarningText(const ProfileSpacing& spacing);

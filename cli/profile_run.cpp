@@ -176,9 +176,8 @@ class Run {
         return Fail(kExitFileError, "cannot open the profile " + path + ": " + loaded.reason.text);
       case ProfileLoadKind::NoDataLine:
         if (Says(Verbosity::Normal)) log_ << kProgram << ReaderReportText(ProfileName(), report_.load.reader);
-        return Fail(kExitFileError, "no data line in " + ProfileName() + " (distance in column " +
-                                        ColumnLetterOfIndex(options_.xColumn) + ", CBA in column " +
-                                        ColumnLetterOfIndex(options_.cbaColumn) + ")");
+        return Fail(kExitFileError,
+                    NoDataLineText(ProfileName(), options_.xColumn, options_.cbaColumn));
       case ProfileLoadKind::TooManyPoints:
       case ProfileLoadKind::OutOfMemory:
       case ProfileLoadKind::OutOfOrder:

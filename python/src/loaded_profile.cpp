@@ -9,7 +9,6 @@
 #include "core/profile_spacing.h"
 #include "core/session_flags.h"
 #include "python/src/last_message_sink.h"
-#include "python/src/read_options.h"
 
 namespace quilmar::python {
 
@@ -67,9 +66,7 @@ LoadedProfile LoadProfile(const ProfileReadRequest& request,
     case ProfileLoadKind::OpenFailed:
       ThrowOSError(loaded.reason, request.path);
     case ProfileLoadKind::NoDataLine:
-      throw py::value_error("no data line in " + request.path + " (distance in column " +
-                            ColumnLetterOfIndex(request.xColumn) + ", CBA in column " +
-                            ColumnLetterOfIndex(request.cbaColumn) + ")");
+      throw py::value_error(NoDataLineText(request.path, request.xColumn, request.cbaColumn));
     case ProfileLoadKind::OutOfMemory:
       throw std::bad_alloc();
     case ProfileLoadKind::TooManyPoints:
