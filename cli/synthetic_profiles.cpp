@@ -59,6 +59,12 @@ SyntheticProfile SingleBody(std::string fileName, const Body& body) {
   return p;
 }
 
+// The even spacing of the profile's points; 0 for a single point.
+double PointSpacing(const SyntheticProfile& profile) {
+  return profile.pointCount > 1 ? (profile.xLast - profile.xFirst) / (profile.pointCount - 1)
+                                : 0.0;
+}
+
 }  // namespace
 
 double BodyGravity(const Body& body, double x) {
@@ -94,9 +100,7 @@ std::vector<double> ProfileAnomaly(const SyntheticProfile& profile) {
   // The raw 32-bit output of mt19937 is fixed by the language standard; the library's
   // distributions are not, so the uniform noise is formed here.
   std::mt19937 engine(profile.noiseSeed);
-  const double spacing = profile.pointCount > 1
-                             ? (profile.xLast - profile.xFirst) / (profile.pointCount - 1)
-                             : 0.0;
+  const double spacing = PointSpacing(profile);
   for (int32_t i = 0; i < profile.pointCount; ++i) {
     const double x = profile.xFirst + i * spacing;
     double g = 0;
@@ -116,9 +120,7 @@ std::string ProfileFileText(const SyntheticProfile& profile) {
                      Metres(profile.xFirst) + " to " + Metres(profile.xLast) +
                      "; columns x [m], CBA [mGal]\nX CBA\n";
   const std::vector<double> anomaly = ProfileAnomaly(profile);
-  const double spacing = profile.pointCount > 1
-                             ? (profile.xLast - profile.xFirst) / (profile.pointCount - 1)
-                             : 0.0;
+  const double spacing = PointSpacing(profile);
   for (int32_t i = 0; i < profile.pointCount; ++i) {
     AppendFixed(text, profile.xFirst + i * spacing, 1);
     text += ' ';
