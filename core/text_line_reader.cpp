@@ -1,5 +1,10 @@
 // Whole text lines over a std::FILE or bytes in memory.
+//
+// Both are read as a run of bytes at hand, so that one scan splits the lines of either:
+// a file's run is its current chunk, refilled when taken.
 #include "core/text_line_reader.h"
+
+#include <cstring>
 
 namespace quilmar {
 
@@ -11,49 +16,42 @@ bool TextLineReader::Readable() {
   return true;
 }
 
-int TextLineReader::Take() {
-  if (file_ != nullptr) return std::getc(file_);
-  return next_ < end_ ? static_cast<unsigned char>(*next_++) : EOF;
-}
-
-int TextLineReader::Get() {
-  if (lookahead_ != kNoByte) {
-    const int c = lookahead_;
-    lookahead_ = kNoByte;
-    return c;
-  }
-  if (pendingNext_ < pendingCount_) return pending_[pendingNext_++];
-  return Take();
+bool TextLineReader::Fill() {
+  if (file_ == nullptr) return false;
+  const std::size_t count = std::fread(chunk_.data(), 1, chunk_.size(), file_);
+  next_ = chunk_.data();
+  end_ = next_ + count;
+  return count > 0;
 }
 
 LineRead TextLineReader::ReadLine(std::string& line) {
   if (!startLookedAt_) {
     startLookedAt_ = true;
-    static constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
-    for (int c; pendingCount_ < 3 && (c = Take()) != EOF;) {
-      pending_[pendingCount_++] = static_cast<unsigned char>(c);
-      if (pending_[pendingCount_ - 1] != kByteOrderMark[pendingCount_ - 1]) break;
+    // A chunk holds the file's first three bytes unless the file is shorter.
+    static constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+    if (next_ != end_ || Fill()) {
+      if (end_ - next_ >= 3 && std::memcmp(next_, kByteOrderMark, 3) == 0) next_ += 3;
     }
-    // The loop stops at the first byte that differs, so three bytes kept are the mark.
-    if (pendingCount_ == 3 && pending_[2] == kByteOrderMark[2]) pendingNext_ = 3;
   }
   line.clear();
-  int c = Get();
-  if (c == EOF) return LineRead::End;
+  if (next_ == end_ && !Fill()) return LineRead::End;
   ++lineNumber_;
-  for (; c != EOF; c = Get()) {
-    if (c == '\n' || c == '\r') {
-      if (c == '\r') {
-        const int next = Get();
-        if (next != '\n') lookahead_ = next;
-      }
-      line.push_back('\n');
-      return LineRead::Line;
+  for (;;) {
+    const char* stop = next_;
+    while (stop != end_ && *stop != '\n' && *stop != '\r') ++stop;
+    const auto length = static_cast<std::size_t>(stop - next_);
+    if (length > kMaxLineLength - line.size()) return LineRead::TooLong;
+    line.append(next_, length);
+    next_ = stop;
+    if (next_ == end_) {
+      if (!Fill()) return LineRead::Line;
+      continue;
     }
-    if (line.size() == kMaxLineLength) return LineRead::TooLong;
-    line.push_back(static_cast<char>(c));
+    // CR, LF or CRLF, even with the LF at the start of the next chunk.
+    if (*next_++ == '\r' && (next_ != end_ || Fill()) && *next_ == '\n') ++next_;
+    line.push_back('\n');
+    return LineRead::Line;
   }
-  return LineRead::Line;
 }
 
 }  // namespace quilmar

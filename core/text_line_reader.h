@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quilmar {
 
@@ -23,9 +24,12 @@ enum class LineRead {
   TooLong,  // the line holds more than kMaxLineLength characters before its end
 };
 
+// A file is read this many bytes at a time.
+inline constexpr std::size_t kReadChunk = 1 << 16;
+
 class TextLineReader {
  public:
-  explicit TextLineReader(std::FILE* file) : file_(file) {}
+  explicit TextLineReader(std::FILE* file) : file_(file), chunk_(kReadChunk) {}
   // The bytes must outlive the reader.
   explicit TextLineReader(std::string_view bytes)
       : next_(bytes.data()), end_(bytes.data() + bytes.size()) {}
@@ -42,20 +46,15 @@ class TextLineReader {
   int64_t LineNumber() const { return lineNumber_; }
 
  private:
-  int Get();
-  int Take();  // the next byte of the source, or EOF
+  // Once every byte at hand is taken: the file's next chunk; false at its end (or a read
+  // error), and always for bytes in memory.
+  bool Fill();
   std::FILE* file_ = nullptr;
-  const char* next_ = nullptr;  // the bytes in memory not yet taken
+  std::vector<char> chunk_;     // the file's bytes read so far (files only)
+  const char* next_ = nullptr;  // the bytes at hand not yet taken
   const char* end_ = nullptr;
   int64_t lineNumber_ = 0;
-  // Bytes taken while looking for the byte-order mark, to be read again (a pipe cannot
-  // seek back).
-  unsigned char pending_[3] = {};
-  int pendingCount_ = 0;
   bool startLookedAt_ = false;
-  int pendingNext_ = 0;
-  int lookahead_ = kNoByte;  // the byte read after a lone CR
-  static constexpr int kNoByte = -2;
 };
 
 }  // namespace quilmar

@@ -1,5 +1,6 @@
 // Reading a profile from bytes in memory: every outcome, message, count and point must be
-// what reading the same bytes from a file gives, since the fuzz target reads only this way.
+// what reading the same bytes from a file gives, since the fuzz target reads only this way
+// (and a file is read a chunk at a time, where the bytes in memory are one run).
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -119,11 +120,14 @@ std::string Rows(int count) {
   return text;
 }
 
+// A text line that ends one byte before the end of the file's first chunk.
+const std::string kUpToChunkEnd = "0 1\n/" + std::string(kReadChunk - 6, ' ');
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileFromMemory,
     testing::Values(
-        TextCase{"ByteOrderMarkAndCrLf", "\xEF\xBB\xBFX CBA\r\n0 1\r\n10 2\r\n", FieldDelimiter::Whitespace,
-                 '.', ProfileLoadKind::Loaded},
+        TextCase{"ByteOrderMarkAndCrLf", "\xEF\xBB\xBFX CBA\r\n0 1\r\n10 2\r\n",
+                 FieldDelimiter::Whitespace, '.', ProfileLoadKind::Loaded},
         TextCase{"ByteOrderMarkCutShort", "\xEF\xBB" "1 2\n3 4\n", FieldDelimiter::Whitespace, '.',
                  ProfileLoadKind::Loaded},
         TextCase{"LoneCarriageReturnsAndNoFinalLineEnd", "0 1\r10 2\r\r20 3",
@@ -137,6 +141,13 @@ INSTANTIATE_TEST_SUITE_P(
                  FieldDelimiter::Whitespace, ',', ProfileLoadKind::Loaded},
         TextCase{"QuotedCsv", "x,cba\r\n\"0\",1.5\n10,\"-2\"\n", FieldDelimiter::Comma, '.',
                  ProfileLoadKind::Loaded},
+        TextCase{"CrLfAcrossTheChunkEnd", kUpToChunkEnd + "\r\n10 2\n", FieldDelimiter::Whitespace,
+                 '.', ProfileLoadKind::Loaded},
+        TextCase{"NumberAcrossTheChunkEnd",
+                 kUpToChunkEnd.substr(0, kUpToChunkEnd.size() - 3) + "\n12345 6\n",
+                 FieldDelimiter::Whitespace, '.', ProfileLoadKind::Loaded},
+        TextCase{"LineOverSeveralChunks", std::string(3 * kReadChunk, ' ') + "0 1\n10 2",
+                 FieldDelimiter::Whitespace, '.', ProfileLoadKind::Loaded},
         TextCase{"Empty", "", FieldDelimiter::Whitespace, '.', ProfileLoadKind::NoDataLine},
         TextCase{"OutOfOrderNamesItsLine", "X\n0 1\n10,5 2\n5 3\n", FieldDelimiter::Whitespace,
                  ',', ProfileLoadKind::OutOfOrder},
