@@ -6,12 +6,14 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <thread>
 
 #include "core/profile_data.h"
 #include "engine/section_data.h"
 #include "engine/sine_sums.h"
 #include "engine/source_picks_internal.h"
 #include "engine/sweep_results.h"
+#include "engine/tng_engine_workers.h"
 #include "engine/tng_field.h"
 
 namespace quilmar {
@@ -86,6 +88,12 @@ constexpr double kSameSourceShare = 0.15;
 constexpr double kSplittingShareOfStrongest = 0.3;
 // The levels are summed over at most this many parts of the profile.
 constexpr int32_t kMaxParts = 128;
+// Below this many nodes a section's pass runs on one thread: waking the helpers would
+// cost about what they save (the pass takes about a nanosecond a node).
+constexpr int64_t kSerialPassNodes = 200'000;
+// Parts are handed to the pass's threads in this many chunks per thread, so that a
+// thread slow to wake holds up little.
+constexpr int32_t kPassChunksPerThread = 4;
 
 // The vertex of the parabola through (-1, before), (0, centre), (1, after), in steps from
 // the centre; 0 unless the centre is a strict maximum.
@@ -249,11 +257,53 @@ void SourceTracker::Observe(const ProfileData& profile, const SectionData& secti
   offered_.push_back(nStar);
 }
 
+SourceTracker::SourceTracker() = default;
+SourceTracker::~SourceTracker() = default;
+
+EngineWorkers* SourceTracker::PassTeam(int32_t threads) {
+  if (borrowedTeam_ && borrowedTeam_->helpers() >= threads - 1) return borrowedTeam_;
+  if (!ownTeam_ || ownTeam_->helpers() < threads - 1) {
+    ownTeam_.reset();  // joins the smaller team first
+    ownTeam_ = std::make_unique<EngineWorkers>(threads - 1);
+  }
+  return ownTeam_.get();
+}
+
 void SourceTracker::ReadSection(const ProfileData& profile, const SectionData& section) {
   const std::size_t parts = partCentre_.size();
   partSums_.emplace_back(static_cast<std::size_t>(levels_) * parts, 0.0f);
+  float* sums = partSums_.back().data();
   maxima_.clear();
-  PassOverParts(profile, section, 0, parts, maxima_, partSums_.back().data(), scratch_);
+  // As many threads as the section's kernel may use, when the section is large enough.
+  static const auto cores = static_cast<int32_t>(std::thread::hardware_concurrency());
+  int32_t threads = section.ComputeThreads > 0 ? section.ComputeThreads : cores;
+  if (static_cast<int64_t>(levels_) * profile.PointCount < kSerialPassNodes) threads = 1;
+  threads = std::clamp(threads, 1, static_cast<int32_t>(parts));
+  if (scratch_.size() < static_cast<std::size_t>(threads)) {
+    scratch_.resize(static_cast<std::size_t>(threads));
+  }
+  if (threads == 1) {
+    PassOverParts(profile, section, 0, parts, maxima_, sums, scratch_[0]);
+    return;
+  }
+  // Each chunk keeps its own maxima; joined in chunk order they are the serial pass's.
+  const auto chunks = static_cast<int32_t>(
+      std::min<std::size_t>(parts, static_cast<std::size_t>(threads) * kPassChunksPerThread));
+  if (chunkMaxima_.size() < static_cast<std::size_t>(chunks)) {
+    chunkMaxima_.resize(static_cast<std::size_t>(chunks));
+  }
+  const auto chunkCount = static_cast<std::size_t>(chunks);
+  PassTeam(threads)->Run(chunks, threads - 1, [&](int32_t item, int32_t slot) {
+    const auto chunk = static_cast<std::size_t>(item);
+    std::vector<Maximum>& found = chunkMaxima_[chunk];
+    found.clear();
+    PassOverParts(profile, section, chunk * parts / chunkCount, (chunk + 1) * parts / chunkCount,
+                  found, sums, scratch_[static_cast<std::size_t>(slot)]);
+  });
+  for (int32_t chunk = 0; chunk < chunks; ++chunk) {
+    const std::vector<Maximum>& found = chunkMaxima_[static_cast<std::size_t>(chunk)];
+    maxima_.insert(maxima_.end(), found.begin(), found.end());
+  }
 }
 
 void SourceTracker::PassOverParts(const ProfileData& profile, const SectionData& section,

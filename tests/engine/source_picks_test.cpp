@@ -285,6 +285,28 @@ TEST(SourcePicks, ResetForgetsTheLastSweep) {
   EXPECT_TRUE(Right(picks.front(), {700, 120})) << Describe(picks);
 }
 
+// The pass over a large section's rows is shared among the kernel's threads, that of the
+// sweep beside the first source too: the picks are those of one thread, bit for bit.
+TEST(SourcePicks, AreTheSameOnOneThreadAndOnSeveral) {
+  constexpr int32_t kPoints = 801;  // with h2 = 400 m, enough nodes to share the pass
+  std::vector<SourcePick> picks[3];
+  const int32_t threadCounts[] = {1, 3, 8};
+  for (int32_t t = 0; t < 3; ++t) {
+    TngSession session;
+    session.ComputeThreads = threadCounts[t];
+    LoadLineMasses(session, kPoints, {{682, 90}, {181, 111, 0.81}});
+    RecordingSweepHost host;
+    SweepDefault(session, host);
+    picks[t] = PicksOf(session);
+  }
+  ASSERT_EQ(picks[0].size(), 2u) << Describe(picks[0]);
+  EXPECT_TRUE(picks[0][1].besideFirst) << "the sweep beside the first source did not run";
+  for (int32_t t = 1; t < 3; ++t) {
+    EXPECT_TRUE(SamePicks(picks[t], picks[0]) && picks[t][1].besideFirst)
+        << threadCounts[t] << " threads: " << Describe(picks[t]) << " / " << Describe(picks[0]);
+  }
+}
+
 TEST(SourcePicks, NothingToFindGivesNoSource) {
   struct Empty {
     const char* name;
