@@ -173,9 +173,11 @@ std::string CleanField(std::string_view raw) {
   return std::string(raw);
 }
 
-// Splits a delimited line into its fields; a delimiter inside quotes belongs to the field.
-std::vector<std::string> DelimitedFields(std::string_view line, FieldDelimiter delimiter) {
-  std::vector<std::string> fields;
+// Splits a delimited line into its fields as they stand (views into the line), reusing
+// `fields`; a delimiter inside quotes belongs to the field.
+void SplitDelimited(std::string_view line, FieldDelimiter delimiter,
+                    std::vector<std::string_view>& fields) {
+  fields.clear();
   if (delimiter == FieldDelimiter::Space) {
     std::size_t i = 0;
     while (i < line.size()) {
@@ -183,36 +185,38 @@ std::vector<std::string> DelimitedFields(std::string_view line, FieldDelimiter d
       if (i == line.size()) break;
       const std::size_t start = i;
       while (i < line.size() && !IsBlank(line[i])) ++i;
-      fields.push_back(CleanField(line.substr(start, i - start)));
+      fields.push_back(line.substr(start, i - start));
     }
-    return fields;
+    return;
   }
-  const char mark = delimiter == FieldDelimiter::Comma ? ',' : delimiter == FieldDelimiter::Semicolon ? ';' : '\t';
+  const char mark = delimiter == FieldDelimiter::Comma       ? ','
+                    : delimiter == FieldDelimiter::Semicolon ? ';'
+                                                             : '\t';
   std::size_t start = 0;
   bool quoted = false;
   for (std::size_t i = 0; i <= line.size(); ++i) {
     if (i < line.size() && line[i] == '"') quoted = !quoted;
     if (i == line.size() || (line[i] == mark && !quoted)) {
-      fields.push_back(CleanField(line.substr(start, i - start)));
+      fields.push_back(line.substr(start, i - start));
       start = i + 1;
     }
   }
-  return fields;
 }
 
+// Only the two chosen fields are cleaned and converted; the others are only counted.
 LineVerdict JudgeDelimitedLine(std::string& line, const ProfileReadRequest& request, double& x,
-                               double& cba) {
+                               double& cba, std::vector<std::string_view>& fields) {
   line.resize(std::min(line.size(), line.find('\0')));
   if (AllBlank(line)) return LineVerdict::Blank;
   if (line[0] == '/') return LineVerdict::Comment;
-  const std::vector<std::string> fields = DelimitedFields(line, request.delimiter);
+  SplitDelimited(line, request.delimiter, fields);
   const auto count = static_cast<int64_t>(fields.size());
   if (request.xColumn < 0 || request.cbaColumn < 0 || request.xColumn >= count ||
       request.cbaColumn >= count) {
     return LineVerdict::MissingColumn;
   }
-  std::string xField = fields[static_cast<std::size_t>(request.xColumn)];
-  std::string cbaField = fields[static_cast<std::size_t>(request.cbaColumn)];
+  std::string xField = CleanField(fields[static_cast<std::size_t>(request.xColumn)]);
+  std::string cbaField = CleanField(fields[static_cast<std::size_t>(request.cbaColumn)]);
   if (request.delimiter != FieldDelimiter::Comma) {
     std::replace(xField.begin(), xField.end(), ',', '.');
     std::replace(cbaField.begin(), cbaField.end(), ',', '.');
@@ -301,6 +305,7 @@ std::optional<ProfileLoadOutcome> ReadPoints(ProfileData& profile, SessionFlags&
   profile.PointCount = 0;
 
   std::string line;
+  std::vector<std::string_view> fields;  // of a delimited line, kept from line to line
   int64_t pointsRead = 0;
   for (;;) {
     const LineRead read = reader.ReadLine(line);
@@ -319,7 +324,7 @@ std::optional<ProfileLoadOutcome> ReadPoints(ProfileData& profile, SessionFlags&
     double cba = 0.0;
     const LineVerdict verdict = request.delimiter == FieldDelimiter::Whitespace
                                     ? JudgeWhitespaceLine(line, request, x, cba)
-                                    : JudgeDelimitedLine(line, request, x, cba);
+                                    : JudgeDelimitedLine(line, request, x, cba, fields);
     if (verdict != LineVerdict::Point) {
       CountSkipped(verdict, counts);
       continue;
