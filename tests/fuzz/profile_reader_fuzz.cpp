@@ -1,12 +1,13 @@
 // Fuzz target: a profile file as a user may have made it by hand.
 //
 // Input: byte 0 picks the distance column, byte 1 the CBA column (-1 to 26, so one
-// past Z is tried too), bit 0 of byte 2 the user's decimal separator, its next bits the
-// field delimiter (0, the window's rule, for the seeds); the rest is the file's text. The
-// text is read from memory: opening and reading files is the unit tests' part, and the
-// system calls would cost more than the parsing. Whatever the text holds, the load must
-// end in one of its outcomes with the session consistent, and every point it keeps must
-// be a finite number, since the sweep trusts them.
+// past Z is tried too), bit 0 of byte 2 the user's decimal separator, and its other bits
+// (b >> 1) modulo 5 the field delimiter, divided by 5 the point limit (0 and 0, the
+// window's rule and limit, for the seeds); the rest is the file's text. The text is read
+// from memory: opening and reading files is the unit tests' part, and the system calls
+// would cost more than the parsing. Whatever the text holds, the load must end in one of
+// its outcomes with the session consistent, and every point it keeps must be a finite
+// number, since the sweep trusts them.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -23,8 +24,15 @@ namespace {
 
 int32_t ColumnFrom(uint8_t byte) { return static_cast<int32_t>(byte % 28) - 1; }
 
+// The window's limit for the seeds; otherwise one of 1 to 25 points, which a kilobyte of
+// text can pass, where the window's limit of 10,000 it never can.
+int32_t PointLimitFrom(uint8_t byte) {
+  const int32_t small = (byte >> 1) / 5;
+  return small == 0 ? quilmar::kMaxPoints : small;
+}
+
 void CheckLoadedProfile(const quilmar::ProfileData& s, const quilmar::SessionFlags& flags) {
-  QUILMAR_FUZZ_CHECK(s.PointCount >= 1 && s.PointCount <= quilmar::kMaxPoints);
+  QUILMAR_FUZZ_CHECK(s.PointCount >= 1 && s.PointCount <= s.MaxPoints);
   QUILMAR_FUZZ_CHECK(s.ProfileX.size() == static_cast<std::size_t>(s.PointCount) + 1);
   QUILMAR_FUZZ_CHECK(s.ProfileCba.size() == s.ProfileX.size());
   QUILMAR_FUZZ_CHECK(s.ProfileX[0] == 0.0 && s.ProfileCba[0] == 0.0);
@@ -44,7 +52,7 @@ void CheckLoadedProfile(const quilmar::ProfileData& s, const quilmar::SessionFla
   }
   const std::size_t perPoint = static_cast<std::size_t>(s.PointCount) + 2;
   QUILMAR_FUZZ_CHECK(s.ProfileValues.size() == perPoint && s.GradientRow.size() == perPoint);
-  QUILMAR_FUZZ_CHECK(s.DepthLevels.size() == static_cast<std::size_t>(quilmar::kMaxPoints) + 1);
+  QUILMAR_FUZZ_CHECK(s.DepthLevels.size() == static_cast<std::size_t>(s.MaxPoints) + 1);
 }
 
 void CheckDefaults(const quilmar::ProfileData& s, char separator) {
@@ -73,11 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   // One profile for every input, as the window keeps one: what an input leaves behind
   // that the next load does not replace is never looked at by the checks.
-  static quilmar::ProfileData profile = [] {
-    quilmar::ProfileData fresh;
-    fresh.MaxPoints = quilmar::kMaxPoints;
-    return fresh;
-  }();
+  static quilmar::ProfileData profile;
+  profile.MaxPoints = PointLimitFrom(data[2]);
   static quilmar::SessionFlags flags;
   quilmar::RecordingMessageSink messages;
   const quilmar::ProfileLoadOutcome outcome =
@@ -96,6 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     case quilmar::ProfileLoadKind::TooManyPoints:
       QUILMAR_FUZZ_CHECK(messages.entries.size() == 1);
       QUILMAR_FUZZ_CHECK(profile.PointCount == 0);
+      // Reading stopped at the first point over the limit.
+      QUILMAR_FUZZ_CHECK(profile.ProfileX.size() ==
+                         static_cast<std::size_t>(profile.MaxPoints) + 2);
       break;
     case quilmar::ProfileLoadKind::OutOfOrder:
     case quilmar::ProfileLoadKind::LineTooLong:
