@@ -88,9 +88,9 @@ struct SectionJob;
 
 class FftWorkspace final : public TngEngineWorkspace {
  public:
-  explicit FftWorkspace(int32_t points) : pointCount(points), length(2 * (points - 1)) {
-    KeepScratchMemory();
-  }
+  // Out of line, below SectionJob: the jobs' vector needs the whole type there.
+  explicit FftWorkspace(int32_t points);
+  ~FftWorkspace() override;
 
   // Buffers for `slots` threads, and the helpers for all but the first.
   void EnsureSlots(int32_t slots) {
@@ -243,6 +243,11 @@ struct SectionJob {
   double* probe;             // nullptr, or K x M doubles
   bool keepsLastLevel;       // leaves the work arrays of its last level (the call's last N*)
 };
+
+FftWorkspace::FftWorkspace(int32_t points) : pointCount(points), length(2 * (points - 1)) {
+  KeepScratchMemory();
+}
+FftWorkspace::~FftWorkspace() = default;
 
 // Level k's scaled full gradient into b.gradient[1..M]; returns the level's mean.
 double LevelGradients(const SectionJob& job, int32_t k, LevelBuffers& b) {
