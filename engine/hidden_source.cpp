@@ -86,7 +86,6 @@ std::optional<SourcePick> SourceTracker::HiddenSource(const SourcePick& first) c
 
   SourceTracker tracker;
   tracker.looksForHidden_ = false;
-  tracker.borrowedTeam_ = ownTeam_.get();
   tracker.shown_ = first;
   for (const int32_t nStar : offered_) {
     const bool wanted = tracker.Wants(nStar);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -94,6 +96,20 @@ constexpr int64_t kSerialPassNodes = 200'000;
 // Parts are handed to the pass's threads in this many chunks per thread, so that a
 // thread slow to wake holds up little.
 constexpr int32_t kPassChunksPerThread = 4;
+
+// The helper threads of the pass, made once for the process (a team costs about a
+// millisecond to start) and grown when more are asked for. One pass at a time uses them;
+// a tracker that finds them busy, on another thread, passes alone.
+std::mutex passTeamMutex;
+std::unique_ptr<EngineWorkers> passTeam;  // guarded by passTeamMutex
+
+EngineWorkers& PassTeamOf(int32_t threads) {
+  if (!passTeam || passTeam->helpers() < threads - 1) {
+    passTeam.reset();  // joins the smaller team first
+    passTeam = std::make_unique<EngineWorkers>(threads - 1);
+  }
+  return *passTeam;
+}
 
 // The vertex of the parabola through (-1, before), (0, centre), (1, after), in steps from
 // the centre; 0 unless the centre is a strict maximum.
@@ -257,18 +273,6 @@ void SourceTracker::Observe(const ProfileData& profile, const SectionData& secti
   offered_.push_back(nStar);
 }
 
-SourceTracker::SourceTracker() = default;
-SourceTracker::~SourceTracker() = default;
-
-EngineWorkers* SourceTracker::PassTeam(int32_t threads) {
-  if (borrowedTeam_ && borrowedTeam_->helpers() >= threads - 1) return borrowedTeam_;
-  if (!ownTeam_ || ownTeam_->helpers() < threads - 1) {
-    ownTeam_.reset();  // joins the smaller team first
-    ownTeam_ = std::make_unique<EngineWorkers>(threads - 1);
-  }
-  return ownTeam_.get();
-}
-
 void SourceTracker::ReadSection(const ProfileData& profile, const SectionData& section) {
   const std::size_t parts = partCentre_.size();
   partSums_.emplace_back(static_cast<std::size_t>(levels_) * parts, 0.0f);
@@ -282,6 +286,8 @@ void SourceTracker::ReadSection(const ProfileData& profile, const SectionData& s
   if (scratch_.size() < static_cast<std::size_t>(threads)) {
     scratch_.resize(static_cast<std::size_t>(threads));
   }
+  std::unique_lock<std::mutex> team(passTeamMutex, std::defer_lock);
+  if (threads > 1 && !team.try_lock()) threads = 1;
   if (threads == 1) {
     PassOverParts(profile, section, 0, parts, maxima_, sums, scratch_[0]);
     return;
@@ -293,7 +299,7 @@ void SourceTracker::ReadSection(const ProfileData& profile, const SectionData& s
     chunkMaxima_.resize(static_cast<std::size_t>(chunks));
   }
   const auto chunkCount = static_cast<std::size_t>(chunks);
-  PassTeam(threads)->Run(chunks, threads - 1, [&](int32_t item, int32_t slot) {
+  PassTeamOf(threads).Run(chunks, threads - 1, [&](int32_t item, int32_t slot) {
     const auto chunk = static_cast<std::size_t>(item);
     std::vector<Maximum>& found = chunkMaxima_[chunk];
     found.clear();

@@ -53,7 +53,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -62,7 +61,6 @@
 
 namespace quilmar {
 
-class EngineWorkers;
 struct SweepResults;
 
 struct SourcePick {
@@ -90,11 +88,6 @@ SeriesNoise EstimateSeriesNoise(const ProfileData& profile);
 // Follows the closed maxima through the sections of one sweep.
 class SourceTracker {
  public:
-  SourceTracker();
-  ~SourceTracker();
-  SourceTracker(const SourceTracker&) = delete;
-  SourceTracker& operator=(const SourceTracker&) = delete;
-
   // Takes the section now held, that of nStar, computed by ComputeTngField during or
   // after a sweep of that profile. Call in ascending N*: an N* not above the last one taken is
   // passed over, and so is one past the noise (see Wants), whose section is not read; it
@@ -217,11 +210,6 @@ class SourceTracker {
   std::vector<Track> tracks_;
   std::vector<std::size_t> open_;  // tracks extended by the last section observed
   std::size_t sections_ = 0;       // sections looked at
-  // Helper threads for the pass over a section's rows: this tracker's own, or those of
-  // the tracker whose hidden source this one looks for.
-  EngineWorkers* PassTeam(int32_t threads);
-  std::unique_ptr<EngineWorkers> ownTeam_;
-  EngineWorkers* borrowedTeam_ = nullptr;
   // Scratch reused from one section to the next: one per thread of the pass, and the
   // maxima of each chunk of parts, joined in order.
   std::vector<PassScratch> scratch_;
