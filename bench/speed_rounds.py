@@ -19,7 +19,7 @@ ROUNDS = int(sys.argv[2]) if len(sys.argv) > 2 else 3
 CORES = sys.argv[3] if len(sys.argv) > 3 else "0-7"
 PROGRAM = os.path.join(BUILD, "bench", "quilmar_speed_bench")
 VARIANTS = ["Prototype", "Engine", "EnginePrevious", "FftOnly", "EngineEstimated",
-            "EngineSections", "EngineOneByOne"]
+            "EngineSections", "EngineOneByOne", "EngineRealFft"]
 
 
 def one_round(out_path):
@@ -59,8 +59,9 @@ def main():
           f"to {max(loads):.1f} on {os.cpu_count()} cores")
     print("seconds per default sweep; each cell: best / median of the rounds")
     header = ["points", "ours 1t", "proto 1t", "ours/proto 1t", "prev/ours 1t",
-              "estimated plans/ours 1t", "sections/ours 1t", "fft/ours 1t",
-              f"ours {many}t", f"ours/proto {many}t", f"1t/{many}t", f"cpu {many}t/1t",
+              "estimated plans/ours 1t", "sections/ours 1t", "real fft/ours 1t", "fft/ours 1t",
+              f"ours {many}t", f"ours/proto {many}t", f"real fft/ours {many}t", f"1t/{many}t",
+              f"cpu {many}t/1t",
               f"one N* a call/ours {many}t", f"cpu one N* a call {many}t/1t"]
     print(" | ".join(header))
     for m in sizes:
@@ -74,6 +75,8 @@ def main():
         f1 = lambda w: figure(("FftOnly", m, 1), w)
         est1 = lambda w: figure(("EngineEstimated", m, 1), w)
         sec1 = lambda w: figure(("EngineSections", m, 1), w)
+        r1 = lambda w: figure(("EngineRealFft", m, 1), w)
+        r8 = lambda w: figure(("EngineRealFft", m, many), w)
         e8 = lambda w: figure(("Engine", m, many), w)
         p8 = lambda w: figure(("Prototype", m, many), w)
         c1 = lambda w: figure(("Engine", m, 1), w, cpu=True)
@@ -85,17 +88,19 @@ def main():
                   pair(lambda w: prev1(w) / e1(w), "{:.2f}"),
                   pair(lambda w: est1(w) / e1(w), "{:.2f}"),
                   pair(lambda w: sec1(w) / e1(w), "{:.2f}"),
+                  pair(lambda w: r1(w) / e1(w), "{:.2f}"),
                   pair(lambda w: f1(w) / e1(w), "{:.0%}"),
                   pair(e8, "{:.4f}"),
                   pair(lambda w: e8(w) / p8(w), "{:.2f}"),
+                  pair(lambda w: r8(w) / e8(w), "{:.2f}"),
                   pair(lambda w: e1(w) / e8(w), "{:.1f}x"),
                   pair(lambda w: c8(w) / c1(w), "{:.2f}"),
                   pair(lambda w: o8(w) / e8(w), "{:.2f}"),
                   pair(lambda w: oc8(w) / c1(w), "{:.2f}")]
         print(" | ".join(cells))
-    print("prev: the engine with FFTW's estimated plans and every swept section formed; "
-          "estimated plans, sections: each of the two alone; "
-          "fft: the sweep's FFTs alone, measured plans; "
+    print("prev: the engine with FFTW's estimated plans, every swept section formed and one "
+          "real FFT per level; estimated plans, sections, real fft: each of the three alone; "
+          "fft: the sweep's real FFTs alone, measured plans (the one-FFT-per-level limit); "
           "one N* a call: the engine on many threads computing its swept N* one to a call")
 
 

@@ -1,7 +1,8 @@
 // The engine's default sweep against a plain FFT-per-level prototype and against the
 // FFTs alone, in one run, on one thread and on eight; with the engine's previous form
-// (FFTW's estimated plans, every swept section formed) beside it, and on eight threads
-// the engine computing its swept N* one to a call, as it did before it took several.
+// (FFTW's estimated plans, every swept section formed, one real FFT per level) beside it,
+// the engine with one real FFT per level, and on eight threads the engine computing its
+// swept N* one to a call, as it did before it took several.
 //
 //   taskset -c 0-7 build/bench/quilmar_speed_bench     (both pinned to the same 8 cores)
 //
@@ -29,8 +30,10 @@ namespace {
 constexpr int32_t kSizes[] = {500, 1000, 2000};
 constexpr int32_t kManyThreads = 8;
 
-// The previous form has two parts, each also timed alone on one thread: FFTW's estimated
-// plans (EngineEstimated), and every swept section formed (EngineSections).
+// The previous form has three parts, each also timed alone: FFTW's estimated plans
+// (EngineEstimated) and every swept section formed (EngineSections) on one thread, and
+// one real FFT per level wherever the engine takes the chirp (EngineRealFft) on both;
+// FftOnly is that real FFT alone, the limit of any one-FFT-per-level method.
 enum Variant : int {
   kPrototype,
   kEngine,
@@ -39,11 +42,12 @@ enum Variant : int {
   kEngineEstimated,
   kEngineSections,
   kEngineOneByOne,  // eight threads only: every swept N* a call of its own
+  kEngineRealFft,
   kVariantCount
 };
 constexpr const char* kVariantNames[] = {"Prototype",   "Engine",          "EnginePrevious",
                                          "FftOnly",     "EngineEstimated", "EngineSections",
-                                         "EngineOneByOne"};
+                                         "EngineOneByOne", "EngineRealFft"};
 
 struct Sweep {
   TngSession session;
@@ -74,6 +78,9 @@ void RunSweep(benchmark::State& state) {
                             ? FftPlanKind::Estimated
                             : FftPlanKind::Measured);
   SetSweptBatches(variant != kEngineOneByOne);
+  SetDefaultLevelTransform(variant == kEnginePrevious || variant == kEngineRealFft
+                               ? LevelTransformKind::RealFft
+                               : LevelTransformKind::Fastest);
   // Plans are made (or read from the cache) before the clock runs.
   if (RunTngSweep(s.session, s.fields, '.', host).kind != SweepKind::Completed) std::abort();
   const int32_t calls = static_cast<int32_t>(s.session.SweptN.size());  // the swept N* + shown
@@ -114,6 +121,7 @@ void RunSweep(benchmark::State& state) {
       case kEngineEstimated:
       case kEngineSections:
       case kEngineOneByOne:
+      case kEngineRealFft:
         RunTngSweep(s.session, s.fields, '.', host);
         benchmark::DoNotOptimize(s.session.GnMaxByN.data());
         break;
@@ -129,6 +137,7 @@ void RunSweep(benchmark::State& state) {
   fftw_free(input);
   SetDefaultFftPlanKind(FftPlanKind::Measured);
   SetSweptBatches(true);
+  SetDefaultLevelTransform(LevelTransformKind::Fastest);
   state.counters["points"] = points;
   state.counters["threads"] = threads;
   state.counters["variant"] = variant;
@@ -176,26 +185,30 @@ class RatioReporter : public TableReporter {
 
   void PrintTable() const override {
     std::printf("\nSeconds per default sweep, best of 5; ratios of wall time unless named\n");
-    std::printf("%6s %9s %9s %8s %9s %8s %8s %8s %9s %8s %8s %9s %9s %9s\n", "points", "ours 1t",
-                "proto 1t", "ours/pr", "prev/ours", "est/ours", "sec/ours", "fft/ours", "ours 8t",
-                "ours/pr", "1t/8t", "cpu 8t/1t", "1by1/ours", "cpu 1by1");
+    std::printf("%6s %9s %9s %8s %9s %8s %8s %9s %8s %9s %8s %9s %8s %9s %9s %9s\n", "points",
+                "ours 1t", "proto 1t", "ours/pr", "prev/ours", "est/ours", "sec/ours", "rfft/ours",
+                "fft/ours", "ours 8t", "ours/pr", "rfft/ours", "1t/8t", "cpu 8t/1t", "1by1/ours",
+                "cpu 1by1");
     for (const auto& [points, row] : rows_) {
       const Figures& one = row[0];
       const Figures& eight = row[1];
       std::printf(
-          "%6d %9.4f %9.4f %8.2f %9.2f %8.2f %8.2f %7.0f%% %9.4f %8.2f %7.1fx %9.2f %9.2f %9.2f\n",
+          "%6d %9.4f %9.4f %8.2f %9.2f %8.2f %8.2f %9.2f %7.0f%% %9.4f %8.2f %9.2f %7.1fx %9.2f "
+          "%9.2f %9.2f\n",
           points, one.wall[kEngine], one.wall[kPrototype], one.wall[kEngine] / one.wall[kPrototype],
           one.wall[kEnginePrevious] / one.wall[kEngine],
           one.wall[kEngineEstimated] / one.wall[kEngine],
           one.wall[kEngineSections] / one.wall[kEngine],
+          one.wall[kEngineRealFft] / one.wall[kEngine],
           100 * one.wall[kFftOnly] / one.wall[kEngine], eight.wall[kEngine],
-          eight.wall[kEngine] / eight.wall[kPrototype], one.wall[kEngine] / eight.wall[kEngine],
+          eight.wall[kEngine] / eight.wall[kPrototype],
+          eight.wall[kEngineRealFft] / eight.wall[kEngine], one.wall[kEngine] / eight.wall[kEngine],
           eight.cpu[kEngine] / one.cpu[kEngine], eight.wall[kEngineOneByOne] / eight.wall[kEngine],
           eight.cpu[kEngineOneByOne] / one.cpu[kEngine]);
     }
-    std::printf("prev: the engine with estimated plans and every swept section formed; est, sec:\n"
-                "each of the two alone; fft/ours: the sweep's FFTs alone (measured plans) as a\n"
-                "share of ours; 1by1: on 8 threads, one swept N* to a call (cpu: against ours\n"
+    std::printf("prev: the engine with estimated plans, every swept section formed and one real\n"
+                "FFT per level; est, sec, rfft: each of the three alone; fft/ours: that real FFT\n"
+                "alone (measured plans) as a share of ours; 1by1: on 8 threads, one swept N* to a call (cpu: against ours\n"
                 "on one thread)\n");
   }
 

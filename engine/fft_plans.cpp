@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <compare>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -83,6 +84,30 @@ bool StoreWisdom(const std::string& wisdomPath) {
   return stored;
 }
 
+// What a plan computes: the real-to-complex transform, or the complex one in either
+// direction.
+enum class PlanShape { RealToComplex, ComplexForward, ComplexBackward };
+
+struct PlanKey {
+  PlanShape shape;
+  int32_t length;
+  auto operator<=>(const PlanKey&) const = default;
+};
+
+// FFTW's planner for one key, from `input` to `output` (the real transform reads the
+// first array as doubles).
+fftw_plan PlanFor(const PlanKey& key, fftw_complex* input, fftw_complex* output, unsigned flags) {
+  switch (key.shape) {
+    case PlanShape::RealToComplex:
+      return fftw_plan_dft_r2c_1d(key.length, &input[0][0], output, flags);
+    case PlanShape::ComplexForward:
+      return fftw_plan_dft_1d(key.length, input, output, FFTW_FORWARD, flags);
+    case PlanShape::ComplexBackward:
+      return fftw_plan_dft_1d(key.length, input, output, FFTW_BACKWARD, flags);
+  }
+  return nullptr;
+}
+
 class PlanRegistry {
  public:
   static PlanRegistry& Instance() {
@@ -90,32 +115,32 @@ class PlanRegistry {
     return registry;
   }
 
-  fftw_plan RealToComplex(int32_t length, FftPlanKind kind) {
+  fftw_plan Plan(const PlanKey& key, FftPlanKind kind) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (kind == FftPlanKind::Measured) {
-      if (auto found = measured_.find(length); found != measured_.end()) return found->second;
+      if (auto found = measured_.find(key); found != measured_.end()) return found->second;
       if (measuredUsable_) {
-        if (fftw_plan plan = WithScratch(length, [&](double* in, fftw_complex* out) {
-              return PlanMeasured(length, in, out);
+        if (fftw_plan plan = WithScratch(key, [&](fftw_complex* in, fftw_complex* out) {
+              return PlanMeasured(key, in, out);
             })) {
-          measured_.emplace(length, plan);
+          measured_.emplace(key, plan);
           return plan;
         }
       }
       // A measured plan that could not be kept would not repeat in the next run.
     }
-    if (auto found = estimated_.find(length); found != estimated_.end()) return found->second;
-    fftw_plan plan = WithScratch(length, [&](double* in, fftw_complex* out) {
-      return PlanEstimated(length, in, out);
+    if (auto found = estimated_.find(key); found != estimated_.end()) return found->second;
+    fftw_plan plan = WithScratch(key, [&](fftw_complex* in, fftw_complex* out) {
+      return PlanEstimated(key, in, out);
     });
-    estimated_.emplace(length, plan);
+    estimated_.emplace(key, plan);
     return plan;
   }
 
   ~PlanRegistry() {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& [length, plan] : measured_) fftw_destroy_plan(plan);
-    for (auto& [length, plan] : estimated_) fftw_destroy_plan(plan);
+    for (auto& [key, plan] : measured_) fftw_destroy_plan(plan);
+    for (auto& [key, plan] : estimated_) fftw_destroy_plan(plan);
     fftw_cleanup();
   }
 
@@ -125,10 +150,10 @@ class PlanRegistry {
   // Planning may write into its arrays: it gets its own, from fftw_malloc so that the plan
   // fits every buffer allocated the same way.
   template <typename Planner>
-  static fftw_plan WithScratch(int32_t length, Planner planner) {
-    const auto size = static_cast<std::size_t>(length);
-    double* input = fftw_alloc_real(size);
-    fftw_complex* output = fftw_alloc_complex(size / 2 + 1);
+  static fftw_plan WithScratch(const PlanKey& key, Planner planner) {
+    const auto size = static_cast<std::size_t>(key.length);
+    fftw_complex* input = fftw_alloc_complex(size);
+    fftw_complex* output = fftw_alloc_complex(size);
     fftw_plan plan = planner(input, output);
     fftw_free(output);
     fftw_free(input);
@@ -139,10 +164,10 @@ class PlanRegistry {
   // measured plans included, so the wisdom is set aside meanwhile: otherwise the
   // estimated plan of a length would be the measured one whenever the cache had been
   // read first, and depend on what else the process did.
-  static fftw_plan PlanEstimated(int32_t length, double* input, fftw_complex* output) {
+  static fftw_plan PlanEstimated(const PlanKey& key, fftw_complex* input, fftw_complex* output) {
     char* wisdom = fftw_export_wisdom_to_string();
     fftw_forget_wisdom();
-    fftw_plan plan = fftw_plan_dft_r2c_1d(length, input, output, FFTW_ESTIMATE);
+    fftw_plan plan = PlanFor(key, input, output, FFTW_ESTIMATE);
     fftw_forget_wisdom();  // what the estimate recorded stays out of the cache
     if (wisdom) {
       fftw_import_wisdom_from_string(wisdom);
@@ -153,7 +178,7 @@ class PlanRegistry {
 
   // From the cache's wisdom, measuring and storing it when the length is new. Null (and
   // measured plans given up for the process) when the cache cannot be kept.
-  fftw_plan PlanMeasured(int32_t length, double* input, fftw_complex* output) {
+  fftw_plan PlanMeasured(const PlanKey& key, fftw_complex* input, fftw_complex* output) {
     const std::string path = FftWisdomPath();
     const CacheLock cacheLock(path);
     if (!cacheLock.held()) {
@@ -161,10 +186,9 @@ class PlanRegistry {
       return nullptr;
     }
     fftw_import_wisdom_from_filename(path.c_str());  // absent or stale: measured anew
-    fftw_plan plan =
-        fftw_plan_dft_r2c_1d(length, input, output, FFTW_MEASURE | FFTW_WISDOM_ONLY);
+    fftw_plan plan = PlanFor(key, input, output, FFTW_MEASURE | FFTW_WISDOM_ONLY);
     if (plan) return plan;
-    plan = fftw_plan_dft_r2c_1d(length, input, output, FFTW_MEASURE);
+    plan = PlanFor(key, input, output, FFTW_MEASURE);
     if (plan && !StoreWisdom(path)) {
       fftw_destroy_plan(plan);
       measuredUsable_ = false;
@@ -175,8 +199,8 @@ class PlanRegistry {
 
   std::mutex mutex_;
   bool measuredUsable_ = true;  // false once the cache failed: no more measuring
-  std::map<int32_t, fftw_plan> measured_;
-  std::map<int32_t, fftw_plan> estimated_;
+  std::map<PlanKey, fftw_plan> measured_;
+  std::map<PlanKey, fftw_plan> estimated_;
 };
 
 }  // namespace
@@ -190,7 +214,12 @@ std::string FftWisdomPath() {
 }
 
 fftw_plan RealToComplexPlan(int32_t length, FftPlanKind kind) {
-  return PlanRegistry::Instance().RealToComplex(length, kind);
+  return PlanRegistry::Instance().Plan({PlanShape::RealToComplex, length}, kind);
+}
+
+fftw_plan ComplexPlan(int32_t length, int sign, FftPlanKind kind) {
+  const PlanShape shape = sign == FFTW_FORWARD ? PlanShape::ComplexForward : PlanShape::ComplexBackward;
+  return PlanRegistry::Instance().Plan({shape, length}, kind);
 }
 
 }  // namespace quilmar

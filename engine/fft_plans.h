@@ -1,4 +1,4 @@
-// The FFT plans of the field kernel: one per transform length and kind, shared by every
+// The FFT plans of the field kernel: one per transform, length and kind, shared by every
 // session and thread for the life of the process.
 //
 // Measured plans are faster than estimated ones (by a third at some lengths) but are
@@ -24,6 +24,12 @@ namespace quilmar {
 // plan is asked of the wisdom cache, and measured and stored there when the length is
 // new; when the cache cannot be kept, the estimated plan is given instead.
 fftw_plan RealToComplexPlan(int32_t length, FftPlanKind kind);
+
+// The out-of-place complex plan of `length` points, FFTW_FORWARD or FFTW_BACKWARD (which
+// does not divide by the length), made on arrays from fftw_malloc: it may be executed
+// with fftw_execute_dft(plan, in, out) on any two such arrays; `in` is kept. Measured
+// and kept like the real-to-complex plans.
+fftw_plan ComplexPlan(int32_t length, int sign, FftPlanKind kind);
 
 // Where the wisdom is kept; empty when no cache folder is known.
 std::string FftWisdomPath();

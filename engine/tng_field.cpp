@@ -1,19 +1,21 @@
-// The production field kernel: one real FFT per level, no overflow, levels in parallel.
+// The production field kernel: FFTs over the terms, no overflow, levels in parallel.
 //
 // With phi_j = (j - 1) pi / (M - 1) and P = 2 (M - 1), a level's two sums over the terms
 // are C_j - i S_j = sum_n w_n exp(-2 pi i n (j - 1) / P): the first M outputs of a
 // real-to-complex DFT of length P of the term weights w_n = A_n exp(n pi |z| / L), with
-// n taken modulo P. Gn = G / mean does not change when every weight of a level is
-// multiplied by one factor, so each level's weights are divided by max |A_n| and by
-// exp(nTop pi |z| / L), nTop being the last term with a non-zero amplitude: the largest
-// factor is 1 and no depth overflows.
+// n taken modulo P; level_transform.h forms them for two neighbouring levels at a time.
+// Gn = G / mean does not change when every weight of a level is multiplied by one
+// factor, so each level's weights are divided by max |A_n| and by exp(nTop pi |z| / L),
+// nTop being the last term with a non-zero amplitude: the largest factor is 1 and no
+// depth overflows.
 //
 // The coefficients are the same doubles as the literal kernel's (the same functions, the
 // sine sums computed once per anomaly and kept in the session's engine cache). Levels are
-// computed independently, in small blocks, by the caller and the session's helper
-// threads, each into its own buffers, and reduced afterwards in level order, so the
-// section and its extremes are the same bits for any number of threads. Nothing is
-// allocated per level or node: the buffers live in the engine cache from call to call.
+// computed in fixed pairs (1 and 2, 3 and 4, ...), in small blocks of whole pairs, by
+// the caller and the session's helper threads, each into its own buffers, and reduced
+// afterwards in level order, so the section and its extremes are the same bits for any
+// number of threads. Nothing is allocated per level or node: the buffers live in the
+// engine cache from call to call.
 #include <fftw3.h>
 #include <malloc.h>
 
@@ -28,6 +30,7 @@
 #include "core/profile_data.h"
 #include "engine/section_data.h"
 #include "engine/fft_plans.h"
+#include "engine/level_transform.h"
 #include "engine/sine_sums.h"
 #include "engine/tng_engine_cache.h"
 #include "engine/tng_engine_workers.h"
@@ -54,19 +57,24 @@ constexpr int32_t kFactorBlock = 64;
 // rows together: the entries of one row for neighbouring levels share a cache line.
 constexpr int32_t kMaxLevelBlock = 16;
 
-struct FftwFree {
-  void operator()(void* p) const { fftw_free(p); }
+// One level of the pair a thread computes together.
+struct LevelSlot {
+  FftwRealBuffer input;          // P weights, zero from `filled` on
+  int32_t filled = 0;            // entries of input that may be non-zero
+  FftwComplexBuffer output;      // P / 2 + 1 = M sums
+  std::vector<double> factors;   // scaled continuation factors, 1..M+1
+  std::vector<double> gradient;  // scaled G, 1..M
 };
 
-// What one thread needs for one level; sized for the profile, reused for every level.
+// What one thread needs for one pair of levels; sized for the profile, reused for every
+// pair.
 struct LevelBuffers {
-  std::unique_ptr<double[], FftwFree> input;          // P weights
-  std::unique_ptr<fftw_complex[], FftwFree> output;   // P / 2 + 1 = M sums
-  std::vector<double> factors;                        // scaled continuation factors, 1..M+1
-  std::vector<double> fineFactors;                    // exp(-r alpha), r < kFactorBlock
-  std::vector<double> coarseFactors;                  // exp(-q kFactorBlock alpha)
-  std::vector<float> staged;                          // Gn of a block of levels, level-major
-  std::vector<double> gradient;                       // scaled G, 1..M
+  explicit LevelBuffers(int32_t pointCount) : scratch(pointCount) {}
+  LevelSlot level[2];
+  LevelTransform::Scratch scratch;    // the transform's
+  std::vector<double> fineFactors;    // exp(-r alpha), r < kFactorBlock
+  std::vector<double> coarseFactors;  // exp(-q kFactorBlock alpha)
+  std::vector<float> staged;          // Gn of a block of levels, level-major
 };
 
 // FFTW allocates scratch memory inside some transforms, at every execution. With glibc's
@@ -95,11 +103,14 @@ class FftWorkspace final : public TngEngineWorkspace {
   // Buffers for `slots` threads, and the helpers for all but the first.
   void EnsureSlots(int32_t slots) {
     while (buffers.size() < static_cast<std::size_t>(slots)) {
-      LevelBuffers& b = buffers.emplace_back();
-      b.input.reset(fftw_alloc_real(static_cast<std::size_t>(length)));
-      b.output.reset(fftw_alloc_complex(static_cast<std::size_t>(length) / 2 + 1));
-      b.factors.assign(static_cast<std::size_t>(pointCount) + 2, 0.0);
-      b.gradient.assign(static_cast<std::size_t>(pointCount) + 1, 0.0);
+      LevelBuffers& b = buffers.emplace_back(pointCount);
+      for (LevelSlot& level : b.level) {
+        level.input = AllocateReal(length);
+        level.filled = length;
+        level.output = AllocateComplex(length / 2 + 1);
+        level.factors.assign(static_cast<std::size_t>(pointCount) + 2, 0.0);
+        level.gradient.assign(static_cast<std::size_t>(pointCount) + 1, 0.0);
+      }
       b.fineFactors.assign(kFactorBlock, 0.0);
       b.coarseFactors.assign(static_cast<std::size_t>(pointCount) / kFactorBlock + 2, 0.0);
       b.staged.assign(static_cast<std::size_t>(kMaxLevelBlock) * pointCount, 0.0f);
@@ -110,11 +121,20 @@ class FftWorkspace final : public TngEngineWorkspace {
     }
   }
 
+  // The transform of the given kinds, made on first use; the caller's thread only.
+  const LevelTransform& Transform(FftPlanKind plans, LevelTransformKind kind) {
+    std::unique_ptr<LevelTransform>& made =
+        transforms[static_cast<int>(plans)][static_cast<int>(kind)];
+    if (!made) made = std::make_unique<LevelTransform>(pointCount, plans, kind);
+    return *made;
+  }
+
   const int32_t pointCount;
   const int32_t length;
   std::vector<LevelBuffers> buffers;  // one per slot
   std::unique_ptr<EngineWorkers> workers;
   std::vector<SectionJob> sweptJobs;  // the N* of the last call of several
+  std::unique_ptr<LevelTransform> transforms[2][3];  // by FftPlanKind, LevelTransformKind
 };
 
 // |(re, im)| of the first M outputs into gradient[1..M]: the plain square root of the
@@ -167,6 +187,7 @@ int32_t ThreadsFor(int32_t requested, const TngKernelOptions& options, int64_t w
 }
 
 std::atomic<FftPlanKind> defaultPlanKind{FftPlanKind::Measured};
+std::atomic<LevelTransformKind> defaultTransform{LevelTransformKind::Fastest};
 
 TngEngineCache& CacheOf(SectionData& section) {
   if (!section.EngineCache) section.EngineCache = std::make_unique<TngEngineCache>();
@@ -235,7 +256,7 @@ struct SectionJob {
   ProfileData& profile;
   SectionData& section;
   const FftWorkspace& workspace;
-  fftw_plan plan;
+  const LevelTransform& transform;
   bool keepSection;          // false: extremes and the last level only
   const double* amplitudes;  // A_n / max |A|, 1..top
   int32_t top;               // last term with a non-zero amplitude
@@ -249,16 +270,21 @@ FftWorkspace::FftWorkspace(int32_t points) : pointCount(points), length(2 * (poi
 }
 FftWorkspace::~FftWorkspace() = default;
 
-// Level k's scaled full gradient into b.gradient[1..M]; returns the level's mean.
-double LevelGradients(const SectionJob& job, int32_t k, LevelBuffers& b) {
+// Level k's scaled weights into s.input, and their continuation factors into s.factors.
+void LevelWeights(const SectionJob& job, int32_t k, LevelBuffers& b, LevelSlot& s) {
   const ProfileData& profile = job.profile;
-  const SectionData& section = job.section;
-  const int32_t m = profile.PointCount;
   const int32_t length = job.workspace.length;
-  const double alpha = std::fabs(profile.DepthLevels[k]) * kPi / section.ProfileLength;
+  const double alpha = std::fabs(profile.DepthLevels[k]) * kPi / job.section.ProfileLength;
 
-  double* input = b.input.get();
-  std::fill(input, input + length, 0.0);
+  double* input = s.input.get();
+  if (job.top < length) {
+    input[0] = 0.0;
+    if (s.filled > job.top + 1) std::fill(input + job.top + 1, input + s.filled, 0.0);
+    s.filled = job.top + 1;
+  } else {
+    std::fill(input, input + length, 0.0);  // terms fold onto the transform's period
+    s.filled = length;
+  }
   const int32_t fineCount = std::min(kFactorBlock, job.top);
   for (int32_t r = 0; r < fineCount; ++r) b.fineFactors[r] = std::exp(-r * alpha);
   for (int32_t q = 0; q * kFactorBlock < job.top; ++q) {
@@ -267,13 +293,33 @@ double LevelGradients(const SectionJob& job, int32_t k, LevelBuffers& b) {
   for (int32_t n = 1; n <= job.top; ++n) {
     const int32_t d = job.top - n;
     const double factor = b.coarseFactors[d / kFactorBlock] * b.fineFactors[d % kFactorBlock];
-    b.factors[n] = factor;
-    input[n < length ? n : n % length] += job.amplitudes[n] * factor;
+    s.factors[n] = factor;
+    if (n < length) {
+      input[n] = job.amplitudes[n] * factor;
+    } else {
+      input[n % length] += job.amplitudes[n] * factor;
+    }
   }
-  fftw_execute_dft_r2c(job.plan, input, b.output.get());
+}
 
-  Magnitudes(b.output.get(), m, b.gradient.data());
-  return SumOfGradients(b.gradient.data(), m) / (m - 1);
+// The scaled full gradient of s's sums into s.gradient[1..M]; returns the level's mean.
+double LevelMean(LevelSlot& s, int32_t m) {
+  Magnitudes(s.output.get(), m, s.gradient.data());
+  return SumOfGradients(s.gradient.data(), m) / (m - 1);
+}
+
+// Levels k and, when there is one, k + 1 into b.level[0] and [1]; their means in `means`.
+// Which levels are paired depends on k alone, never on the threads, so that the bits do
+// not either.
+int32_t LevelPair(const SectionJob& job, int32_t k, LevelBuffers& b, double means[2]) {
+  const int32_t m = job.profile.PointCount;
+  const int32_t count = k < job.section.DepthLevelCount ? 2 : 1;
+  for (int32_t i = 0; i < count; ++i) LevelWeights(job, k + i, b, b.level[i]);
+  const int32_t top = std::min(job.top, job.workspace.length - 1);
+  job.transform.Execute(b.level[0].input.get(), count == 2 ? b.level[1].input.get() : nullptr,
+                        top, b.level[0].output.get(), b.level[1].output.get(), b.scratch);
+  for (int32_t i = 0; i < count; ++i) means[i] = LevelMean(b.level[i], m);
+  return count;
 }
 
 // A mean that is no finite number (an anomaly or a length beyond the range of a double)
@@ -283,7 +329,7 @@ inline bool BlankLevel(double mean) { return mean == 0.0 || !std::isfinite(mean)
 // What a call leaves of its last level: Gn in GnRow, and the scaled gradient and
 // continuation factors, as the literal kernel leaves its own. Only the thread that
 // computes the last level writes them.
-void KeepLastLevel(const SectionJob& job, const LevelBuffers& b, double mean) {
+void KeepLastLevel(const SectionJob& job, const LevelSlot& b, double mean) {
   ProfileData& profile = job.profile;
   const int32_t m = profile.PointCount;
   const bool blankLevel = BlankLevel(mean);
@@ -295,12 +341,13 @@ void KeepLastLevel(const SectionJob& job, const LevelBuffers& b, double mean) {
             profile.DecayFactors.begin() + 1);
 }
 
-// Gn of level k into `staged` (M floats), its extremes and, when asked, the probe.
-void ComputeLevel(const SectionJob& job, int32_t k, LevelBuffers& b, float* staged) {
+// Gn of level k (its gradient in b) into `staged` (M floats), its extremes and, when
+// asked, the probe.
+void ComputeLevel(const SectionJob& job, int32_t k, const LevelSlot& b, double mean,
+                  float* staged) {
   ProfileData& profile = job.profile;
   SectionData& section = job.section;
   const int32_t m = profile.PointCount;
-  const double mean = LevelGradients(job, k, b);
   const bool blankLevel = BlankLevel(mean);
 
   TngLevelExtremes extremes;
@@ -327,9 +374,8 @@ void ComputeLevel(const SectionJob& job, int32_t k, LevelBuffers& b, float* stag
 // Level k's extremes alone. Division by the positive mean keeps the order of the
 // gradients (rounding is monotone), so the extreme gradients divided by the mean are
 // the extremes of Gn, bit for bit, without forming Gn at every node.
-void ComputeLevelExtremes(const SectionJob& job, int32_t k, LevelBuffers& b) {
+void ComputeLevelExtremes(const SectionJob& job, int32_t k, const LevelSlot& b, double mean) {
   const int32_t m = job.profile.PointCount;
-  const double mean = LevelGradients(job, k, b);
   TngLevelExtremes extremes;
   if (!BlankLevel(mean)) {
     // Finite gradients (the mean is): the order of the comparisons does not matter, and
@@ -360,17 +406,27 @@ void ComputeLevelExtremes(const SectionJob& job, int32_t k, LevelBuffers& b) {
   if (k == job.section.DepthLevelCount && job.keepsLastLevel) KeepLastLevel(job, b, mean);
 }
 
-// Levels first..last, then their entries of every grid row, row by row.
-void ComputeLevelBlock(const SectionJob& job, int32_t first, int32_t last, LevelBuffers& b) {
+// Levels first..last (first odd: a block holds whole pairs), then their entries of every
+// grid row, row by row. On wider vectors where the processor has them: the same
+// operations in the same order, so the same bits.
+[[gnu::target_clones("avx2", "default")]] void ComputeLevelBlock(const SectionJob& job,
+                                                                 int32_t first, int32_t last,
+                                                                 LevelBuffers& b) {
   const int32_t m = job.profile.PointCount;
   const int32_t levelCount = job.section.DepthLevelCount;
-  if (!job.keepSection) {
-    for (int32_t k = first; k <= last; ++k) ComputeLevelExtremes(job, k, b);
-    return;
+  for (int32_t k = first; k <= last; k += 2) {
+    double means[2];
+    const int32_t count = LevelPair(job, k, b, means);
+    for (int32_t i = 0; i < count; ++i) {
+      if (job.keepSection) {
+        ComputeLevel(job, k + i, b.level[i], means[i],
+                     b.staged.data() + static_cast<std::size_t>(k + i - first) * m);
+      } else {
+        ComputeLevelExtremes(job, k + i, b.level[i], means[i]);
+      }
+    }
   }
-  for (int32_t k = first; k <= last; ++k) {
-    ComputeLevel(job, k, b, b.staged.data() + static_cast<std::size_t>(k - first) * m);
-  }
+  if (!job.keepSection) return;
   for (int32_t j = 1; j <= m; ++j) {
     float* row = job.section.GridRows[j - 1].get();
     const float* column = b.staged.data() + (j - 1);
@@ -381,7 +437,8 @@ void ComputeLevelBlock(const SectionJob& job, int32_t first, int32_t last, Level
 }
 
 // The levels of jobs[0..jobCount), `block` neighbouring levels of one job to an item, on
-// `threads` threads (the caller and threads - 1 helpers).
+// `threads` threads (the caller and threads - 1 helpers). `block` is even, so that every
+// item holds whole pairs.
 void RunLevels(const SectionJob* jobs, int32_t jobCount, int32_t block, int32_t threads,
                FftWorkspace& workspace) {
   const int32_t levelCount = jobs[0].section.DepthLevelCount;
@@ -404,7 +461,7 @@ struct CallSetup {
   TngEngineCache& cache;
   FftWorkspace& workspace;
   int32_t requested;
-  fftw_plan plan;
+  const LevelTransform& transform;
 };
 
 CallSetup SetUpCall(ProfileData& profile, SectionData& section, const TngKernelOptions& options) {
@@ -413,7 +470,8 @@ CallSetup SetUpCall(ProfileData& profile, SectionData& section, const TngKernelO
   const int32_t requested = RequestedThreads(section, options);
   EnsureSineSums(profile, cache, workspace, requested, options);
   return {cache, workspace, requested,
-          RealToComplexPlan(workspace.length, options.plans.value_or(DefaultFftPlanKind()))};
+          workspace.Transform(options.plans.value_or(DefaultFftPlanKind()),
+                              options.transform.value_or(defaultTransform.load()))};
 }
 
 // Room for the level extremes and the scaled amplitudes of `nStars` N*, one stretch each.
@@ -496,12 +554,12 @@ bool ComputeTngFieldWith(ProfileData& profile, SectionData& section, int32_t nSt
     probe = options.gnProbe->data();
   }
   const SectionJob job{profile,      section,
-                       call.workspace, call.plan,
+                       call.workspace, call.transform,
                        options.keepSection, call.cache.amplitudes.data(),
                        top,          call.cache.levelExtremes.data(),
                        probe,        true};
-  // Small enough blocks that every thread gets several.
-  const int32_t block = std::clamp(levelCount / (6 * threads), 1, kMaxLevelBlock);
+  // Small enough blocks that every thread gets several; whole pairs, from an odd level.
+  const int32_t block = 2 * std::clamp(levelCount / (12 * threads), 1, kMaxLevelBlock / 2);
   RunLevels(&job, 1, block, threads, call.workspace);
 
   ReduceLevels(call.cache.levelExtremes.data(), profile, section);
@@ -536,13 +594,13 @@ int32_t ComputeSweptExtremes(ProfileData& profile, SectionData& section, int32_t
     double* amplitudes = call.cache.amplitudes.data() + static_cast<std::size_t>(i) * (m + 2);
     const int32_t top =
         PrepareAmplitudes(profile, section, call.cache.sineSums, firstN + i * step, amplitudes);
-    jobs.push_back({profile, section, call.workspace, call.plan, false, amplitudes, top,
+    jobs.push_back({profile, section, call.workspace, call.transform, false, amplitudes, top,
                     call.cache.levelExtremes.data() + static_cast<std::size_t>(i) * levelCount,
                     nullptr, i == count - 1});
   }
-  // One level to an item: nothing is written to the grid rows, and the slowest thread
-  // then holds up the call by one level at most.
-  RunLevels(jobs.data(), count, 1, threads, call.workspace);
+  // One pair of levels to an item: nothing is written to the grid rows, and the slowest
+  // thread then holds up the call by one pair at most.
+  RunLevels(jobs.data(), count, 2, threads, call.workspace);
 
   for (int32_t i = 0; i < count; ++i) {
     ReduceLevels(jobs[i].extremes, profile, section);
@@ -555,6 +613,7 @@ int32_t ComputeSweptExtremes(ProfileData& profile, SectionData& section, int32_t
 
 void SetDefaultFftPlanKind(FftPlanKind kind) { defaultPlanKind.store(kind); }
 FftPlanKind DefaultFftPlanKind() { return defaultPlanKind.load(); }
+void SetDefaultLevelTransform(LevelTransformKind kind) { defaultTransform.store(kind); }
 
 void SetSweptBatches(bool on) { sweptBatches.store(on); }
 

@@ -29,6 +29,16 @@ enum class FftPlanKind {
   Estimated,
 };
 
+// How the fast kernel forms a level's sums: the faster way for the profile's length (a
+// fixed rule on the length), or always one real FFT per level (the previous form, which
+// the benchmarks time), or the chirp convolution wherever the profile is long enough for
+// it (for the tests, at lengths where the rule would not take it).
+enum class LevelTransformKind {
+  Fastest,
+  RealFft,
+  Chirp,
+};
+
 // Optional controls of one call of either kernel.
 struct TngKernelOptions {
   // Threads for the levels; 0 takes the section's ComputeThreads (0 there = every core).
@@ -48,12 +58,15 @@ struct TngKernelOptions {
   // and term; close to the literal kernel's, not the same bits. For sections that are
   // read and never shown or saved.
   bool sineSumsByTransform = false;
+  // Unset: the process's choice (SetDefaultLevelTransform), the fastest unless changed.
+  std::optional<LevelTransformKind> transform = std::nullopt;
 };
 
-// The plans of every call that leaves them to the process. For the benchmarks, which
-// time the measured plans against the estimated ones in one run.
+// The plans and the level transform of every call that leaves them to the process. For
+// the benchmarks, which time them against the previous forms in one run.
 void SetDefaultFftPlanKind(FftPlanKind kind);
 FftPlanKind DefaultFftPlanKind();
+void SetDefaultLevelTransform(LevelTransformKind kind);
 
 // Off: ComputeSweptExtremes computes one N* per call, as ComputeTngFieldExtremes does. For
 // the benchmark, which times both in one run.

@@ -160,16 +160,22 @@ TEST_P(FieldAgreement, FastMatchesLiteralKernelWhereverItIsFinite) {
       const std::string where = std::string(range.name) + " N*=" + std::to_string(nStar);
       session.GnMaxDepth = 4321.0;  // a call with an all-blank section keeps it
       const KernelOutcome reference = RunKernel(session.Profile(), session.Section(), Kernel::Reference, nStar);
-      // Measured and estimated FFT plans round differently; both must agree.
+      // Measured and estimated FFT plans round differently, and so do the two ways of
+      // forming a level's sums (whichever a length would take); all must agree.
       for (const FftPlanKind plans : {FftPlanKind::Measured, FftPlanKind::Estimated}) {
-        const std::string how =
-            where + (plans == FftPlanKind::Measured ? " measured" : " estimated");
-        session.GnMaxDepth = 4321.0;
-        const KernelOutcome fast = RunKernel(session.Profile(), session.Section(), Kernel::Fast, nStar, {.plans = plans});
-        CompareSections(fast, reference, m, session.DepthLevelCount, nStar, how);
-        if (HasFatalFailure()) return;
-        if (reference.sectionMax == -1e38) {
-          EXPECT_EQ(fast.gnMaxDepth, 4321.0) << how;
+        for (const LevelTransformKind transform :
+             {LevelTransformKind::RealFft, LevelTransformKind::Chirp}) {
+          const std::string how =
+              where + (plans == FftPlanKind::Measured ? " measured" : " estimated") +
+              (transform == LevelTransformKind::Chirp ? " chirp" : " real FFT");
+          session.GnMaxDepth = 4321.0;
+          const KernelOutcome fast = RunKernel(session.Profile(), session.Section(), Kernel::Fast,
+                                               nStar, {.plans = plans, .transform = transform});
+          CompareSections(fast, reference, m, session.DepthLevelCount, nStar, how);
+          if (HasFatalFailure()) return;
+          if (reference.sectionMax == -1e38) {
+            EXPECT_EQ(fast.gnMaxDepth, 4321.0) << how;
+          }
         }
       }
     }

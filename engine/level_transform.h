@@ -1,0 +1,76 @@
+// A depth level's sums over the terms: the first M outputs of the DFT of length
+// P = 2 (M - 1) of the level's real term weights, for two levels at a time.
+//
+// FFTW is slow on lengths with a large prime factor (2 x 1999, 2 x 3 x 3 x 11 x 101).
+// There the sums are formed instead as a convolution with a chirp (Bluestein's way) on a
+// length K with small factors only: the two levels' weights are packed into one complex
+// input, convolved by one forward and one inverse complex FFT of length K, and separated
+// afterwards by the symmetry of a real input's transform. That needs all P outputs, so
+// K >= P + top, and the chirp's kernel is transformed once, when the transform is made.
+// Elsewhere each level is one real FFT of length P.
+//
+// Which way a length takes is a fixed rule on its factors, never a timing, so results
+// repeat; the FFTs' own plans come from fft_plans.h.
+#pragma once
+
+#include <fftw3.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/tng_field_internal.h"
+
+namespace quilmar {
+
+struct FftwFree {
+  void operator()(void* p) const { fftw_free(p); }
+};
+using FftwComplexBuffer = std::unique_ptr<fftw_complex[], FftwFree>;
+using FftwRealBuffer = std::unique_ptr<double[], FftwFree>;
+
+FftwComplexBuffer AllocateComplex(int32_t count);
+FftwRealBuffer AllocateReal(int32_t count);
+
+class LevelTransform {
+ public:
+  // For profiles of `pointCount` >= 2 points. Plans (and the chirp's kernel) are made here.
+  LevelTransform(int32_t pointCount, FftPlanKind plans, LevelTransformKind kind);
+  ~LevelTransform();
+  LevelTransform(const LevelTransform&) = delete;
+  LevelTransform& operator=(const LevelTransform&) = delete;
+
+  // P, the entries of an input.
+  int32_t length() const { return length_; }
+  bool usesChirp() const { return chirpLength_ > 0; }
+
+  // What one thread needs for Execute, for any kind of transform of its point count:
+  // the convolution goes from one array to the other and back.
+  struct Scratch {
+    explicit Scratch(int32_t pointCount);
+    FftwComplexBuffer packed;
+    FftwComplexBuffer transformed;
+  };
+
+  // The first M sums of `first` into firstOut, and of `second` (may be null) into
+  // secondOut. Inputs have P entries from fftw_malloc, zero above `top`, which must be
+  // below P; they are not changed. The same bits for the same inputs on every thread.
+  void Execute(const double* first, const double* second, int32_t top, fftw_complex* firstOut,
+               fftw_complex* secondOut, Scratch& scratch) const;
+
+ private:
+  // Its loops run on wider vectors where the processor has them: the same operations in
+  // the same order, so the same bits.
+  [[gnu::target_clones("avx2", "default")]] void ExecuteChirp(const double* first, const double* second, int32_t top,
+                    fftw_complex* firstOut, fftw_complex* secondOut, Scratch& scratch) const;
+
+  const int32_t pointCount_;
+  const int32_t length_;
+  int32_t chirpLength_ = 0;  // K, 0 for the real FFT
+  fftw_plan real_ = nullptr;
+  fftw_plan forward_ = nullptr;
+  fftw_plan backward_ = nullptr;
+  FftwComplexBuffer chirp_;   // exp(-i pi n^2 / P), n = 0..P-1
+  FftwComplexBuffer kernel_;  // the transformed conjugate chirp, divided by K
+};
+
+}  // namespace quilmar
