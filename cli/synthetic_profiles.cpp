@@ -91,6 +91,31 @@ double BodyGravity(const Body& body, double x) {
               z1 * std::atan(u / z1) +
               u / 2 * std::log1p((z2 * z2 - z1 * z1) / (u * u + z1 * z1)));
     }
+    case BodyKind::Prism: {
+      // The slab from its left edge on, less the slab from its right edge on.
+      Body edge = body;
+      edge.kind = BodyKind::Step;
+      edge.x = body.x - body.width / 2;
+      const double fromLeft = BodyGravity(edge, x);
+      edge.x = body.x + body.width / 2;
+      return fromLeft - BodyGravity(edge, x);
+    }
+    case BodyKind::Sheet: {
+      // Line masses 2 G drho t z / r^2 along the sheet, integrated in closed form: the
+      // sheet at (a + s c, b + s d) from the point, s from 0 to its length.
+      const double dip = body.dipDegrees * std::numbers::pi / 180;
+      const double c = std::cos(dip), d = std::sin(dip);
+      const double a = -u, b = body.depth, length = body.length;
+      const double p = a * c + b * d;
+      const double q = a * a + b * b;
+      const double w = std::fabs(a * d - b * c);  // the point's distance from the sheet's line
+      double sum = d / 2 * std::log((length * length + 2 * p * length + q) / q);
+      // On the sheet's line the second part vanishes: b - d p is zero there.
+      if (w > 1e-9 * (std::fabs(b) + length)) {
+        sum += (b - d * p) / w * (std::atan((length + p) / w) - std::atan(p / w));
+      }
+      return 2 * scale * body.width * sum;
+    }
   }
   return 0;
 }

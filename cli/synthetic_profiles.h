@@ -17,6 +17,10 @@ enum class BodyKind {
   Sphere,
   Step,      // a horizontal slab from topDepth to bottomDepth ending at x (a fault),
              // extending towards +x
+  Prism,     // a rectangle across the profile: centred at x, `width` wide, from depth
+             // to bottomDepth
+  Sheet,     // a thin sheet `width` thick, its top edge at (x, depth), reaching
+             // `length` down a dip of `dipDegrees` from the horizontal towards +x
 };
 
 struct Body {
@@ -26,6 +30,9 @@ struct Body {
   double bottomDepth = 0;  // step only: depth of its base
   double radius = 0;       // cylinder and sphere
   double densityContrast = 0;
+  double width = 0;       // prism: across; sheet: its thickness
+  double length = 0;      // sheet only: down the dip
+  double dipDegrees = 0;  // sheet only
 };
 
 // The vertical attraction of one body at the surface point x, mGal (positive over a

@@ -14,6 +14,7 @@
 #include "engine/section_data.h"
 #include "engine/sine_sums.h"
 #include "engine/source_picks_internal.h"
+#include "engine/source_refinement.h"
 #include "engine/sweep_results.h"
 #include "engine/tng_engine_workers.h"
 #include "engine/tng_field.h"
@@ -762,7 +763,11 @@ std::vector<SourcePick> SourceTracker::Picks() const {
       listed.push_back(*hidden);
     }
   }
-  return listed;
+  if (!looksForHidden_) return listed;
+  // The noise of one value, from that of one raw term.
+  const double points = static_cast<double>(std::max<std::size_t>(anomaly_.size(), 2) - 2);
+  const double pointNoise = noise_.termNoise * std::sqrt(0.5 * points);
+  return RefineSources(listed, {&anomaly_, xMin_, columnStep_, pointNoise, levelStep_});
 }
 
 std::vector<SourcePick> PickSources(ProfileData& profile, SectionData& section,

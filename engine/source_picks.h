@@ -74,6 +74,9 @@ struct SourcePick {
   // Read from a sweep of the profile with the first source's field taken away, not from
   // the sweep's own sections: nStar and gn are that sweep's.
   bool besideFirst = false;
+  // The depth and distance the sections read, before the fit refined them.
+  double sectionDepth = 0;
+  double sectionDistance = 0;
 };
 
 // What the raw sine terms of the detrended anomaly say about its noise.

@@ -86,7 +86,7 @@ class BatchOutputs(unittest.TestCase):
         self.assertEqual(pick["depth_m"], float(row["gn_max_depth_m"]))
         self.assertEqual(float(row["gn_max_x_m"]), 500.0)
         (source,) = profile["picks"]["sources"]  # one cylinder, one source, with its range
-        self.assertEqual(source["distance_m"], 500.0)
+        self.assertAlmostEqual(source["distance_m"], 500.0, delta=0.01)
         self.assertLessEqual(source["depth_low_m"], source["depth_m"])
         self.assertLessEqual(source["depth_m"], source["depth_high_m"])
         self.assertEqual(profile["parameters"]["n2"], 100)
@@ -139,7 +139,7 @@ class BatchOutputs(unittest.TestCase):
         for name, texts in (("cylinder_100m_section_0075.pdf",
                              ["cylinder_100m.txt, N* = 75", "Distance (m)", "Depth (m)",
                               f"source 1 (N* = {source['n_star']}): "
-                              f"{round(source['depth_m'], 1)} m"]),
+                              f"{round(source['depth_m'], 1):g} m"]),
                             ("cylinder_100m_depth.pdf", ["N* = 46, 110 m"])):
             words = subprocess.run(["pdftotext", os.path.join(folder, name), "-"],
                                    capture_output=True, text=True, check=True).stdout

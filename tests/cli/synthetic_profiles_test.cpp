@@ -61,6 +61,46 @@ TEST(BodyGravity, StepAgreesWithSummedSheetsAndTheBouguerSlab) {
   EXPECT_NEAR(BodyGravity(step, -1e8), 0, 1e-6 * slab);
 }
 
+// A line mass 2 G drho dA z / r^2 at (u, z) from the point, in mGal.
+double LineMass(double area, double u, double z) {
+  return 2 * kG * 300 * area * z / (u * u + z * z) * kMilligal;
+}
+
+// The prism's and the sheet's closed forms against their cross-sections summed as line
+// masses by Simpson's rule, and a thin upright sheet against a prism as thin.
+TEST(BodyGravity, PrismAndSheetAgreeWithSummedLineMasses) {
+  const int n = 400;  // even
+  auto weight = [&](int i) { return (i == 0 || i == n) ? 1.0 : (i % 2 ? 4.0 : 2.0); };
+  const Body prism{BodyKind::Prism, 500, 90, 240, 0, 300, 120};
+  for (const double x : {0.0, 440.0, 500.0, 560.0, 620.0, 1000.0}) {
+    double sum = 0;
+    const double hx = 120.0 / n, hz = 150.0 / n;
+    for (int i = 0; i <= n; ++i) {
+      for (int k = 0; k <= n; ++k) {
+        sum += weight(i) * weight(k) * LineMass(1, 440 + i * hx - x, 90 + k * hz);
+      }
+    }
+    const double expected = sum * hx * hz / 9;
+    EXPECT_NEAR(BodyGravity(prism, x), expected, 1e-9 * expected) << "prism, x = " << x;
+  }
+  for (const double dip : {30.0, 90.0, 135.0}) {
+    const Body sheet{BodyKind::Sheet, 400, 70, 0, 0, 300, 10, 180, dip};
+    const double c = std::cos(dip * std::numbers::pi / 180), d = std::sin(dip * std::numbers::pi / 180);
+    for (const double x : {0.0, 300.0, 400.0, 450.0, 560.0, 1000.0}) {
+      double sum = 0;
+      const double h = 180.0 / n;
+      for (int i = 0; i <= n; ++i) sum += weight(i) * LineMass(10, 400 + i * h * c - x, 70 + i * h * d);
+      const double expected = sum * h / 3;
+      EXPECT_NEAR(BodyGravity(sheet, x), expected, 1e-8 * expected) << "dip " << dip << ", x = " << x;
+    }
+  }
+  const Body upright{BodyKind::Sheet, 500, 100, 0, 0, 300, 0.01, 200, 90};
+  const Body thin{BodyKind::Prism, 500, 100, 300, 0, 300, 0.01};
+  for (const double x : {0.0, 450.0, 499.0, 500.0, 700.0}) {
+    EXPECT_NEAR(BodyGravity(upright, x), BodyGravity(thin, x), 1e-6 * BodyGravity(thin, x)) << x;
+  }
+}
+
 TEST(ProfileAnomaly, NoiseIsBoundedReproducibleAndAddsToTheBodies) {
   SyntheticProfile quiet;
   quiet.bodies = {{BodyKind::Cylinder, 400, 150, 0, 30, 1000}};

@@ -186,8 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                     HiddenCase{"PointMassBesideLineMassOn201", 201, {720, 85, 1.0, true}, {300, 110, 0.7}}),
     [](const testing::TestParamInfo<HiddenCase>& param) { return std::string(param.param.name); });
 
-// What a pick says is what the section of its N* shows: a closed maximum of that Gn at
-// that place, within one node.
+// What the sections read of a pick is what the section of its N* shows: a closed maximum
+// of that Gn at that place, within one node.
 TEST(SourcePicks, APickIsAMaximumOfTheSectionOfItsNStar) {
   TngSession session;
   LoadLineMasses(session, 101, {{450, 130}});
@@ -197,11 +197,12 @@ TEST(SourcePicks, APickIsAMaximumOfTheSectionOfItsNStar) {
   ASSERT_FALSE(picks.empty());
   const SourcePick& pick = picks.front();
   ComputeTngField(session.Profile(), session.Section(), pick.nStar);
-  const int32_t point = static_cast<int32_t>(std::lround(pick.distance / session.PointSpacing)) + 1;
+  const int32_t point =
+      static_cast<int32_t>(std::lround(pick.sectionDistance / session.PointSpacing)) + 1;
   int32_t level = 1;
   for (int32_t k = 1; k <= session.DepthLevelCount; ++k) {
-    if (std::fabs(-session.DepthLevels[k] - pick.depth) <
-        std::fabs(-session.DepthLevels[level] - pick.depth)) {
+    if (std::fabs(-session.DepthLevels[k] - pick.sectionDepth) <
+        std::fabs(-session.DepthLevels[level] - pick.sectionDepth)) {
       level = k;
     }
   }

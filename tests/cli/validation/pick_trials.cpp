@@ -83,6 +83,45 @@ std::vector<PickTrial> TwoBodyTrials(uint32_t seed, int count, double noiseShare
   });
 }
 
+std::vector<PickTrial> ExtendedBodyTrials(uint32_t seed, int count, double noiseShare) {
+  return Trials(seed, count, noiseShare, [](std::mt19937& engine) {
+    Body body;
+    body.densityContrast = 1000;
+    const double x = Uniform(engine, 300, 700);
+    const double depth = Uniform(engine, 80, 220);  // of the centre
+    if (engine() % 2) {
+      body.kind = BodyKind::Prism;
+      body.x = x;
+      body.width = Uniform(engine, 60, 200);
+      const double height = Uniform(engine, 60, std::min(200.0, 2 * (depth - 20)));
+      body.depth = depth - height / 2;
+      body.bottomDepth = depth + height / 2;
+    } else {
+      body.kind = BodyKind::Sheet;
+      body.width = 10;
+      body.length = Uniform(engine, 100, 250);
+      body.dipDegrees = Uniform(engine, 20, 160);
+      const double dip = body.dipDegrees * std::numbers::pi / 180;
+      // Short enough that the top stays 20 m below the surface.
+      body.length = std::min(body.length, 2 * (depth - 20) / std::sin(dip));
+      body.x = x - body.length / 2 * std::cos(dip);
+      body.depth = depth - body.length / 2 * std::sin(dip);
+    }
+    return std::vector<Body>{body};
+  });
+}
+
+Body Centre(const Body& body) {
+  Body centre = body;
+  if (body.kind == BodyKind::Prism) centre.depth = 0.5 * (body.depth + body.bottomDepth);
+  if (body.kind == BodyKind::Sheet) {
+    const double dip = body.dipDegrees * std::numbers::pi / 180;
+    centre.x = body.x + body.length / 2 * std::cos(dip);
+    centre.depth = body.depth + body.length / 2 * std::sin(dip);
+  }
+  return centre;
+}
+
 std::vector<SourcePick> SweepAndPick(const PickTrial& trial, SourcePick* summaryPick) {
   SyntheticProfile profile;
   profile.bodies = trial.bodies;
@@ -135,13 +174,17 @@ std::vector<SourcePick> SweepAndPick(const PickTrial& trial, SourcePick* summary
   return host.SourcePicks();
 }
 
-bool Right(const SourcePick& pick, const Body& body) {
-  return std::fabs(pick.depth - body.depth) <= kRightShareOfDepth * body.depth &&
-         std::fabs(pick.distance - body.x) <= kRightShareOfDepth * body.depth;
+bool Right(const SourcePick& pick, const Body& body, bool sections) {
+  const Body c = Centre(body);
+  const double depth = sections ? pick.sectionDepth : pick.depth;
+  const double distance = sections ? pick.sectionDistance : pick.distance;
+  return std::fabs(depth - c.depth) <= kRightShareOfDepth * c.depth &&
+         std::fabs(distance - c.x) <= kRightShareOfDepth * c.depth;
 }
 
 bool InRange(const SourcePick& pick, const Body& body) {
-  return pick.depthLow <= body.depth && body.depth <= pick.depthHigh;
+  const double depth = Centre(body).depth;
+  return pick.depthLow <= depth && depth <= pick.depthHigh;
 }
 
 PickScore ScoreTrials(const std::vector<PickTrial>& trials) {
@@ -152,6 +195,12 @@ PickScore ScoreTrials(const std::vector<PickTrial>& trials) {
     ++score.trials;
     score.listed += static_cast<int>(picks.size());
     int namedHere = 0;
+    int sectionsNamedHere = 0;
+    for (const Body& body : trial.bodies) {
+      sectionsNamedHere += std::any_of(picks.begin(), picks.end(), [&](const SourcePick& pick) {
+        return Right(pick, body, true);
+      });
+    }
     for (const Body& body : trial.bodies) {
       for (const SourcePick& pick : picks) {
         if (!Right(pick, body)) continue;
@@ -171,8 +220,14 @@ PickScore ScoreTrials(const std::vector<PickTrial>& trials) {
       const bool first = !picks.empty() && Right(picks.front(), trial.bodies.front());
       score.right += first;
       score.firstInRange += !picks.empty() && InRange(picks.front(), trial.bodies.front());
+      score.sectionsRight += !picks.empty() && Right(picks.front(), trial.bodies.front(), true);
+      if (!picks.empty()) {
+        score.rangeWidth += (picks.front().depthHigh - picks.front().depthLow) /
+                            Centre(trial.bodies.front()).depth;
+      }
     } else {
       score.right += namedHere == static_cast<int>(trial.bodies.size());
+      score.sectionsRight += sectionsNamedHere == static_cast<int>(trial.bodies.size());
     }
   }
   return score;
@@ -182,9 +237,22 @@ std::string Describe(const PickTrial& trial) {
   std::string text;
   char buffer[160];
   for (const Body& body : trial.bodies) {
+    const Body c = Centre(body);
+    const char* kind = body.kind == BodyKind::Cylinder ? "cylinder"
+                       : body.kind == BodyKind::Sphere ? "sphere"
+                       : body.kind == BodyKind::Prism  ? "prism"
+                                                       : "sheet";
     std::snprintf(buffer, sizeof buffer, "%s%s x = %.0f m, depth %.0f m", text.empty() ? "" : "; ",
-                  body.kind == BodyKind::Cylinder ? "cylinder" : "sphere", body.x, body.depth);
+                  kind, c.x, c.depth);
     text += buffer;
+    if (body.kind == BodyKind::Prism) {
+      std::snprintf(buffer, sizeof buffer, " (%.0f m wide, %.0f-%.0f m)", body.width, body.depth,
+                    body.bottomDepth);
+      text += buffer;
+    } else if (body.kind == BodyKind::Sheet) {
+      std::snprintf(buffer, sizeof buffer, " (%.0f m long, dip %.0f)", body.length, body.dipDegrees);
+      text += buffer;
+    }
   }
   std::snprintf(buffer, sizeof buffer, " (%d points, noise %.1f %%)", trial.points,
                 100 * trial.noiseShare);

@@ -25,6 +25,11 @@ struct PickTrial {
 // `count` trials drawn from `seed`, all with the same noise share.
 std::vector<PickTrial> SingleBodyTrials(uint32_t seed, int count, double noiseShare);
 std::vector<PickTrial> TwoBodyTrials(uint32_t seed, int count, double noiseShare);
+std::vector<PickTrial> ExtendedBodyTrials(uint32_t seed, int count, double noiseShare);
+
+// Where a pick should find the body: its centre (of the cross-section, for a prism or a
+// sheet), as x and depth.
+Body Centre(const Body& body);
 
 // Loads the trial's profile, runs the default sweep and picks. Empty when the sweep fails.
 // With `summaryPick`, also what the batch summary's rule reads (the first interior maximum
@@ -32,7 +37,9 @@ std::vector<PickTrial> TwoBodyTrials(uint32_t seed, int count, double noiseShare
 // as a pick without range; depth 0 when it finds none.
 std::vector<SourcePick> SweepAndPick(const PickTrial& trial, SourcePick* summaryPick = nullptr);
 
-bool Right(const SourcePick& pick, const Body& body);
+// Against the body's centre. With `sections`, the pick as the sections read it, before
+// the fit refined it.
+bool Right(const SourcePick& pick, const Body& body, bool sections = false);
 bool InRange(const SourcePick& pick, const Body& body);
 
 // What a set of trials gives.
@@ -44,6 +51,8 @@ struct PickScore {
   int inRange = 0;     // of those, with the true depth inside the pick's range
   int firstInRange = 0;  // single: the true depth inside the first pick's range
   int summaryRight = 0;  // single: the summary's rule right; pairs: its one pick right
+  int sectionsRight = 0;  // as `right`, with the picks as the sections read them
+  double rangeWidth = 0;  // single: the first pick's range over the true depth, summed
 };
 PickScore ScoreTrials(const std::vector<PickTrial>& trials);
 

@@ -6,8 +6,8 @@
 // Targets: no noise, every body right; noise of 0.5 % and 1 % of the peak, 9 picks in 10
 // right; 2 %, 3 in 4; pairs of bodies, both named right in 3 cases of 4; single bodies,
 // at most 1.5 sources listed on average; the true depth inside the stated range in 4
-// cases of 5. Where the method falls short of a target, the test holds it to what it
-// reaches today on this set, so that a change that loses ground shows.
+// cases of 5. On bodies that are neither a line nor a compact source (prisms and dipping
+// sheets), the refined depths must do at least as well as the sections' own reading.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -41,9 +41,9 @@ struct SetCase {
 TEST(SingleBodies, FirstPickRightFewListedDepthInRange) {
   const SetCase sets[] = {
       {"no noise", 0.0, kProfilesPerSet},
-      {"noise 0.5 %", 0.005, 11},  // the target: 9 in 10
-      {"noise 1 %", 0.01, 11},     // the target: 9 in 10
-      {"noise 2 %", 0.02, 7},      // short of 3 in 4 (9 of 12)
+      {"noise 0.5 %", 0.005, 11},  // 9 in 10
+      {"noise 1 %", 0.01, 11},     // 9 in 10
+      {"noise 2 %", 0.02, 9},      // 3 in 4
   };
   int listed = 0, inRange = 0, trialsSeen = 0;
   for (std::size_t i = 0; i < std::size(sets); ++i) {
@@ -69,13 +69,26 @@ TEST(SingleBodies, FirstPickRightFewListedDepthInRange) {
 }
 
 TEST(TwoBodies, BothNamedAndTheirDepthsInRange) {
-  const std::vector<PickTrial> trials = TwoBodyTrials(kSeed + 10, kProfilesPerSet, 0.0);
-  const PickScore score = ScoreTrials(trials);
-  // Short of the target (9 of 12 with both right): a body beside a shallower one is read
-  // from the profile with that one's fitted field taken away, and the fit is not exact.
-  EXPECT_GE(score.right, 7);
-  EXPECT_GE(score.named, 18);
-  EXPECT_GE(5 * score.inRange, 4 * score.named);
+  const double noiseShares[] = {0.0, 0.005, 0.01};
+  for (std::size_t i = 0; i < std::size(noiseShares); ++i) {
+    const std::vector<PickTrial> trials =
+        TwoBodyTrials(kSeed + 10 + static_cast<uint32_t>(i), kProfilesPerSet, noiseShares[i]);
+    const PickScore score = ScoreTrials(trials);
+    EXPECT_GE(4 * score.right, 3 * kProfilesPerSet) << "noise " << noiseShares[i];
+    EXPECT_GE(5 * score.inRange, 4 * score.named) << "noise " << noiseShares[i];
+    EXPECT_LE(score.listed, 2 * kProfilesPerSet + 2) << "noise " << noiseShares[i];
+  }
+}
+
+// Off the fit's model: the refinement must not lose what the sections read.
+TEST(ExtendedBodies, RefinedDepthsDoAtLeastAsWellAsTheSections) {
+  const double noiseShares[] = {0.0, 0.01, 0.02};
+  for (std::size_t i = 0; i < std::size(noiseShares); ++i) {
+    const PickScore score = ScoreTrials(
+        ExtendedBodyTrials(kSeed + 20 + static_cast<uint32_t>(i), kProfilesPerSet, noiseShares[i]));
+    EXPECT_GE(score.right, score.sectionsRight) << "noise " << noiseShares[i];
+    EXPECT_LE(score.listed, 1.5 * kProfilesPerSet) << "noise " << noiseShares[i];
+  }
 }
 
 // The committed examples, swept as the batch tool sweeps them with --h2 400.
@@ -167,8 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ExampleCase{"two_cylinders_100m.txt", {At(300, 100), At(700, 100)}, true},
                     // The step's lower edge; its upper edge is not named.
                     ExampleCase{"step_100m_200m.txt", {At(600, 200)}, true},
-                    // Known miss: the noise (uniform, +-4 % of the peak) pulls the pick up.
-                    ExampleCase{"noisy_cylinder_150m.txt", {At(400, 150)}, false},
+                    // The noise (uniform, +-4 % of the peak) cuts the series short; the
+                    // sections alone read it 26 % too shallow.
+                    ExampleCase{"noisy_cylinder_150m.txt", {At(400, 150)}, true},
                     // Known limit: 101 points cannot resolve a body at 50 m; no source.
                     ExampleCase{"cylinder_50m.txt", {}, true}),
     [](const testing::TestParamInfo<ExampleCase>& param) {

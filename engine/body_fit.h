@@ -1,0 +1,56 @@
+// Simple bodies fitted together to a profile by least squares.
+//
+// Each body is a line source (anomaly A z^2 / r^2, a horizontal cylinder) or a compact
+// one (A z^3 / r^3, a sphere), r the distance from (x0, z); with them a linear
+// background. The amplitudes and the background enter linearly and are solved exactly
+// for each choice of the places; the places (x0 and z of each body) are sought by
+// Levenberg-Marquardt within bounds. A line through the profile's ends taken away leaves
+// such a model as it was, so the detrended anomaly can be fitted as it stands.
+// Units: metres, depth positive down; the amplitude is in the profile's unit.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace quilmar {
+
+// The points fitted: values[i] at x = xMin + (i - 1) step for i = first..last (1-based).
+struct FitSamples {
+  const std::vector<double>* values = nullptr;
+  double xMin = 0;
+  double step = 0;
+  int32_t first = 1;
+  int32_t last = 0;
+};
+
+struct BodyStart {
+  bool compact = false;
+  double distance = 0;  // where the search starts
+  double depth = 0;
+  double distanceLow = 0, distanceHigh = 0;  // where it stays
+  double depthLow = 0, depthHigh = 0;
+};
+
+struct FittedBody {
+  bool compact = false;
+  double distance = 0;
+  double depth = 0;
+  double peak = 0;           // the body's anomaly right above it
+  double depthSigma = 0;     // standard errors from the noise given
+  double distanceSigma = 0;
+  bool atBound = false;      // the depth or distance ended on its bound
+};
+
+struct BodyFit {
+  bool valid = false;
+  std::vector<FittedBody> bodies;
+  double squares = 0;  // sum of squared residuals
+  int32_t points = 0;
+};
+
+// Fits the bodies together. `noise` is the standard deviation of one value; the errors
+// are taken from it, or from the residual where that is larger.
+BodyFit FitBodies(const FitSamples& samples, const std::vector<BodyStart>& starts,
+                  double noise);
+
+}  // namespace quilmar
