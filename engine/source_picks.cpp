@@ -756,18 +756,20 @@ bool SourceTracker::NearShown(const SourcePick& pick) const {
 
 std::vector<SourcePick> SourceTracker::Picks() const {
   std::vector<SourcePick> listed = SectionPicks();
-  // Below a shallower body its series outweighs a deeper neighbour on every level, so that
-  // one has no maximum of its own: a lone source may hide another.
-  if (listed.size() == 1 && looksForHidden_) {
-    if (const std::optional<SourcePick> hidden = HiddenSource(listed.front())) {
-      listed.push_back(*hidden);
-    }
-  }
+  // The tracker of a sweep with a field taken away gives what its sections read.
   if (!looksForHidden_) return listed;
   // The noise of one value, from that of one raw term.
   const double points = static_cast<double>(std::max<std::size_t>(anomaly_.size(), 2) - 2);
   const double pointNoise = noise_.termNoise * std::sqrt(0.5 * points);
-  return RefineSources(listed, {&anomaly_, xMin_, columnStep_, pointNoise, levelStep_});
+  const RefinementProfile profile{&anomaly_, xMin_, columnStep_, pointNoise, levelStep_};
+  // Below a shallower body its series outweighs a deeper neighbour on every level, so that
+  // one has no maximum of its own: a lone source may hide another.
+  if (listed.size() == 1) {
+    if (const std::optional<SourcePick> hidden = HiddenSource(listed.front())) {
+      listed.push_back(*hidden);
+    }
+  }
+  return RefineSources(listed, profile);
 }
 
 std::vector<SourcePick> PickSources(ProfileData& profile, SectionData& section,

@@ -14,9 +14,11 @@ namespace {
 // The points fitted reach this many depths beyond the outermost sources.
 constexpr double kWindowDepths = 5.0;
 // A fitted depth stays within these shares of the sections' reading, its distance within
-// that depth.
+// that depth. The noise can pull the reading up to a third of the depth: up to twice it,
+// fewer pairs with noise were both read right (on profiles of other seeds than the
+// figures').
 constexpr double kDepthLowShare = 0.5;
-constexpr double kDepthHighShare = 2.0;
+constexpr double kDepthHighShare = 3.0;
 constexpr double kDistanceDepths = 1.0;
 // At most this many sources are fitted together (2^n choices of kinds).
 constexpr std::size_t kMaxFitted = 3;

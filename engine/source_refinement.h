@@ -3,7 +3,7 @@
 // The sections say how many sources there are and roughly where; a fit of them together
 // over every point of the profile then averages the noise out, which the highest terms of
 // the series cannot. Each listed source starts as a line and as a compact source at its
-// reading, its depth kept within half and twice that, its distance within that depth;
+// reading, its depth kept within half and three times that, its distance within that depth;
 // every choice of kinds is fitted with a linear background, and the one that leaves the
 // least residual gives the depths. A source read beside the first one (from the profile
 // less the first one's field) stays listed only when it lowers the residual well beyond

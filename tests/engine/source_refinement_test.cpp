@@ -102,8 +102,8 @@ TEST(SourceRefinement, WhereNoSimpleBodyFitsTheRangeTakesInTheSectionsReading) {
 }
 
 TEST(SourceRefinement, AFitEndingOnItsBoundKeepsTheSectionsReading) {
-  // The body lies three times deeper than read: beyond the twice the fit may go.
-  const std::vector<double> v = LineSources({{500, 240}});
+  // The body lies four times deeper than read: beyond the three times the fit may go.
+  const std::vector<double> v = LineSources({{500, 320}});
   const SourcePick read = Reading(500, 80);
   const std::vector<SourcePick> picks = RefineSources({read}, Of(v));
   ASSERT_EQ(picks.size(), 1u);
