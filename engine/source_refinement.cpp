@@ -29,6 +29,9 @@ constexpr double kRangeErrors = 2.0;
 // The other kind's depth joins the range when its squares lie within this many noise
 // variances of the best.
 constexpr double kKindTie = 16.0;
+// Within this many, the profile cannot tell the kinds apart (two standard deviations of
+// the squares' difference): the depth lies between the two, at their geometric mean.
+constexpr double kKindsAlike = 4.0;
 // A fit whose residual variance exceeds the noise's by this factor (well beyond the
 // scatter of a variance over a hundred points) is of a body that is neither kind: its
 // range also spans both kinds and the sections' reading.
@@ -113,10 +116,14 @@ std::vector<SourcePick> Refined(const std::vector<SourcePick>& seeds, const std:
     double high = body.depth + kRangeErrors * body.depthSigma;
     // The other kind for this source, the rest as they are best.
     const std::size_t other = best ^ (std::size_t{1} << b);
-    if (fits[other].valid && (offModel || fits[other].squares <= fit.squares + kKindTie * variance) &&
-        !fits[other].bodies[b].atBound) {
+    const bool otherHolds = fits[other].valid && !fits[other].bodies[b].atBound;
+    if (otherHolds && (offModel || fits[other].squares <= fit.squares + kKindTie * variance)) {
       low = std::min(low, fits[other].bodies[b].depth);
       high = std::max(high, fits[other].bodies[b].depth);
+    }
+    if (otherHolds && fits[other].squares <= fit.squares + kKindsAlike * variance) {
+      pick.depth = std::sqrt(body.depth * fits[other].bodies[b].depth);
+      pick.distance = 0.5 * (body.distance + fits[other].bodies[b].distance);
     }
     if (offModel) {
       low = std::min(low, seeds[b].depth);

@@ -3,12 +3,15 @@
 // The sections say how many sources there are and roughly where; a fit of them together
 // over every point of the profile then averages the noise out, which the highest terms of
 // the series cannot. Each listed source starts as a line and as a compact source at its
-// reading, its depth kept within half and three times that, its distance within that depth;
-// every choice of kinds is fitted with a linear background, and the one that leaves the
-// least residual gives the depths. A source read beside the first one (from the profile
-// less the first one's field) stays listed only when it lowers the residual well beyond
-// what the noise alone would. A source whose fit ends on a bound, or whose fit leaves far
-// more than the noise, keeps the sections' reading.
+// reading, its depth kept within half and three times that, its distance within that
+// depth; every choice of kinds is fitted with a linear background, and the one that
+// leaves the least residual gives the depths (between the two kinds' where they fit
+// alike). A source read beside the first one (from the profile less the first one's
+// field) stays listed only when it lowers the residual well beyond what the noise alone
+// would. A source whose fit ends on a bound keeps the sections' reading. The range spans
+// the fit's own error and the other kind where it fits nearly as well; where the fit
+// leaves far more than the noise, the body is neither kind, and the range also takes in
+// the other kind and the sections' reading.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "engine/body_fit.h"
+
 namespace quilmar {
 namespace {
 
@@ -86,6 +88,36 @@ TEST(SourceRefinement, KeepsASourceBesideTheFirstOnlyWhenTheProfileNeedsIt) {
     ASSERT_EQ(picks.size(), c.kept ? 2u : 1u) << c.name;
     EXPECT_NEAR(picks[0].depth, 100, 5) << c.name;
   }
+}
+
+// Under heavy noise a line and a compact source fit alike, and they lie at different
+// depths: the depth is put between them and the range spans both.
+TEST(SourceRefinement, KindsTheProfileCannotTellApartGiveADepthBetweenThem) {
+  std::vector<double> v = LineSources({{500, 150}});
+  std::mt19937 engine(3);
+  const double noise = 0.15;
+  for (std::size_t i = 1; i < v.size(); ++i) {
+    const double u1 = (static_cast<double>(engine()) + 1.0) / 4294967297.0;
+    const double u2 = static_cast<double>(engine()) / 4294967296.0;
+    v[i] += noise * std::sqrt(-2 * std::log(u1)) * std::cos(2 * 3.141592653589793 * u2);
+  }
+  double depths[2];
+  double squares[2];
+  for (const bool compact : {false, true}) {
+    const BodyFit fit = FitBodies({&v, 0.0, kStep, 1, kPoints},
+                                  {{compact, 500, 150, 350, 650, 75, 450}}, noise);
+    ASSERT_TRUE(fit.valid);
+    depths[compact] = fit.bodies[0].depth;
+    squares[compact] = fit.squares;
+  }
+  ASSERT_LT(std::fabs(squares[0] - squares[1]), 4 * noise * noise) << "not a case of alike kinds";
+  const std::vector<SourcePick> picks = RefineSources({Reading(500, 150)}, Of(v, noise));
+  ASSERT_EQ(picks.size(), 1u);
+  const double shallower = std::min(depths[0], depths[1]), deeper = std::max(depths[0], depths[1]);
+  EXPECT_GT(picks[0].depth, shallower + 0.2 * (deeper - shallower));
+  EXPECT_LT(picks[0].depth, deeper - 0.2 * (deeper - shallower));
+  EXPECT_LE(picks[0].depthLow, shallower);
+  EXPECT_GE(picks[0].depthHigh, deeper);
 }
 
 TEST(SourceRefinement, WhereNoSimpleBodyFitsTheRangeTakesInTheSectionsReading) {
