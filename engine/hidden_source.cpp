@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "core/profile_data.h"
 #include "engine/section_data.h"
 #include "engine/source_picks_internal.h"
+#include "engine/tng_engine_cache.h"
 #include "engine/tng_field.h"
 #include "engine/tng_field_internal.h"
 
@@ -25,6 +28,12 @@ constexpr double kHiddenShareOfFirst = 0.15;
 // The field taken away is fitted over this many depths either side of its source: wider,
 // the flank of the hidden one bends the fit.
 constexpr double kHiddenFitReach = 1.0;
+
+// The kernel's cache for these sweeps (its buffers and helper threads), kept for the
+// process: made anew for each sweep, it cost about as much as one of its sections. One
+// sweep at a time takes it; another, on another thread, makes its own.
+std::mutex spareCacheMutex;
+std::unique_ptr<TngEngineCache> spareCache;  // guarded by spareCacheMutex
 
 // Takes no message: the buffers of the hidden source's sweep are the program's own.
 class UnshownMessages final : public MessageSink {
@@ -84,6 +93,8 @@ std::optional<SourcePick> SourceTracker::HiddenSource(const SourcePick& first) c
   ApplyShape(section, shape_);
   if (!AllocGridBuffers(section, m, unshown)) return std::nullopt;
 
+  std::unique_lock<std::mutex> spare(spareCacheMutex, std::try_to_lock);
+  if (spare.owns_lock()) section.EngineCache = std::move(spareCache);
   SourceTracker tracker;
   tracker.looksForHidden_ = false;
   tracker.shown_ = first;
@@ -93,6 +104,10 @@ std::optional<SourcePick> SourceTracker::HiddenSource(const SourcePick& first) c
     if (wanted) ComputeTngFieldWith(profile, section, nStar, {.sineSumsByTransform = true});
     tracker.Observe(profile, section, nStar);
     if (!wanted) break;
+  }
+  if (spare.owns_lock()) {
+    spareCache = std::move(section.EngineCache);
+    spare.unlock();
   }
 
   // The tracker passed over what lies near the first source; what it names must stand

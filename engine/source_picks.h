@@ -98,7 +98,8 @@ class SourceTracker {
   // after a sweep of that profile. Call in ascending N*: an N* not above the last one taken is
   // passed over, and so is one past the noise (see Wants), whose section is not read; it
   // tells the tracker that the sweep went on beyond what it follows. The first call
-  // after Reset measures the noise from the profile's detrended anomaly.
+  // after Reset measures the noise from the profile's detrended anomaly. A large section
+  // is read on as many threads as its kernel may use (its ComputeThreads).
   void Observe(const ProfileData& profile, const SectionData& section, int32_t nStar);
 
   // The sources found so far, strongest (largest Gn) first.

@@ -11,6 +11,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/tng_field.h"
@@ -287,25 +288,42 @@ TEST(SourcePicks, ResetForgetsTheLastSweep) {
 }
 
 // The pass over a large section's rows is shared among the kernel's threads, that of the
-// sweep beside the first source too: the picks are those of one thread, bit for bit.
-TEST(SourcePicks, AreTheSameOnOneThreadAndOnSeveral) {
+// sweep beside the first source too: the picks are those of one thread, bit for bit; and
+// two profiles picked at once on two threads, which share the pass's helpers and the
+// further sweep's buffers, get their own picks.
+std::vector<SourcePick> PicksOfLargePair(int32_t threads, bool mirrored) {
   constexpr int32_t kPoints = 801;  // with h2 = 400 m, enough nodes to share the pass
-  std::vector<SourcePick> picks[3];
-  const int32_t threadCounts[] = {1, 3, 8};
-  for (int32_t t = 0; t < 3; ++t) {
-    TngSession session;
-    session.ComputeThreads = threadCounts[t];
-    LoadLineMasses(session, kPoints, {{682, 90}, {181, 111, 0.81}});
-    RecordingSweepHost host;
-    SweepDefault(session, host);
-    picks[t] = PicksOf(session);
+  const LineMass shallow{682, 90}, deep{181, 111, 0.81};
+  const auto place = [&](LineMass b) {
+    if (mirrored) b.x = 1000 - b.x;
+    return b;
+  };
+  TngSession session;
+  session.ComputeThreads = threads;
+  LoadLineMasses(session, kPoints, {place(shallow), place(deep)});
+  RecordingSweepHost host;
+  SweepDefault(session, host);
+  return PicksOf(session);
+}
+
+TEST(SourcePicks, AreTheSameOnAnyNumberOfThreadsAndForTwoProfilesAtOnce) {
+  const std::vector<SourcePick> serial = PicksOfLargePair(1, false);
+  ASSERT_EQ(serial.size(), 2u) << Describe(serial);
+  EXPECT_TRUE(serial[1].besideFirst) << "the sweep beside the first source did not run";
+  for (const int32_t threads : {3, 8}) {
+    const std::vector<SourcePick> shared = PicksOfLargePair(threads, false);
+    EXPECT_TRUE(SamePicks(shared, serial) && shared[1].besideFirst)
+        << threads << " threads: " << Describe(shared) << " / " << Describe(serial);
   }
-  ASSERT_EQ(picks[0].size(), 2u) << Describe(picks[0]);
-  EXPECT_TRUE(picks[0][1].besideFirst) << "the sweep beside the first source did not run";
-  for (int32_t t = 1; t < 3; ++t) {
-    EXPECT_TRUE(SamePicks(picks[t], picks[0]) && picks[t][1].besideFirst)
-        << threadCounts[t] << " threads: " << Describe(picks[t]) << " / " << Describe(picks[0]);
-  }
+
+  const std::vector<SourcePick> mirroredAlone = PicksOfLargePair(3, true);
+  std::vector<SourcePick> atOnce[2];
+  std::thread other([&] { atOnce[1] = PicksOfLargePair(3, true); });
+  atOnce[0] = PicksOfLargePair(3, false);
+  other.join();
+  EXPECT_TRUE(SamePicks(atOnce[0], serial)) << Describe(atOnce[0]) << " / " << Describe(serial);
+  EXPECT_TRUE(SamePicks(atOnce[1], mirroredAlone))
+      << Describe(atOnce[1]) << " / " << Describe(mirroredAlone);
 }
 
 TEST(SourcePicks, NothingToFindGivesNoSource) {
