@@ -6,12 +6,19 @@
 //
 // THREADS 0 (default) = every core. LEVELS ends the sweep that many levels down instead
 // of at the default depth: a sweep of few levels is mostly the sine sums.
+//
+// Where the wall time goes: from the start to the first N* recorded (the sine sums and
+// that N*), the swept N* after it, and from the last one to the end (the shown N*'s
+// section); with the CPU time of the whole process beside it, so that threads that wait
+// for each other, or for a core, show as the gap between the two.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "bench_profile.h"
 #include "session/tng_session.h"
@@ -29,7 +36,11 @@ int main(int argc, char** argv) {
   TngSession session;
   session.ComputeThreads = threads;
   bench::LoadBenchProfile(session.Profile(), points);
-  bench::SilentSweepHost host;
+  // The moments at which each N* was recorded.
+  struct TimingHost : bench::SilentSweepHost {
+    void AdvanceProgress() override { recorded.push_back(std::chrono::steady_clock::now()); }
+    std::vector<std::chrono::steady_clock::time_point> recorded;
+  } host;
   SweepFieldTexts fields = bench::DefaultSweepFields(session.Profile());
   if (levels > 0) {
     // Levels one spacing apart from the surface: the last one (LEVELS - 1) spacings down,
@@ -40,8 +51,11 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   const bool finished =
       RunTngSweep(session, fields, '.', host).kind == SweepKind::Completed;
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto end = std::chrono::steady_clock::now();
+  const auto between = [](auto from, auto to) {
+    return std::chrono::duration<double>(to - from).count();
+  };
+  const double seconds = between(start, end);
 
   bool finite = finished;
   for (std::size_t s = 1; s < session.GnMaxByN.size(); ++s) {
@@ -66,6 +80,22 @@ int main(int argc, char** argv) {
   // Scratch memory given back and faulted in again shows here (and as system time).
   std::printf("page faults %ld, system time %.2f s\n", usage.ru_minflt,
               usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6);
+  const double cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 +
+                            usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+  std::printf("CPU time %.2f s (%.1f cores busy on average)\n", cpuSeconds,
+              cpuSeconds / seconds);
+  if (host.recorded.size() >= 2) {
+    std::vector<double> each;
+    for (std::size_t i = 1; i < host.recorded.size(); ++i) {
+      each.push_back(between(host.recorded[i - 1], host.recorded[i]));
+    }
+    std::sort(each.begin(), each.end());
+    std::printf("to the first N*: %.2f s; the %zu after it: %.2f s (median %.1f ms, slowest "
+                "%.1f ms); to the end: %.2f s\n",
+                between(start, host.recorded.front()), each.size(),
+                between(host.recorded.front(), host.recorded.back()), 1e3 * each[each.size() / 2],
+                1e3 * each.back(), between(host.recorded.back(), end));
+  }
   std::printf("overflow: %s; GnMax at the shown N* %d: %.6g at %.1f m\n",
               finite ? "none" : "FOUND", session.NCurrent, session.GnMax, session.GnMaxDepth);
   return finite && peakMb < limitMb ? 0 : 1;
