@@ -81,14 +81,17 @@ struct LevelBuffers {
 // adaptive settings, blocks of a few hundred kilobytes are mapped and unmapped each time,
 // or trimmed from the top of the heap and faulted back in: at 3000 points that was about
 // 50 page faults per FFT and a third of a sweep's time. Fixed thresholds keep such blocks
-// in the heap for reuse. This is a setting of the whole process, made once, when the
-// first section is computed; it changes when memory goes back to the system, not how
-// much is used at the peak.
+// in the heap for reuse. Without fast bins, taking such a block no longer first sorts
+// every small freed chunk back into the heap (at 10000 points on 15 threads that was
+// 1.5 % of the CPU time). These are settings of the whole process, made once, when the
+// first section is computed; they change when memory goes back to the system and how
+// small blocks are reused, not how much is used at the peak.
 void KeepScratchMemory() {
   static std::once_flag once;
   std::call_once(once, [] {
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);  // the largest glibc accepts
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_MXFAST, 0);
   });
 }
 
