@@ -108,7 +108,8 @@ TEST_P(SingleBody, IsNamedOnceWhereItLiesWithItsDepthInTheRange) {
   const std::vector<SourcePick> picks = PicksOf(session);
   ASSERT_EQ(picks.size(), 1u) << Describe(picks);
   const SourcePick& pick = picks.front();
-  EXPECT_TRUE(Right(pick, c.body)) << Describe(picks);
+  EXPECT_TRUE(Right(pick, c.body)) << Describe(picks) << ", the sections read "
+                                   << pick.sectionDepth << " m at " << pick.sectionDistance;
   EXPECT_LE(pick.depthLow, c.body.depth) << Describe(picks);
   EXPECT_GE(pick.depthHigh, c.body.depth) << Describe(picks);
   EXPECT_LE(pick.depthLow, pick.depth);
@@ -134,7 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
                     // halfway between the two kinds, they lie too shallow.
                     SingleCase{"CompactNoise1PercentOver90mOn201", 201, {350, 90, 1.0, true}, 0.01, 39},
                     SingleCase{"CompactNoise1PercentOver190mOn201", 201, {530, 190, 1.0, true}, 0.01, 43},
-                    SingleCase{"CompactNoise2PercentOver125mOn101", 101, {470, 125, 1.0, true}, 0.02, 44}),
+                    SingleCase{"CompactNoise2PercentOver125mOn101", 101, {470, 125, 1.0, true}, 0.02, 44},
+                    // Deep compact sources left of the centre: the sections alone read them
+                    // 16-17 % too shallow.
+                    SingleCase{"CompactClean220mAt326On101", 101, {326, 220, 1.0, true}},
+                    SingleCase{"CompactClean207mAt300On201", 201, {300, 207, 1.0, true}}),
     [](const testing::TestParamInfo<SingleCase>& param) { return std::string(param.param.name); });
 
 TEST(SourcePicks, TwoBodiesApartAreTwoSourcesStrongestFirst) {
