@@ -5,18 +5,15 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
-#include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "core/profile_data.h"
+#include "engine/pick_threads.h"
 #include "engine/section_data.h"
 #include "engine/sine_sums.h"
 #include "engine/source_picks_internal.h"
 #include "engine/source_refinement.h"
 #include "engine/sweep_results.h"
-#include "engine/tng_engine_workers.h"
 #include "engine/tng_field.h"
 
 namespace quilmar {
@@ -97,20 +94,6 @@ constexpr int64_t kSerialPassNodes = 200'000;
 // Parts are handed to the pass's threads in this many chunks per thread, so that a
 // thread slow to wake holds up little.
 constexpr int32_t kPassChunksPerThread = 4;
-
-// The helper threads of the pass, made once for the process (a team costs about a
-// millisecond to start) and grown when more are asked for. One pass at a time uses them;
-// a tracker that finds them busy, on another thread, passes alone.
-std::mutex passTeamMutex;
-std::unique_ptr<EngineWorkers> passTeam;  // guarded by passTeamMutex
-
-EngineWorkers& PassTeamOf(int32_t threads) {
-  if (!passTeam || passTeam->helpers() < threads - 1) {
-    passTeam.reset();  // joins the smaller team first
-    passTeam = std::make_unique<EngineWorkers>(threads - 1);
-  }
-  return *passTeam;
-}
 
 // The vertex of the parabola through (-1, before), (0, centre), (1, after), in steps from
 // the centre; 0 unless the centre is a strict maximum.
@@ -227,6 +210,7 @@ void SourceTracker::Observe(const ProfileData& profile, const SectionData& secti
     levelStep_ = section.DepthStep;
     profileLength_ = profile.XMax - profile.XMin;
     pointCount_ = m;
+    threads_ = PickThreads(section.ComputeThreads);
     xMin_ = profile.XMin;
     xMax_ = profile.XMax;
     columnStep_ = m > 1 ? profileLength_ / (m - 1) : 0.0;
@@ -280,15 +264,12 @@ void SourceTracker::ReadSection(const ProfileData& profile, const SectionData& s
   float* sums = partSums_.back().data();
   maxima_.clear();
   // As many threads as the section's kernel may use, when the section is large enough.
-  static const auto cores = static_cast<int32_t>(std::thread::hardware_concurrency());
-  int32_t threads = section.ComputeThreads > 0 ? section.ComputeThreads : cores;
+  int32_t threads = PickThreads(section.ComputeThreads);
   if (static_cast<int64_t>(levels_) * profile.PointCount < kSerialPassNodes) threads = 1;
-  threads = std::clamp(threads, 1, static_cast<int32_t>(parts));
+  threads = std::min(threads, static_cast<int32_t>(parts));
   if (scratch_.size() < static_cast<std::size_t>(threads)) {
     scratch_.resize(static_cast<std::size_t>(threads));
   }
-  std::unique_lock<std::mutex> team(passTeamMutex, std::defer_lock);
-  if (threads > 1 && !team.try_lock()) threads = 1;
   if (threads == 1) {
     PassOverParts(profile, section, 0, parts, maxima_, sums, scratch_[0]);
     return;
@@ -300,7 +281,7 @@ void SourceTracker::ReadSection(const ProfileData& profile, const SectionData& s
     chunkMaxima_.resize(static_cast<std::size_t>(chunks));
   }
   const auto chunkCount = static_cast<std::size_t>(chunks);
-  PassTeamOf(threads).Run(chunks, threads - 1, [&](int32_t item, int32_t slot) {
+  RunOnPickThreads(chunks, threads, [&](int32_t item, int32_t slot) {
     const auto chunk = static_cast<std::size_t>(item);
     std::vector<Maximum>& found = chunkMaxima_[chunk];
     found.clear();
@@ -761,7 +742,7 @@ std::vector<SourcePick> SourceTracker::Picks() const {
   // The noise of one value, from that of one raw term.
   const double points = static_cast<double>(std::max<std::size_t>(anomaly_.size(), 2) - 2);
   const double pointNoise = noise_.termNoise * std::sqrt(0.5 * points);
-  const RefinementProfile profile{&anomaly_, xMin_, columnStep_, pointNoise, levelStep_};
+  const RefinementProfile profile{&anomaly_, xMin_, columnStep_, pointNoise, levelStep_, threads_};
   // Below a shallower body its series outweighs a deeper neighbour on every level, so that
   // one has no maximum of its own: a lone source may hide another.
   if (listed.size() == 1) {

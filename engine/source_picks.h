@@ -201,6 +201,7 @@ class SourceTracker {
   double levelStep_ = 0;  // metres between two depth levels
   double profileLength_ = 0;  // metres
   int32_t pointCount_ = 0;
+  int32_t threads_ = 1;       // that the sweep's kernel may use
   double xMin_ = 0;           // metres, the first point
   double xMax_ = 0;           // metres, the last point
   double columnStep_ = 0;     // metres between two points

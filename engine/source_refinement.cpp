@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "engine/body_fit.h"
+#include "engine/pick_threads.h"
 
 namespace quilmar {
 
@@ -36,6 +37,9 @@ constexpr double kKindsAlike = 4.0;
 // scatter of a variance over a hundred points) is of a body that is neither kind: its
 // range also spans both kinds and the sections' reading.
 constexpr double kOffModelVariance = 1.5;
+// Over fewer points than this the fits of the choices of kinds run on one thread: each
+// takes well under the tenth of a millisecond that waking helpers can cost.
+constexpr int32_t kSerialFitPoints = 200;
 // Below this share of the largest |anomaly| the noise is taken as that share: a profile
 // written to a few decimals, or computed, leaves far less, and no model holds that well.
 constexpr double kNoiseFloorShare = 1e-3;
@@ -64,9 +68,9 @@ std::vector<BodyFit> FitEveryKind(const std::vector<SourcePick>& seeds, const Wi
                                   const RefinementProfile& profile) {
   const FitSamples samples{profile.anomaly, profile.xMin, profile.step, window.first, window.last};
   const std::size_t choices = std::size_t{1} << seeds.size();
-  std::vector<BodyFit> fits;
+  std::vector<std::vector<BodyStart>> startsOf(choices);
   for (std::size_t kinds = 0; kinds < choices; ++kinds) {
-    std::vector<BodyStart> starts;
+    std::vector<BodyStart>& starts = startsOf[kinds];
     for (std::size_t b = 0; b < seeds.size(); ++b) {
       const SourcePick& s = seeds[b];
       BodyStart start;
@@ -79,8 +83,14 @@ std::vector<BodyFit> FitEveryKind(const std::vector<SourcePick>& seeds, const Wi
       start.depthHigh = kDepthHighShare * s.depth;
       starts.push_back(start);
     }
-    fits.push_back(FitBodies(samples, starts, profile.pointNoise));
   }
+  // The choices are fitted apart, so sharing them out changes none of the fits.
+  std::vector<BodyFit> fits(choices);
+  const int32_t threads = window.last - window.first + 1 < kSerialFitPoints ? 1 : profile.threads;
+  RunOnPickThreads(static_cast<int32_t>(choices), threads, [&](int32_t kinds, int32_t) {
+    const auto k = static_cast<std::size_t>(kinds);
+    fits[k] = FitBodies(samples, startsOf[k], profile.pointNoise);
+  });
   return fits;
 }
 

@@ -27,6 +27,7 @@ struct RefinementProfile {
   double step = 0;       // metres between two points
   double pointNoise = 0; // standard deviation of the noise of one value
   double levelStep = 0;  // metres between two depth levels of the sections
+  int32_t threads = 1;   // threads the fits of the choices of kinds may share
 };
 
 // The picks as the sections read them, strongest first; the same order back.
