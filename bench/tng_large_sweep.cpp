@@ -2,10 +2,12 @@
 // time, its peak memory against twice the section plus 100 MB, and a check that no
 // value overflowed. Exit status 1 when a check fails.
 //
-//   quilmar_large_sweep [POINTS [THREADS [LEVELS]]]
+//   quilmar_large_sweep [--real-fft] [POINTS [THREADS [LEVELS]]]
 //
 // THREADS 0 (default) = every core. LEVELS ends the sweep that many levels down instead
-// of at the default depth: a sweep of few levels is mostly the sine sums.
+// of at the default depth: a sweep of few levels is mostly the sine sums. --real-fft
+// forms every level by one real FFT, the previous form: run both, interleaved, to
+// compare them.
 //
 // Where the wall time goes: from the start to the first N* recorded (the sine sums and
 // that N*), the swept N* after it, and from the last one to the end (the shown N*'s
@@ -18,18 +20,27 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "bench_profile.h"
+#include "engine/tng_field_internal.h"
 #include "session/tng_session.h"
 
 int main(int argc, char** argv) {
   using namespace quilmar;
+  const bool realFft = argc > 1 && std::strcmp(argv[1], "--real-fft") == 0;
+  if (realFft) {
+    SetDefaultLevelTransform(LevelTransformKind::RealFft);
+    --argc;
+    ++argv;
+  }
   const int32_t points = argc > 1 ? std::atoi(argv[1]) : kMaxPoints;
   const int32_t threads = argc > 2 ? std::atoi(argv[2]) : 0;
   const int32_t levels = argc > 3 ? std::atoi(argv[3]) : 0;
   if (!(points >= 3 && points <= kMaxPoints) || threads < 0 || levels < 0) {
-    std::fprintf(stderr, "usage: %s [POINTS (3..%d) [THREADS [LEVELS]]]\n", argv[0], kMaxPoints);
+    std::fprintf(stderr, "usage: %s [--real-fft] [POINTS (3..%d) [THREADS [LEVELS]]]\n", argv[0],
+                 kMaxPoints);
     return 2;
   }
 
@@ -73,8 +84,9 @@ int main(int argc, char** argv) {
   const double peakMb = usage.ru_maxrss / 1024.0;  // ru_maxrss is in KiB on Linux
   const double sectionMb = 4.0 * points * session.DepthLevelCount / (1024.0 * 1024.0);
   const double limitMb = 2.0 * sectionMb + 100.0;
-  std::printf("points %d, levels %d, N* swept %zu, threads %d\n", points, session.DepthLevelCount,
-              session.SweptN.size() - 1, threads);
+  std::printf("points %d, levels %d, N* swept %zu, threads %d, %s\n", points,
+              session.DepthLevelCount, session.SweptN.size() - 1, threads,
+              realFft ? "one real FFT per level" : "the fastest transform per length");
   std::printf("sweep %.2f s, peak memory %.1f MiB (limit %.1f MiB = 2 x section %.1f MiB + 100)\n",
               seconds, peakMb, limitMb, sectionMb);
   // Scratch memory given back and faulted in again shows here (and as system time).

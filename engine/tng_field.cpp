@@ -143,7 +143,8 @@ class FftWorkspace final : public TngEngineWorkspace {
 // |(re, im)| of the first M outputs into gradient[1..M]: the plain square root of the
 // squares, in a loop the compiler turns into vector instructions, then hypot for the few
 // nodes where the squares would have underflowed or overflowed.
-void Magnitudes(const fftw_complex* sums, int32_t m, double* gradient) {
+[[gnu::target_clones("avx2", "default")]] void Magnitudes(const fftw_complex* sums, int32_t m,
+                                                          double* gradient) {
   for (int32_t j = 1; j <= m; ++j) {
     const double re = sums[j - 1][0];
     const double im = sums[j - 1][1];
@@ -274,7 +275,8 @@ FftWorkspace::FftWorkspace(int32_t points) : pointCount(points), length(2 * (poi
 FftWorkspace::~FftWorkspace() = default;
 
 // Level k's scaled weights into s.input, and their continuation factors into s.factors.
-void LevelWeights(const SectionJob& job, int32_t k, LevelBuffers& b, LevelSlot& s) {
+[[gnu::target_clones("avx2", "default")]] void LevelWeights(const SectionJob& job, int32_t k,
+                                                            LevelBuffers& b, LevelSlot& s) {
   const ProfileData& profile = job.profile;
   const int32_t length = job.workspace.length;
   const double alpha = std::fabs(profile.DepthLevels[k]) * kPi / job.section.ProfileLength;
@@ -293,14 +295,29 @@ void LevelWeights(const SectionJob& job, int32_t k, LevelBuffers& b, LevelSlot& 
   for (int32_t q = 0; q * kFactorBlock < job.top; ++q) {
     b.coarseFactors[q] = std::exp(-(q * kFactorBlock) * alpha);
   }
-  for (int32_t n = 1; n <= job.top; ++n) {
-    const int32_t d = job.top - n;
-    const double factor = b.coarseFactors[d / kFactorBlock] * b.fineFactors[d % kFactorBlock];
-    s.factors[n] = factor;
-    if (n < length) {
-      input[n] = job.amplitudes[n] * factor;
-    } else {
+  if (job.top >= length) {
+    for (int32_t n = 1; n <= job.top; ++n) {
+      const int32_t d = job.top - n;
+      const double factor = b.coarseFactors[d / kFactorBlock] * b.fineFactors[d % kFactorBlock];
+      s.factors[n] = factor;
       input[n % length] += job.amplitudes[n] * factor;
+    }
+    return;
+  }
+  // Term n = top - d, d = q kFactorBlock + r: one block of the coarse table at a time, so
+  // that the loop over r runs on vectors.
+  for (int32_t q = 0; q * kFactorBlock < job.top; ++q) {
+    const double coarse = b.coarseFactors[q];
+    const int32_t last = job.top - q * kFactorBlock;  // the term of r = 0
+    const int32_t count = std::min(kFactorBlock, last);
+    double* factors = s.factors.data() + last;
+    double* weights = input + last;
+    const double* amplitudes = job.amplitudes + last;
+    const double* fine = b.fineFactors.data();
+    for (int32_t r = 0; r < count; ++r) {
+      const double factor = coarse * fine[r];
+      factors[-r] = factor;
+      weights[-r] = amplitudes[-r] * factor;
     }
   }
 }
@@ -314,7 +331,10 @@ double LevelMean(LevelSlot& s, int32_t m) {
 // Levels k and, when there is one, k + 1 into b.level[0] and [1]; their means in `means`.
 // Which levels are paired depends on k alone, never on the threads, so that the bits do
 // not either.
-int32_t LevelPair(const SectionJob& job, int32_t k, LevelBuffers& b, double means[2]) {
+// On wider vectors where the processor has them, as the level functions below: the same
+// operations in the same order, so the same bits.
+[[gnu::target_clones("avx2", "default")]] int32_t LevelPair(const SectionJob& job, int32_t k,
+                                                            LevelBuffers& b, double means[2]) {
   const int32_t m = job.profile.PointCount;
   const int32_t count = k < job.section.DepthLevelCount ? 2 : 1;
   for (int32_t i = 0; i < count; ++i) LevelWeights(job, k + i, b, b.level[i]);
@@ -346,7 +366,8 @@ void KeepLastLevel(const SectionJob& job, const LevelSlot& b, double mean) {
 
 // Gn of level k (its gradient in b) into `staged` (M floats), its extremes and, when
 // asked, the probe.
-void ComputeLevel(const SectionJob& job, int32_t k, const LevelSlot& b, double mean,
+[[gnu::target_clones("avx2", "default")]] void ComputeLevel(const SectionJob& job, int32_t k,
+                                                            const LevelSlot& b, double mean,
                   float* staged) {
   ProfileData& profile = job.profile;
   SectionData& section = job.section;
@@ -377,7 +398,10 @@ void ComputeLevel(const SectionJob& job, int32_t k, const LevelSlot& b, double m
 // Level k's extremes alone. Division by the positive mean keeps the order of the
 // gradients (rounding is monotone), so the extreme gradients divided by the mean are
 // the extremes of Gn, bit for bit, without forming Gn at every node.
-void ComputeLevelExtremes(const SectionJob& job, int32_t k, const LevelSlot& b, double mean) {
+[[gnu::target_clones("avx2", "default")]] void ComputeLevelExtremes(const SectionJob& job,
+                                                                    int32_t k,
+                                                                    const LevelSlot& b,
+                                                                    double mean) {
   const int32_t m = job.profile.PointCount;
   TngLevelExtremes extremes;
   if (!BlankLevel(mean)) {
