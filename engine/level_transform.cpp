@@ -43,13 +43,18 @@ int32_t SmoothLengthAtLeast(int32_t bound) {
   }
 }
 
-// The chirp needs every term n <= M + 1 below P, the convolution's K >= P + M + 1.
+// The chirp needs every term n <= M + 1 below P, and a convolution of K >= P + top for
+// terms up to top.
 bool ChirpPossible(int32_t pointCount) { return pointCount >= 4; }
 
-int32_t ChirpLengthFor(int32_t pointCount) {
-  const int32_t length = 2 * (pointCount - 1);
-  return SmoothLengthAtLeast(length + pointCount + 1);
+int32_t ChirpLengthFor(int32_t pointCount, int32_t top) {
+  return SmoothLengthAtLeast(2 * (pointCount - 1) + top);
 }
+
+// Lengths of convolution made for each transform: the levels of a small N* end at a low
+// term and take a shorter one (a default sweep's N* rise evenly to M - 1: an eighth less
+// work on average), each length costing its plans and one kernel.
+constexpr int32_t kConvolutionTiers = 4;
 
 bool UseChirp(int32_t pointCount, LevelTransformKind kind) {
   if (!ChirpPossible(pointCount)) return false;
@@ -91,7 +96,7 @@ FftwRealBuffer AllocateReal(int32_t count) {
 }
 
 LevelTransform::Scratch::Scratch(int32_t pointCount) {
-  const int32_t size = ChirpPossible(pointCount) ? ChirpLengthFor(pointCount) : 0;
+  const int32_t size = ChirpPossible(pointCount) ? ChirpLengthFor(pointCount, pointCount + 1) : 0;
   packed = AllocateComplex(size);
   transformed = AllocateComplex(size);
 }
@@ -102,10 +107,6 @@ LevelTransform::LevelTransform(int32_t pointCount, FftPlanKind plans, LevelTrans
     real_ = RealToComplexPlan(length_, plans);
     return;
   }
-  chirpLength_ = ChirpLengthFor(pointCount);
-  forward_ = ComplexPlan(chirpLength_, FFTW_FORWARD, plans);
-  backward_ = ComplexPlan(chirpLength_, FFTW_BACKWARD, plans);
-
   // exp(-i pi n^2 / P) from the exact n^2 mod 2P: the phase stays below 2 pi, so every
   // factor is as accurate as one cosine and one sine of a small argument.
   chirp_ = AllocateComplex(length_);
@@ -116,23 +117,35 @@ LevelTransform::LevelTransform(int32_t pointCount, FftPlanKind plans, LevelTrans
     chirp_[n][0] = std::cos(angle);
     chirp_[n][1] = -std::sin(angle);
   }
-  // The convolution's kernel: conj(chirp) at offsets -(M + 1)..P - 1, wrapped onto K.
-  FftwComplexBuffer offsets = AllocateComplex(chirpLength_);
-  std::fill(&offsets[0][0], &offsets[0][0] + 2 * static_cast<std::size_t>(chirpLength_), 0.0);
-  for (int32_t k = 0; k < length_; ++k) {
-    offsets[k][0] = chirp_[k][0];
-    offsets[k][1] = -chirp_[k][1];
+  for (int32_t tier = 1; tier <= kConvolutionTiers; ++tier) {
+    const int32_t top = (tier * (pointCount + 1) + kConvolutionTiers - 1) / kConvolutionTiers;
+    const int32_t length = ChirpLengthFor(pointCount, top);
+    if (!convolutions_.empty() && convolutions_.back().length == length) {
+      convolutions_.back().top = top;
+      continue;
+    }
+    convolutions_.push_back({top, length, ComplexPlan(length, FFTW_FORWARD, plans),
+                             ComplexPlan(length, FFTW_BACKWARD, plans), nullptr});
   }
-  for (int32_t k = 1; k <= pointCount + 1; ++k) {
-    offsets[chirpLength_ - k][0] = chirp_[k][0];
-    offsets[chirpLength_ - k][1] = -chirp_[k][1];
-  }
-  kernel_ = AllocateComplex(chirpLength_);
-  fftw_execute_dft(forward_, offsets.get(), kernel_.get());
-  const double inverseLength = 1.0 / chirpLength_;  // the inverse FFT does not divide
-  for (int32_t k = 0; k < chirpLength_; ++k) {
-    kernel_[k][0] *= inverseLength;
-    kernel_[k][1] *= inverseLength;
+  for (Convolution& c : convolutions_) {
+    // The kernel: conj(chirp) at offsets -top..P - 1, wrapped onto K.
+    FftwComplexBuffer offsets = AllocateComplex(c.length);
+    std::fill(&offsets[0][0], &offsets[0][0] + 2 * static_cast<std::size_t>(c.length), 0.0);
+    for (int32_t k = 0; k < length_; ++k) {
+      offsets[k][0] = chirp_[k][0];
+      offsets[k][1] = -chirp_[k][1];
+    }
+    for (int32_t k = 1; k <= c.top; ++k) {
+      offsets[c.length - k][0] = chirp_[k][0];
+      offsets[c.length - k][1] = -chirp_[k][1];
+    }
+    c.kernel = AllocateComplex(c.length);
+    fftw_execute_dft(c.forward, offsets.get(), c.kernel.get());
+    const double inverseLength = 1.0 / c.length;  // the inverse FFT does not divide
+    for (int32_t k = 0; k < c.length; ++k) {
+      c.kernel[k][0] *= inverseLength;
+      c.kernel[k][1] *= inverseLength;
+    }
   }
 }
 
@@ -166,6 +179,10 @@ void LevelTransform::Execute(const double* first, const double* second, int32_t 
     ExecuteChirp(second, nullptr, top, secondOut, nullptr, scratch);
     return;
   }
+  // The shortest convolution that takes terms up to top.
+  const Convolution* c = convolutions_.data();
+  while (c->top < top) ++c;
+  const int32_t chirpLength = c->length;
   const double firstScale = std::ldexp(1.0, -firstExponent);
   const double secondScale = std::ldexp(1.0, -secondExponent);
   fftw_complex* packed = scratch.packed.get();
@@ -178,17 +195,18 @@ void LevelTransform::Execute(const double* first, const double* second, int32_t 
     packed[n][0] = re * cr - im * ci;
     packed[n][1] = re * ci + im * cr;
   }
-  std::fill(&packed[top + 1][0], &packed[0][0] + 2 * static_cast<std::size_t>(chirpLength_), 0.0);
-  fftw_execute_dft(forward_, packed, transformed);
-  for (int32_t k = 0; k < chirpLength_; ++k) {
+  std::fill(&packed[top + 1][0], &packed[0][0] + 2 * static_cast<std::size_t>(chirpLength), 0.0);
+  fftw_execute_dft(c->forward, packed, transformed);
+  const fftw_complex* kernel = c->kernel.get();
+  for (int32_t k = 0; k < chirpLength; ++k) {
     const double yr = transformed[k][0];
     const double yi = transformed[k][1];
-    const double kr = kernel_[k][0];
-    const double ki = kernel_[k][1];
+    const double kr = kernel[k][0];
+    const double ki = kernel[k][1];
     packed[k][0] = yr * kr - yi * ki;
     packed[k][1] = yr * ki + yi * kr;
   }
-  fftw_execute_dft(backward_, packed, transformed);
+  fftw_execute_dft(c->backward, packed, transformed);
   const fftw_complex* y = transformed;
 
   // z_j = chirp_j y_j is the packed input's DFT; chirp_{P-j} = chirp_j, P being even.

@@ -6,7 +6,8 @@
 // length K with small factors only: the two levels' weights are packed into one complex
 // input, convolved by one forward and one inverse complex FFT of length K, and separated
 // afterwards by the symmetry of a real input's transform. That needs all P outputs, so
-// K >= P + top, and the chirp's kernel is transformed once, when the transform is made.
+// K >= P + top, top being the last non-zero term; a few lengths are made, for ranges of
+// top, and the chirp's kernel of each is transformed once, when the transform is made.
 // Elsewhere each level is one real FFT of length P.
 //
 // Which way a length takes is a fixed rule on its factors, never a timing, so results
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/tng_field_internal.h"
 
@@ -41,7 +43,7 @@ class LevelTransform {
 
   // P, the entries of an input.
   int32_t length() const { return length_; }
-  bool usesChirp() const { return chirpLength_ > 0; }
+  bool usesChirp() const { return !convolutions_.empty(); }
 
   // What one thread needs for Execute, for any kind of transform of its point count:
   // the convolution goes from one array to the other and back.
@@ -63,14 +65,21 @@ class LevelTransform {
   [[gnu::target_clones("avx2", "default")]] void ExecuteChirp(const double* first, const double* second, int32_t top,
                     fftw_complex* firstOut, fftw_complex* secondOut, Scratch& scratch) const;
 
+  // One length K of the convolution, for inputs whose last non-zero term is at most top.
+  struct Convolution {
+    int32_t top;
+    int32_t length;  // K >= P + top, of factors 2, 3 and 5
+    fftw_plan forward;
+    fftw_plan backward;
+    FftwComplexBuffer kernel;  // the transformed conjugate chirp, divided by K
+  };
+
   const int32_t pointCount_;
   const int32_t length_;
-  int32_t chirpLength_ = 0;  // K, 0 for the real FFT
   fftw_plan real_ = nullptr;
-  fftw_plan forward_ = nullptr;
-  fftw_plan backward_ = nullptr;
-  FftwComplexBuffer chirp_;   // exp(-i pi n^2 / P), n = 0..P-1
-  FftwComplexBuffer kernel_;  // the transformed conjugate chirp, divided by K
+  FftwComplexBuffer chirp_;                // exp(-i pi n^2 / P), n = 0..P-1
+  std::vector<Convolution> convolutions_;  // by rising top, the last up to M + 1; empty
+                                           // for the real FFT
 };
 
 }  // namespace quilmar

@@ -82,8 +82,9 @@ TEST(LevelTransform, BothWaysGiveTheDftOfEachOfTwoLevelsWhateverTheirSizes) {
   for (const TransformCase& c : kCases) {
     const int32_t m = c.points;
     LevelTransform::Scratch scratch(m);
-    // The last terms (M and M + 1), half of them, none.
-    for (const int32_t top : {m + 1, m / 2, 0}) {
+    // Up to the last terms (M and M + 1), half of them, either side of the end of the
+    // shortest convolution's range (the first quarter), none.
+    for (const int32_t top : {m + 1, m / 2, (m + 4) / 4, (m + 4) / 4 + 1, 0}) {
       // A shallow level beside a deep one 1e-200 times smaller: neither may drown the other.
       const std::vector<double> shallow = Weights(m, top, 1.0, 0.0, 11u * m + top);
       const std::vector<double> deep = Weights(m, top, 1e-200, 0.3, 13u * m + top);
