@@ -62,36 +62,59 @@ Window WindowOf(const std::vector<SourcePick>& seeds, const RefinementProfile& p
   return w;
 }
 
-// Every choice of kinds for the seeds, fitted over one window; entry `kinds` has bit b
-// set when body b is compact.
-std::vector<BodyFit> FitEveryKind(const std::vector<SourcePick>& seeds, const Window& window,
-                                  const RefinementProfile& profile) {
-  const FitSamples samples{profile.anomaly, profile.xMin, profile.step, window.first, window.last};
-  const std::size_t choices = std::size_t{1} << seeds.size();
-  std::vector<std::vector<BodyStart>> startsOf(choices);
-  for (std::size_t kinds = 0; kinds < choices; ++kinds) {
-    std::vector<BodyStart>& starts = startsOf[kinds];
-    for (std::size_t b = 0; b < seeds.size(); ++b) {
-      const SourcePick& s = seeds[b];
-      BodyStart start;
-      start.compact = (kinds >> b) & 1u;
-      start.distance = s.distance;
-      start.depth = s.depth;
-      start.distanceLow = s.distance - kDistanceDepths * s.depth;
-      start.distanceHigh = s.distance + kDistanceDepths * s.depth;
-      start.depthLow = kDepthLowShare * s.depth;
-      start.depthHigh = kDepthHighShare * s.depth;
-      starts.push_back(start);
+// Seeds fitted over one window.
+struct FitSet {
+  std::vector<SourcePick> seeds;
+  Window window;
+};
+
+// Every choice of kinds for the seeds of every set, each set over its window; entry
+// `kinds` of a set's fits has bit b set when body b is compact. Each fit is made apart,
+// so sharing them all out at once among the threads changes none of them.
+std::vector<std::vector<BodyFit>> FitEveryKind(const std::vector<FitSet>& sets,
+                                               const RefinementProfile& profile) {
+  struct Job {
+    std::size_t set;
+    std::size_t kinds;
+    std::vector<BodyStart> starts;
+  };
+  std::vector<Job> jobs;
+  std::vector<std::vector<BodyFit>> fits(sets.size());
+  int32_t points = 0;
+  for (std::size_t set = 0; set < sets.size(); ++set) {
+    const std::vector<SourcePick>& seeds = sets[set].seeds;
+    const std::size_t choices = std::size_t{1} << seeds.size();
+    fits[set].resize(choices);
+    points = std::max(points, sets[set].window.last - sets[set].window.first + 1);
+    for (std::size_t kinds = 0; kinds < choices; ++kinds) {
+      Job& job = jobs.emplace_back(Job{set, kinds, {}});
+      for (std::size_t b = 0; b < seeds.size(); ++b) {
+        const SourcePick& s = seeds[b];
+        BodyStart start;
+        start.compact = (kinds >> b) & 1u;
+        start.distance = s.distance;
+        start.depth = s.depth;
+        start.distanceLow = s.distance - kDistanceDepths * s.depth;
+        start.distanceHigh = s.distance + kDistanceDepths * s.depth;
+        start.depthLow = kDepthLowShare * s.depth;
+        start.depthHigh = kDepthHighShare * s.depth;
+        job.starts.push_back(start);
+      }
     }
   }
-  // The choices are fitted apart, so sharing them out changes none of the fits.
-  std::vector<BodyFit> fits(choices);
-  const int32_t threads = window.last - window.first + 1 < kSerialFitPoints ? 1 : profile.threads;
-  RunOnPickThreads(static_cast<int32_t>(choices), threads, [&](int32_t kinds, int32_t) {
-    const auto k = static_cast<std::size_t>(kinds);
-    fits[k] = FitBodies(samples, startsOf[k], profile.pointNoise);
+  const int32_t threads = points < kSerialFitPoints ? 1 : profile.threads;
+  RunOnPickThreads(static_cast<int32_t>(jobs.size()), threads, [&](int32_t item, int32_t) {
+    const Job& job = jobs[static_cast<std::size_t>(item)];
+    const Window& w = sets[job.set].window;
+    const FitSamples samples{profile.anomaly, profile.xMin, profile.step, w.first, w.last};
+    fits[job.set][job.kinds] = FitBodies(samples, job.starts, profile.pointNoise);
   });
   return fits;
+}
+
+std::vector<BodyFit> FitEveryKind(const std::vector<SourcePick>& seeds, const Window& window,
+                                  const RefinementProfile& profile) {
+  return std::move(FitEveryKind({FitSet{seeds, window}}, profile).front());
 }
 
 std::size_t Best(const std::vector<BodyFit>& fits) {
@@ -166,13 +189,18 @@ std::vector<SourcePick> RefineSources(const std::vector<SourcePick>& picks,
   }
   RefinementProfile profile = given;
   profile.pointNoise = std::max(given.pointNoise, kNoiseFloorShare * largest);
-  std::vector<BodyFit> fits = FitEveryKind(seeds, window, profile);
+  // A source read beside the first stays when the fit needs it, which the fits of the
+  // first alone tell; they are made at once with the others.
+  const bool besideFirst = seeds.size() == 2 && seeds[1].besideFirst;
+  const std::vector<SourcePick> alone{seeds.front()};
+  std::vector<FitSet> sets{{seeds, window}};
+  if (besideFirst) sets.push_back({alone, window});
+  std::vector<std::vector<BodyFit>> made = FitEveryKind(sets, profile);
+  std::vector<BodyFit> fits = std::move(made.front());
 
-  // A source read beside the first stays when the fit needs it.
-  if (seeds.size() == 2 && seeds[1].besideFirst) {
+  if (besideFirst) {
     const std::size_t both = Best(fits);
-    const std::vector<SourcePick> alone{seeds.front()};
-    const std::vector<BodyFit> aloneFits = FitEveryKind(alone, window, profile);
+    const std::vector<BodyFit>& aloneFits = made.back();
     const std::size_t one = Best(aloneFits);
     const bool needed =
         both < fits.size() &&
