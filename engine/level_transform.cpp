@@ -164,7 +164,7 @@ void LevelTransform::Execute(const double* first, const double* second, int32_t 
 }
 
 // Declared with the same clones, as a multiversioned function must be.
-[[gnu::target_clones("avx2", "default")]] void LevelTransform::ExecuteChirp(
+QUILMAR_VECTOR_CLONES void LevelTransform::ExecuteChirp(
     const double* first, const double* second, int32_t top, fftw_complex* firstOut,
     fftw_complex* secondOut, Scratch& scratch) const {
   // Each input is scaled by a power of two (exactly, and undone exactly) to a largest

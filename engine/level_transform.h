@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/tng_field_internal.h"
+#include "engine/vector_clones.h"
 
 namespace quilmar {
 
@@ -60,10 +61,9 @@ class LevelTransform {
                fftw_complex* secondOut, Scratch& scratch) const;
 
  private:
-  // Its loops run on wider vectors where the processor has them: the same operations in
-  // the same order, so the same bits.
-  [[gnu::target_clones("avx2", "default")]] void ExecuteChirp(const double* first, const double* second, int32_t top,
-                    fftw_complex* firstOut, fftw_complex* secondOut, Scratch& scratch) const;
+  QUILMAR_VECTOR_CLONES void ExecuteChirp(const double* first, const double* second,
+                                          int32_t top, fftw_complex* firstOut,
+                                          fftw_complex* secondOut, Scratch& scratch) const;
 
   // One length K of the convolution, for inputs whose last non-zero term is at most top.
   struct Convolution {

@@ -36,6 +36,7 @@
 #include "engine/tng_engine_workers.h"
 #include "engine/tng_field.h"
 #include "engine/tng_field_internal.h"
+#include "engine/vector_clones.h"
 
 namespace quilmar {
 
@@ -143,8 +144,7 @@ class FftWorkspace final : public TngEngineWorkspace {
 // |(re, im)| of the first M outputs into gradient[1..M]: the plain square root of the
 // squares, in a loop the compiler turns into vector instructions, then hypot for the few
 // nodes where the squares would have underflowed or overflowed.
-[[gnu::target_clones("avx2", "default")]] void Magnitudes(const fftw_complex* sums, int32_t m,
-                                                          double* gradient) {
+QUILMAR_VECTOR_CLONES void Magnitudes(const fftw_complex* sums, int32_t m, double* gradient) {
   for (int32_t j = 1; j <= m; ++j) {
     const double re = sums[j - 1][0];
     const double im = sums[j - 1][1];
@@ -275,8 +275,8 @@ FftWorkspace::FftWorkspace(int32_t points) : pointCount(points), length(2 * (poi
 FftWorkspace::~FftWorkspace() = default;
 
 // Level k's scaled weights into s.input, and their continuation factors into s.factors.
-[[gnu::target_clones("avx2", "default")]] void LevelWeights(const SectionJob& job, int32_t k,
-                                                            LevelBuffers& b, LevelSlot& s) {
+QUILMAR_VECTOR_CLONES void LevelWeights(const SectionJob& job, int32_t k, LevelBuffers& b,
+                                        LevelSlot& s) {
   const ProfileData& profile = job.profile;
   const int32_t length = job.workspace.length;
   const double alpha = std::fabs(profile.DepthLevels[k]) * kPi / job.section.ProfileLength;
@@ -331,10 +331,8 @@ double LevelMean(LevelSlot& s, int32_t m) {
 // Levels k and, when there is one, k + 1 into b.level[0] and [1]; their means in `means`.
 // Which levels are paired depends on k alone, never on the threads, so that the bits do
 // not either.
-// On wider vectors where the processor has them, as the level functions below: the same
-// operations in the same order, so the same bits.
-[[gnu::target_clones("avx2", "default")]] int32_t LevelPair(const SectionJob& job, int32_t k,
-                                                            LevelBuffers& b, double means[2]) {
+QUILMAR_VECTOR_CLONES int32_t LevelPair(const SectionJob& job, int32_t k, LevelBuffers& b,
+                                        double means[2]) {
   const int32_t m = job.profile.PointCount;
   const int32_t count = k < job.section.DepthLevelCount ? 2 : 1;
   for (int32_t i = 0; i < count; ++i) LevelWeights(job, k + i, b, b.level[i]);
@@ -366,9 +364,8 @@ void KeepLastLevel(const SectionJob& job, const LevelSlot& b, double mean) {
 
 // Gn of level k (its gradient in b) into `staged` (M floats), its extremes and, when
 // asked, the probe.
-[[gnu::target_clones("avx2", "default")]] void ComputeLevel(const SectionJob& job, int32_t k,
-                                                            const LevelSlot& b, double mean,
-                  float* staged) {
+QUILMAR_VECTOR_CLONES void ComputeLevel(const SectionJob& job, int32_t k, const LevelSlot& b,
+                                        double mean, float* staged) {
   ProfileData& profile = job.profile;
   SectionData& section = job.section;
   const int32_t m = profile.PointCount;
@@ -398,10 +395,8 @@ void KeepLastLevel(const SectionJob& job, const LevelSlot& b, double mean) {
 // Level k's extremes alone. Division by the positive mean keeps the order of the
 // gradients (rounding is monotone), so the extreme gradients divided by the mean are
 // the extremes of Gn, bit for bit, without forming Gn at every node.
-[[gnu::target_clones("avx2", "default")]] void ComputeLevelExtremes(const SectionJob& job,
-                                                                    int32_t k,
-                                                                    const LevelSlot& b,
-                                                                    double mean) {
+QUILMAR_VECTOR_CLONES void ComputeLevelExtremes(const SectionJob& job, int32_t k,
+                                                const LevelSlot& b, double mean) {
   const int32_t m = job.profile.PointCount;
   TngLevelExtremes extremes;
   if (!BlankLevel(mean)) {
@@ -434,11 +429,9 @@ void KeepLastLevel(const SectionJob& job, const LevelSlot& b, double mean) {
 }
 
 // Levels first..last (first odd: a block holds whole pairs), then their entries of every
-// grid row, row by row. On wider vectors where the processor has them: the same
-// operations in the same order, so the same bits.
-[[gnu::target_clones("avx2", "default")]] void ComputeLevelBlock(const SectionJob& job,
-                                                                 int32_t first, int32_t last,
-                                                                 LevelBuffers& b) {
+// grid row, row by row.
+QUILMAR_VECTOR_CLONES void ComputeLevelBlock(const SectionJob& job, int32_t first, int32_t last,
+                                             LevelBuffers& b) {
   const int32_t m = job.profile.PointCount;
   const int32_t levelCount = job.section.DepthLevelCount;
   for (int32_t k = first; k <= last; k += 2) {
