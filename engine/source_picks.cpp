@@ -736,6 +736,9 @@ bool SourceTracker::NearShown(const SourcePick& pick) const {
 }
 
 std::vector<SourcePick> SourceTracker::Picks() const {
+  if (looksForHidden_ && !denser_) {
+    if (std::optional<std::vector<SourcePick>> denser = DenserPicks()) return *denser;
+  }
   std::vector<SourcePick> listed = SectionPicks();
   // The tracker of a sweep with a field taken away gives what its sections read.
   if (!looksForHidden_) return listed;

@@ -186,11 +186,15 @@ class SourceTracker {
   // A source beside `first` that the first one's field hides: read from a sweep of the
   // profile with that field taken away, when it stands clear of the first and of the noise.
   std::optional<SourcePick> HiddenSource(const SourcePick& first) const;
+  // The sources read from sections of this profile at a finer step of N*, when the sweep's
+  // own step left too few before the noise to follow a body through; none otherwise.
+  std::optional<std::vector<SourcePick>> DenserPicks() const;
   // True when the pick lies too near the source whose field was taken away to be another.
   bool NearShown(const SourcePick& pick) const;
 
   bool measured_ = false;
   bool looksForHidden_ = true;  // false for the tracker of a sweep with a field taken away
+  bool denser_ = false;  // true for the tracker of the finer sections of DenserPicks
   std::optional<SourcePick> shown_;  // the source whose field that sweep took away
   // What the sweep of the profile with a source's field taken away needs of this sweep,
   // beside the anomaly: its levels (z of level k at index k) and the section's shape.

@@ -40,6 +40,10 @@ constexpr double kOffModelVariance = 1.5;
 // Over fewer points than this the fits of the choices of kinds run on one thread: each
 // takes well under the tenth of a millisecond that waking helpers can cost.
 constexpr int32_t kSerialFitPoints = 200;
+// A fitted source nearer an end of the profile than this many of its depths stands where
+// the detrending between the ends and the series' end effects shape the anomaly, not a
+// body: the fit is off its model there, and the sections' reading is kept.
+constexpr double kEndDepths = 1.0;
 // Below this share of the largest |anomaly| the noise is taken as that share: a profile
 // written to a few decimals, or computed, leaves far less, and no model holds that well.
 constexpr double kNoiseFloorShare = 1e-3;
@@ -139,10 +143,14 @@ std::vector<SourcePick> Refined(const std::vector<SourcePick>& seeds, const std:
   const BodyFit& fit = fits[best];
   const double variance = Variance(fit, 3 * seeds.size() + 2, profile.pointNoise);
   const bool offModel = variance > kOffModelVariance * profile.pointNoise * profile.pointNoise;
+  const double xMax =
+      profile.xMin + static_cast<double>(profile.anomaly->size() - 2) * profile.step;
   for (std::size_t b = 0; b < seeds.size(); ++b) {
     const FittedBody& body = fit.bodies[b];
     SourcePick& pick = out[b];
     if (body.atBound || !(body.peak > 0)) continue;
+    const double fromEnd = std::min(body.distance - profile.xMin, xMax - body.distance);
+    if (fromEnd < kEndDepths * body.depth) continue;
     pick.depth = body.depth;
     pick.distance = body.distance;
     double low = body.depth - kRangeErrors * body.depthSigma;

@@ -1,0 +1,84 @@
+// The sources of a sweep whose step of N* leaves too few sections before the noise: the
+// same profile's sections at a finer step, read by a tracker of their own.
+//
+// A long profile swept by the default step (about a hundredth of its point count) may
+// have only two or three sections below the N* where its terms reach the noise, and a
+// track needs three points linked within a fifth of their depth: then no track forms and
+// no source is read, however plain the bodies. The sweep's table and sections stay as
+// they are; these sections are computed for the reading only.
+#include "engine/source_picks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "core/message_sink.h"
+#include "core/profile_data.h"
+#include "engine/section_data.h"
+#include "engine/tng_field.h"
+#include "engine/tng_field_internal.h"
+
+namespace quilmar {
+
+namespace {
+
+// Fewer sections than this before the noise cut are too few to follow a body through.
+constexpr std::size_t kFewSections = 12;
+// The finer step puts about this many sections below twice the last signal term.
+constexpr int32_t kDenserSections = 24;
+
+class UnshownMessages final : public MessageSink {
+ public:
+  void ShowMessage(std::string_view) override {}
+  BoxAnswer ShowCaptionedBox(std::string_view, std::string_view, BoxButtons) override {
+    return BoxAnswer::No;
+  }
+};
+
+}  // namespace
+
+std::optional<std::vector<SourcePick>> SourceTracker::DenserPicks() const {
+  const int32_t m = pointCount_;
+  if (sections_ >= kFewSections || offered_.empty() || m < 8 ||
+      anomaly_.size() < static_cast<std::size_t>(m) + 1 || shape_.DepthLevelCount < 3 ||
+      depthLevels_.size() < static_cast<std::size_t>(shape_.DepthLevelCount) + 1) {
+    return std::nullopt;
+  }
+  // Not past what the sweep itself went to: its last N* looked at or the first past the noise.
+  const int32_t last = std::min<int32_t>(
+      offered_.back(), static_cast<int32_t>(std::floor(2.0 * noise_.lastSignalTerm)) + 1);
+  const int32_t first = 3;
+  if (last <= first) return std::nullopt;
+  const int32_t step = std::max(1, (last - first + kDenserSections - 1) / kDenserSections);
+  // Only worth it when the sweep's own step was coarser.
+  if (sections_ > 0 && static_cast<std::size_t>((last - first) / step + 1) <= sections_) {
+    return std::nullopt;
+  }
+
+  UnshownMessages unshown;
+  ProfileData profile;
+  profile.PointCount = m;
+  profile.MaxPoints = static_cast<int32_t>(depthLevels_.size()) - 1;
+  profile.XMin = xMin_;
+  profile.XMax = xMax_;
+  if (!AllocProfileBuffers(profile, unshown)) return std::nullopt;
+  std::copy(depthLevels_.begin(), depthLevels_.end(), profile.DepthLevels.begin());
+  std::copy(anomaly_.begin() + 1, anomaly_.begin() + m + 1, profile.ProfileValues.begin() + 1);
+  SectionData section;
+  ApplyShape(section, shape_);
+  section.ComputeThreads = threads_;
+  if (!AllocGridBuffers(section, m, unshown)) return std::nullopt;
+
+  SourceTracker tracker;
+  tracker.denser_ = true;
+  for (int32_t nStar = first;; nStar += step) {
+    const bool wanted = tracker.Wants(nStar);
+    if (wanted) ComputeTngFieldWith(profile, section, nStar, {.sineSumsByTransform = true});
+    tracker.Observe(profile, section, nStar);
+    if (!wanted || nStar >= last) break;
+  }
+  return tracker.Picks();
+}
+
+}  // namespace quilmar
