@@ -156,6 +156,37 @@ TEST(SourcePicks, TwoBodiesApartAreTwoSourcesStrongestFirst) {
   EXPECT_TRUE(inOrder || swapped) << Describe(picks);
 }
 
+// A long profile's default step of N* may leave only two or three sections before the
+// noise, too few to follow a body through: the picks are read from finer sections of
+// the same profile, and their N* need not be swept ones.
+TEST(SourcePicks, ACoarseSweepIsReadFromFinerSectionsBeforeTheNoise) {
+  struct Case {
+    const char* name;
+    LineMass body;
+    double noise;
+    uint32_t seed;
+    int32_t step;
+  };
+  const Case cases[] = {
+      {"noise 2 %, step 8", {450, 120}, 0.02, 10, 8},
+      {"noise 1 %, step 12", {560, 150}, 0.01, 21, 12},
+      {"noise 0.5 %, step 6", {380, 100}, 0.005, 22, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TngSession session;
+    LoadLineMasses(session, 201, {c.body}, c.noise, c.seed);
+    RecordingSweepHost host;
+    const SweepFieldTexts fields{"0", "400", "1", "200", std::to_string(c.step)};
+    ASSERT_EQ(RunTngSweep(session, fields, '.', host).kind, SweepKind::Completed);
+    const std::vector<SourcePick> picks = PicksOf(session);
+    ASSERT_EQ(picks.size(), 1u) << Describe(picks);
+    EXPECT_TRUE(Right(picks.front(), c.body)) << Describe(picks);
+    EXPECT_LE(picks.front().depthLow, c.body.depth) << Describe(picks);
+    EXPECT_GE(picks.front().depthHigh, c.body.depth) << Describe(picks);
+  }
+}
+
 // A shallower body's series outweighs a deeper one's field on every level below it, so
 // the deeper one has no maximum of its own in the sweep's sections; it is read from the
 // profile with the shallower one's field taken away.

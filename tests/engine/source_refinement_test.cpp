@@ -144,6 +144,32 @@ TEST(SourceRefinement, AFitEndingOnItsBoundKeepsTheSectionsReading) {
   EXPECT_EQ(picks[0].depthHigh, read.depthHigh);
 }
 
+// Within a depth of the profile's end the detrending between the ends shapes the anomaly:
+// a fit that lands there is off its model, and the sections' reading stands.
+TEST(SourceRefinement, AFitLandingWithinADepthOfAnEndKeepsTheSectionsReading) {
+  struct Case {
+    double bodyX;
+    double readX;
+    bool kept;
+  };
+  const Case cases[] = {{40, 120, true}, {960, 880, true}, {150, 220, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bodyX);
+    const std::vector<double> v = LineSources({{c.bodyX, 100}});
+    const SourcePick read = Reading(c.readX, 100);
+    const std::vector<SourcePick> picks = RefineSources({read}, Of(v));
+    ASSERT_EQ(picks.size(), 1u);
+    if (c.kept) {
+      EXPECT_EQ(picks[0].distance, read.distance);
+      EXPECT_EQ(picks[0].depth, read.depth);
+      EXPECT_EQ(picks[0].depthHigh, read.depthHigh);
+    } else {
+      EXPECT_NEAR(picks[0].distance, c.bodyX, 0.5);
+      EXPECT_NEAR(picks[0].depth, 100, 0.5);
+    }
+  }
+}
+
 TEST(SourceRefinement, NothingToRefineGivesWhatWasRead) {
   const std::vector<double> v = LineSources({{500, 100}});
   EXPECT_TRUE(RefineSources({}, Of(v)).empty());
