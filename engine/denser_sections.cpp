@@ -27,6 +27,9 @@ namespace {
 constexpr std::size_t kFewSections = 12;
 // The finer step puts about this many sections below twice the last signal term.
 constexpr int32_t kDenserSections = 24;
+// A sweep stepping N* by less than this follows its tracks as closely as a finer one:
+// its own sections are read, and the N* of its picks stay among the swept ones.
+constexpr int32_t kCoarseSweepStep = 3;
 
 class UnshownMessages final : public MessageSink {
  public:
@@ -51,10 +54,9 @@ std::optional<std::vector<SourcePick>> SourceTracker::DenserPicks() const {
   const int32_t first = 3;
   if (last <= first) return std::nullopt;
   const int32_t step = std::max(1, (last - first + kDenserSections - 1) / kDenserSections);
-  // Only worth it when the sweep's own step was coarser.
-  if (sections_ > 0 && static_cast<std::size_t>((last - first) / step + 1) <= sections_) {
-    return std::nullopt;
-  }
+  // Only worth it when the sweep's own step was coarse, and coarser than this one.
+  const int32_t sweptStep = offered_.size() >= 2 ? offered_[1] - offered_[0] : last;
+  if (sweptStep < kCoarseSweepStep || step >= sweptStep) return std::nullopt;
 
   UnshownMessages unshown;
   ProfileData profile;
