@@ -31,6 +31,10 @@ constexpr char kStandardInputGridName[] = "stdin.grd";
 // A profile of more points than this gets every thread to itself; smaller ones run side
 // by side on one thread each.
 constexpr int32_t kLargeProfilePoints = 2000;
+// At most this many large profiles wait holding what they read (a whole session each,
+// about 0.7 MB); any more are read again when their turn comes, so that a survey of
+// hundreds of large profiles does not hold them all.
+constexpr int kLargeProfilesHeld = 8;
 
 // Makes the folder of --out when there is one; kExitSuccess or the status of the failure.
 int MakeOutFolder(const BatchOptions& options, const BatchOutput& output) {
@@ -199,15 +203,16 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
 
   // Every profile runs side by side with the others on one thread each. One larger than
   // kLargeProfilePoints (counted as read and resampled, so not known before it is read)
-  // stops before its sweep, held as read, and runs afterwards, one at a time, on every
-  // thread.
+  // stops before its sweep, held as read (or, past kLargeProfilesHeld, dropped to be read
+  // again), and runs afterwards, one at a time, on every thread.
   const int threads = Threads(options);
   const int32_t deferAbove = threads > 1 ? kLargeProfilePoints : 0;
   const bool quiet = options.verbosity == Verbosity::Quiet;
   std::vector<ProfileReport> reports(count);
   std::vector<std::ostringstream> logs(count);
   std::vector<std::ostringstream> messages(count);  // shown only on failure when quiet
-  std::vector<std::unique_ptr<ProfileRun>> deferred(count);
+  std::vector<std::unique_ptr<ProfileRun>> held(count);
+  std::atomic<int> heldCount{0};
   std::mutex outputLock;   // standard error, one profile's block at a time
   std::mutex drawingLock;  // the drawing part is not shared between threads
   auto show = [&](std::size_t i, int status) {
@@ -226,10 +231,21 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
                                             quiet ? messages[i] : logs[i], reports[i]);
     const int status = run->Start();
     if (reports[i].deferred) {
-      deferred[i] = std::move(run);  // says everything when it has run
+      // Says everything when it has run.
+      if (heldCount++ < kLargeProfilesHeld) held[i] = std::move(run);
       return;
     }
     show(i, status);
+  };
+  // A large profile not held starts again from its file, with nothing said yet.
+  auto rerun = [&](std::size_t i) {
+    logs[i].str({});
+    messages[i].str({});
+    reports[i] = ProfileReport{};
+    targets[i].threads = threads;
+    targets[i].deferAbovePoints = 0;
+    return RunProfile(options, targets[i], output, logs[i], quiet ? messages[i] : logs[i],
+                      reports[i]);
   };
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
@@ -241,9 +257,9 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
   worker();
   for (std::thread& t : team) t.join();
   for (std::size_t i = 0; i < count; ++i) {
-    if (!deferred[i]) continue;
-    show(i, deferred[i]->Finish(threads));
-    deferred[i].reset();
+    if (!reports[i].deferred) continue;
+    show(i, held[i] ? held[i]->Finish(threads) : rerun(i));
+    held[i].reset();
   }
 
   int status = kExitSuccess;
