@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "batch_test_support.h"
-#include "tests/support/heap_peak.h"
+#include "tests/hardening/allocation_meter.h"
 
 namespace quilmar {
 namespace {
 
+using testing_support::AllocationMeter;
 using testing_support::BatchResult;
 using testing_support::RunBatchCommand;
 using testing_support::ScratchDir;
@@ -37,10 +38,9 @@ TEST(SurveyMemory, LargeProfilesWaitingForEveryThreadAreNotAllHeld) {
   auto survey = [&](std::size_t n, BatchResult& result) {
     std::vector<std::string> arguments(profiles.begin(), profiles.begin() + static_cast<long>(n));
     arguments.insert(arguments.end(), fast.begin(), fast.end());
-    testing_support::ResetHeapPeak();
-    const std::size_t before = testing_support::HeapBytesInUse();
+    const AllocationMeter meter;
     result = RunBatchCommand(arguments);
-    return testing_support::HeapPeakSinceReset() - before;
+    return meter.PeakGrowth();
   };
   BatchResult few, many;
   const std::size_t fewPeak = survey(10, few);
