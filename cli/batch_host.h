@@ -60,6 +60,8 @@ class BatchSweepHost : public SweepHost {
   std::string LastMessage() const { return shownMessages_.empty() ? std::string() : shownMessages_.back(); }
   // The sources read from the sections of the last sweep, strongest first.
   std::vector<SourcePick> SourcePicks() const { return sources_.Picks(); }
+  // What the sources' reading measured of the last sweep's noise.
+  const SeriesNoise& SourceNoise() const { return sources_.Noise(); }
   // The chart panels; null without drawCharts.
   const Canvas* ProfileChart() const { return profile_.get(); }
   const Canvas* GnMaxChart() const { return gnMax_.get(); }

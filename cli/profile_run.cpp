@@ -134,7 +134,7 @@ class Run {
       }
       log_ << SweepSummaryText(session_->Profile(), session_->Section(), session_->Results(),
                                host_.Peaks())
-           << SourcePicksText(report_.sources) << std::flush;
+           << SourcePicksText(report_.sources, report_.noiseFromTerm) << std::flush;
     }
     return kExitSuccess;
   }
@@ -348,6 +348,9 @@ class Run {
     }
     report_.picks = PicksOfSweep(s.Profile(), s.Section(), s.Results(), host_.Peaks());
     report_.sources = host_.SourcePicks();
+    if (host_.SourceNoise().termNoise > 0) {
+      report_.noiseFromTerm = host_.SourceNoise().lastSignalTerm;
+    }
     for (const SummaryLine& line :
          SweepSummaryLines(s.Profile(), s.Section(), s.Results(), host_.Peaks())) {
       if (line.warning) report_.warnings.push_back(line.text);

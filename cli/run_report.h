@@ -49,6 +49,7 @@ struct ProfileReport {
   std::vector<TableRow> table;
   SweepPicks picks;
   std::vector<SourcePick> sources;  // strongest first
+  int32_t noiseFromTerm = 0;  // the profile's terms are noise from this one on (0: none seen)
   std::vector<std::string> warnings;
   std::vector<std::string> messages;  // every message of the sweep and the savers
   std::vector<std::string> filesWritten;

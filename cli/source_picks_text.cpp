@@ -12,7 +12,10 @@ namespace quilmar {
 namespace {
 
 constexpr char kNoSource[] =
-    "sources: none found: no closed maximum of Gn peaks against N* before the noise\n";
+    "sources: none found: no closed maximum of Gn peaks against N* before the noise";
+// How far the series could be read: beyond this term it carries the noise, not a body.
+constexpr char kNoiseFromTerm[] = " (the profile's terms are noise from term ";
+constexpr char kNoiseFromTermEnd[] = " on)";
 
 // Fixed-point text with a point, without the locale; negative zero as zero.
 std::string Fixed(double value, int decimals) {
@@ -26,8 +29,12 @@ std::string Fixed(double value, int decimals) {
 
 }  // namespace
 
-std::string SourcePicksText(const std::vector<SourcePick>& picks) {
-  if (picks.empty()) return kNoSource;
+std::string SourcePicksText(const std::vector<SourcePick>& picks, int32_t noiseFromTerm) {
+  if (picks.empty()) {
+    std::string line = kNoSource;
+    if (noiseFromTerm > 0) line += kNoiseFromTerm + FormatInteger(noiseFromTerm) + kNoiseFromTermEnd;
+    return line + "\n";
+  }
   std::string text;
   int64_t number = 0;
   for (const SourcePick& pick : picks) {

@@ -2,6 +2,7 @@
 // first: "source 1: depth 148.5 m (range 140-160 m), distance 512.3 m, N* 27, Gn 5.61".
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,10 @@
 
 namespace quilmar {
 
-// One line per pick, each ending in '\n'; one line saying so when there is none. Depth
-// and distance to 0.1 m, the range to whole metres, Gn to two decimals, '.' as the
-// decimal mark whatever the locale.
-std::string SourcePicksText(const std::vector<SourcePick>& picks);
+// One line per pick, each ending in '\n'; one line saying so when there is none, with
+// the term from which the profile's series is noise when one was seen (noiseFromTerm
+// above 0). Depth and distance to 0.1 m, the range to whole metres, Gn to two decimals,
+// '.' as the decimal mark whatever the locale.
+std::string SourcePicksText(const std::vector<SourcePick>& picks, int32_t noiseFromTerm = 0);
 
 }  // namespace quilmar

@@ -111,6 +111,9 @@ class SourceTracker {
   // True when the section of nStar would be looked at: N* of 3 or more, before the noise.
   bool Wants(int32_t nStar) const;
 
+  // The noise measured from the last sweep's profile (none before its first section).
+  const SeriesNoise& Noise() const { return noise_; }
+
  private:
   struct TrackPoint {
     int32_t nStar = 0;

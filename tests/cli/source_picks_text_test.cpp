@@ -42,10 +42,20 @@ TEST(SourcePicksText, NumbersTheSourcesInTheirOrder) {
             "source 2: depth 103.8 m (range 87-120 m), distance 700.1 m, N* 43, Gn 4.55\n");
 }
 
-TEST(SourcePicksText, NoneIsOneLine) {
-  const std::string text = SourcePicksText({});
-  EXPECT_EQ(text.rfind("sources: none found", 0), 0u) << text;
-  EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
+TEST(SourcePicksText, NoneIsOneLineSayingWhereTheNoiseBegins) {
+  struct Case {
+    int32_t noiseFromTerm;
+    const char* line;
+  };
+  const Case cases[] = {
+      {0, "sources: none found: no closed maximum of Gn peaks against N* before the noise\n"},
+      {26, "sources: none found: no closed maximum of Gn peaks against N* before the noise "
+           "(the profile's terms are noise from term 26 on)\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SourcePicksText({}, c.noiseFromTerm), c.line);
+  // Sources found: the noise is not mentioned.
+  EXPECT_EQ(SourcePicksText({Pick(150, 140, 160, 500, 31, 6)}, 26),
+            "source 1: depth 150.0 m (range 140-160 m), distance 500.0 m, N* 31, Gn 6.00\n");
 }
 
 }  // namespace
