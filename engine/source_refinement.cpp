@@ -44,6 +44,9 @@ constexpr int32_t kSerialFitPoints = 200;
 // the detrending between the ends and the series' end effects shape the anomaly, not a
 // body: the fit is off its model there, and the sections' reading is kept.
 constexpr double kEndDepths = 1.0;
+// The sign of the profile around a fitted body is taken over this many of its depths on
+// either side.
+constexpr double kSignReachDepths = 0.5;
 // Below this share of the largest |anomaly| the noise is taken as that share: a profile
 // written to a few decimals, or computed, leaves far less, and no model holds that well.
 constexpr double kNoiseFloorShare = 1e-3;
@@ -134,6 +137,21 @@ double Variance(const BodyFit& fit, std::size_t parameters, double pointNoise) {
   return std::max(pointNoise * pointNoise, fit.squares / std::max(freedom, 1.0));
 }
 
+// True when the body's anomaly has the sign of the profile around it: a mass excess under
+// a high, a deficit under a low. Gn says nothing of the sign; a fitted body of the other
+// sign only balances its neighbours' fields.
+bool SameSign(const FittedBody& body, const RefinementProfile& profile) {
+  const auto m = static_cast<int32_t>(profile.anomaly->size()) - 1;
+  const double reach = kSignReachDepths * body.depth;
+  const auto from = std::max<int32_t>(
+      1, static_cast<int32_t>(std::ceil((body.distance - reach - profile.xMin) / profile.step)) + 1);
+  const auto to = std::min<int32_t>(
+      m, static_cast<int32_t>(std::floor((body.distance + reach - profile.xMin) / profile.step)) + 1);
+  double sum = 0;
+  for (int32_t i = from; i <= to; ++i) sum += (*profile.anomaly)[static_cast<std::size_t>(i)];
+  return (body.peak > 0 && sum > 0) || (body.peak < 0 && sum < 0);
+}
+
 // The seeds refined together; picks whose fit ends on a bound keep their reading.
 std::vector<SourcePick> Refined(const std::vector<SourcePick>& seeds, const std::vector<BodyFit>& fits,
                                 const RefinementProfile& profile) {
@@ -148,7 +166,7 @@ std::vector<SourcePick> Refined(const std::vector<SourcePick>& seeds, const std:
   for (std::size_t b = 0; b < seeds.size(); ++b) {
     const FittedBody& body = fit.bodies[b];
     SourcePick& pick = out[b];
-    if (body.atBound || !(body.peak > 0)) continue;
+    if (body.atBound || !SameSign(body, profile)) continue;
     const double fromEnd = std::min(body.distance - profile.xMin, xMax - body.distance);
     if (fromEnd < kEndDepths * body.depth) continue;
     pick.depth = body.depth;

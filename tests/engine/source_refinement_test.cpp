@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -63,6 +64,36 @@ TEST(SourceRefinement, PutsTheSectionsReadingsRightAndKeepsThem) {
   for (const SourcePick& p : picks) {
     EXPECT_LE(p.depthLow, p.depth);
     EXPECT_GE(p.depthHigh, p.depth);
+  }
+}
+
+// Gn does not know the sign of a body: a mass deficit under a low is placed as an excess
+// under a high is, alone or beside an excess.
+TEST(SourceRefinement, PlacesAMassDeficitUnderALow) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<double, double>> bodies;
+    std::vector<double> peaks;
+    std::vector<SourcePick> read;
+  };
+  const Case cases[] = {
+      {"a low alone", {{400, 100}}, {-1.0}, {Reading(420, 85)}},
+      {"a low beside a high", {{300, 90}, {700, 130}}, {0.8, -1.0},
+       {Reading(690, 110), Reading(315, 75)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<double> v = LineSources(c.bodies, c.peaks);
+    const std::vector<SourcePick> picks = RefineSources(c.read, Of(v));
+    ASSERT_EQ(picks.size(), c.read.size());
+    for (const SourcePick& p : picks) {
+      const auto nearest = std::min_element(
+          c.bodies.begin(), c.bodies.end(), [&](const auto& a, const auto& b) {
+            return std::fabs(a.first - p.distance) < std::fabs(b.first - p.distance);
+          });
+      EXPECT_NEAR(p.distance, nearest->first, 0.5);
+      EXPECT_NEAR(p.depth, nearest->second, 0.5);
+    }
   }
 }
 
