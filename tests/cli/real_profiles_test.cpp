@@ -341,6 +341,59 @@ TEST(Resample, TooFineAStepIsRefusedWithTheSmallestThatFits) {
 }
 
 // ---------------------------------------------------------------------------------------
+// The sources of the measured profiles. A long profile's default step of N* left too few
+// sections before its noise to follow any body; a fit of a simple body ran off to the
+// profile's start, where the detrending and the series' end effects shape the anomaly.
+
+TEST(MeasuredSources, NamedAwayFromTheEndsWithinTheirRangesOrNoneSaysWhereTheNoiseBegins) {
+  struct Case {
+    const char* file;
+    bool resampled;
+    bool named;  // a source is listed
+  };
+  const Case cases[] = {
+      {"clvf_geysers_sw_ne.txt", false, true},
+      {"clvf_geysers_sw_ne.txt", true, true},
+      {"clvf_ns_e520_band6km.txt", false, false},
+      {"clvf_ns_e520_band6km.txt", true, true},
+      {"clvf_ns_e520_all.txt", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.resampled ? " resampled" : " as read"));
+    ScratchDir scratch;
+    std::vector<std::string> arguments = {RealProfilePath(c.file), "--out-dir", scratch.PathOf("")};
+    if (c.resampled) arguments.insert(arguments.end(), {"--resample", "auto"});
+    const BatchResult r = RunBatchCommand(arguments);
+    ASSERT_EQ(r.status, kExitSuccess) << r.err;
+    const Points all = ReadPlainProfile(RealProfilePath(c.file));
+    const double length = all.back().first - all.front().first;
+    int listed = 0;
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);) {
+      int number = 0;
+      double depth = 0, low = 0, high = 0, distance = 0;
+      if (std::sscanf(line.c_str(), "source %d: depth %lf m (range %lf-%lf m), distance %lf m",
+                      &number, &depth, &low, &high, &distance) != 5) {
+        continue;
+      }
+      ++listed;
+      EXPECT_LE(low, depth) << line;
+      EXPECT_GE(high, depth) << line;
+      EXPECT_GE(std::min(distance, length - distance), depth) << line;
+    }
+    if (c.named) {
+      EXPECT_GT(listed, 0) << r.err;
+    } else {
+      EXPECT_EQ(listed, 0) << r.err;
+      EXPECT_NE(r.err.find("\nsources: none found: no closed maximum of Gn peaks against N* "
+                           "before the noise (the profile's terms are noise from term "),
+                std::string::npos)
+          << r.err;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
 // The saved grid puts the row that holds Gn max at the depth the table reports, also when
 // the depth range is no whole number of level steps.
 
