@@ -83,7 +83,7 @@ double BodyGravity(const Body& body, double x) {
              z / (r2 * std::sqrt(r2));
     }
     case BodyKind::Step: {
-      // The slab x' >= body.x, topDepth <= z' <= bottomDepth, integrated in closed form.
+      // The slab x' >= body.x, depth <= z' <= bottomDepth, integrated in closed form.
       const double z1 = body.depth;
       const double z2 = body.bottomDepth;
       return 2 * scale *

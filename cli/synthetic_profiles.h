@@ -15,7 +15,7 @@ namespace quilmar {
 enum class BodyKind {
   Cylinder,  // horizontal cylinder across the profile (a 2-D line mass)
   Sphere,
-  Step,      // a horizontal slab from topDepth to bottomDepth ending at x (a fault),
+  Step,      // a horizontal slab from depth to bottomDepth ending at x (a fault),
              // extending towards +x
   Prism,     // a rectangle across the profile: centred at x, `width` wide, from depth
              // to bottomDepth
@@ -25,9 +25,9 @@ enum class BodyKind {
 
 struct Body {
   BodyKind kind = BodyKind::Cylinder;
-  double x = 0;            // centre, or the x of the step's edge
-  double depth = 0;        // depth of the centre, or of the step's top
-  double bottomDepth = 0;  // step only: depth of its base
+  double x = 0;            // centre, or the x of the step's edge or the sheet's top edge
+  double depth = 0;        // depth of the centre, or of the top of a step, prism or sheet
+  double bottomDepth = 0;  // step and prism: depth of the base
   double radius = 0;       // cylinder and sphere
   double densityContrast = 0;
   double width = 0;       // prism: across; sheet: its thickness
