@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "cli/batch_run.h"
 #include "cli/drawing_part.h"
 #include "cli/qt_figure_writer.h"
 #include "cli/qt_picture_writer.h"
@@ -20,7 +21,7 @@ namespace {
 // user; only its errors are passed on.
 void PassOnQtErrors(QtMsgType type, const QMessageLogContext&, const QString& text) {
   if (type == QtCriticalMsg || type == QtFatalMsg) {
-    std::fprintf(stderr, "quilmar-tng-batch: Qt: %s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "%sQt: %s\n", kBatchProgramPrefix, text.toLocal8Bit().constData());
   }
 }
 
