@@ -54,7 +54,8 @@ std::optional<SourcePick> SourceTracker::HiddenSource(const SourcePick& first) c
     return std::nullopt;
   }
   const KindFit shallow = BestFit(anomaly_, first.distance, first.depth, kHiddenFitReach);
-  if (!(shallow.misfit < HUGE_VAL) || !(shallow.peak > 0)) return std::nullopt;
+  // A deficit under a low as an excess under a high: Gn does not know the sign.
+  if (!(shallow.misfit < HUGE_VAL) || !(std::fabs(shallow.peak) > 0)) return std::nullopt;
 
   // The profile less the first source's field, detrended again between its ends as the
   // sweep detrends the anomaly.
@@ -70,7 +71,7 @@ std::optional<SourcePick> SourceTracker::HiddenSource(const SourcePick& first) c
 
   // Nothing clear of the first source stands out of the noise: no sweep is needed.
   const double pointNoise = noise_.termNoise * std::sqrt(0.5 * (m - 1));
-  const double needed = std::max(kHiddenAboveNoise * pointNoise, kHiddenShareOfFirst * shallow.peak);
+  const double needed = std::max(kHiddenAboveNoise * pointNoise, kHiddenShareOfFirst * std::fabs(shallow.peak));
   bool standsOut = false;
   for (int32_t i = 1; i <= m && !standsOut; ++i) {
     const double x = xMin_ + (i - 1) * columnStep_;
@@ -114,8 +115,8 @@ std::optional<SourcePick> SourceTracker::HiddenSource(const SourcePick& first) c
   // above the noise and above what is left of the first one's field.
   for (const SourcePick& candidate : tracker.Picks()) {
     const KindFit own = BestFit(residual, candidate.distance, candidate.depth, kHiddenFitReach);
-    if (!(own.peak > kHiddenAboveNoise * pointNoise) ||
-        !(own.peak > kHiddenShareOfFirst * shallow.peak)) {
+    if (!(std::fabs(own.peak) > kHiddenAboveNoise * pointNoise) ||
+        !(std::fabs(own.peak) > kHiddenShareOfFirst * std::fabs(shallow.peak))) {
       continue;
     }
     SourcePick beside = candidate;

@@ -220,7 +220,11 @@ INSTANTIATE_TEST_SUITE_P(
     Pairs, HiddenBody,
     testing::Values(HiddenCase{"LineMassesOn101", 101, {682, 90}, {181, 111, 0.81}},
                     HiddenCase{"PointMassesOn201", 201, {300, 85, 1.0, true}, {700, 130, 0.43, true}},
-                    HiddenCase{"PointMassBesideLineMassOn201", 201, {720, 85, 1.0, true}, {300, 110, 0.7}}),
+                    HiddenCase{"PointMassBesideLineMassOn201", 201, {720, 85, 1.0, true}, {300, 110, 0.7}},
+                    // Deficits under lows: Gn is the same as the excesses', and so are the
+                    // sources.
+                    HiddenCase{"LineDeficitsOn101", 101, {682, 90, -1.0}, {181, 111, -0.81}},
+                    HiddenCase{"PointDeficitsOn201", 201, {300, 85, -1.0, true}, {700, 130, -0.43, true}}),
     [](const testing::TestParamInfo<HiddenCase>& param) { return std::string(param.param.name); });
 
 // What the sections read of a pick is what the section of its N* shows: a closed maximum
