@@ -22,13 +22,14 @@ constexpr int32_t kSizes[] = {500, 1000, 2000, 10000};
 void TwoLevels(benchmark::State& state) {
   const auto points = static_cast<int32_t>(state.range(0));
   const auto kind = static_cast<LevelTransformKind>(state.range(1));
-  const LevelTransform transform(points, FftPlanKind::Measured, kind);
+  LevelTransform transform(points, FftPlanKind::Measured, kind);
   LevelTransform::Scratch scratch(points);
   const int32_t length = transform.length();
   FftwRealBuffer first = AllocateReal(length), second = AllocateReal(length);
   FftwComplexBuffer firstOut = AllocateComplex(points), secondOut = AllocateComplex(points);
   // A shallow level and the next one down, as a default sweep's last N* has them.
   const int32_t top = points - 1;
+  transform.Prepare(top);
   for (int32_t n = 0; n < length; ++n) {
     const double amplitude = n >= 1 && n <= top ? std::sin(0.37 * n) / n : 0.0;
     first[n] = amplitude * std::exp(-0.001 * (top - n));

@@ -102,7 +102,7 @@ LevelTransform::Scratch::Scratch(int32_t pointCount) {
 }
 
 LevelTransform::LevelTransform(int32_t pointCount, FftPlanKind plans, LevelTransformKind kind)
-    : pointCount_(pointCount), length_(2 * (pointCount - 1)) {
+    : pointCount_(pointCount), length_(2 * (pointCount - 1)), plans_(plans) {
   if (!UseChirp(pointCount, kind)) {
     real_ = RealToComplexPlan(length_, plans);
     return;
@@ -124,29 +124,36 @@ LevelTransform::LevelTransform(int32_t pointCount, FftPlanKind plans, LevelTrans
       convolutions_.back().top = top;
       continue;
     }
-    convolutions_.push_back({top, length, ComplexPlan(length, FFTW_FORWARD, plans),
-                             ComplexPlan(length, FFTW_BACKWARD, plans), nullptr});
+    convolutions_.push_back({top, length, nullptr, nullptr, nullptr});
   }
-  for (Convolution& c : convolutions_) {
-    // The kernel: conj(chirp) at offsets -top..P - 1, wrapped onto K.
-    FftwComplexBuffer offsets = AllocateComplex(c.length);
-    std::fill(&offsets[0][0], &offsets[0][0] + 2 * static_cast<std::size_t>(c.length), 0.0);
-    for (int32_t k = 0; k < length_; ++k) {
-      offsets[k][0] = chirp_[k][0];
-      offsets[k][1] = -chirp_[k][1];
-    }
-    for (int32_t k = 1; k <= c.top; ++k) {
-      offsets[c.length - k][0] = chirp_[k][0];
-      offsets[c.length - k][1] = -chirp_[k][1];
-    }
-    c.kernel = AllocateComplex(c.length);
-    fftw_execute_dft(c.forward, offsets.get(), c.kernel.get());
-    const double inverseLength = 1.0 / c.length;  // the inverse FFT does not divide
-    for (int32_t k = 0; k < c.length; ++k) {
-      c.kernel[k][0] *= inverseLength;
-      c.kernel[k][1] *= inverseLength;
-    }
+}
+
+void LevelTransform::Prepare(int32_t top) {
+  if (!usesChirp()) return;
+  Convolution* c = convolutions_.data();
+  while (c->top < top && c + 1 != convolutions_.data() + convolutions_.size()) ++c;
+  if (c->kernel) return;
+  c->forward = ComplexPlan(c->length, FFTW_FORWARD, plans_);
+  c->backward = ComplexPlan(c->length, FFTW_BACKWARD, plans_);
+  // The kernel: conj(chirp) at offsets -top..P - 1, wrapped onto K.
+  FftwComplexBuffer offsets = AllocateComplex(c->length);
+  std::fill(&offsets[0][0], &offsets[0][0] + 2 * static_cast<std::size_t>(c->length), 0.0);
+  for (int32_t k = 0; k < length_; ++k) {
+    offsets[k][0] = chirp_[k][0];
+    offsets[k][1] = -chirp_[k][1];
   }
+  for (int32_t k = 1; k <= c->top; ++k) {
+    offsets[c->length - k][0] = chirp_[k][0];
+    offsets[c->length - k][1] = -chirp_[k][1];
+  }
+  FftwComplexBuffer kernel = AllocateComplex(c->length);
+  fftw_execute_dft(c->forward, offsets.get(), kernel.get());
+  const double inverseLength = 1.0 / c->length;  // the inverse FFT does not divide
+  for (int32_t k = 0; k < c->length; ++k) {
+    kernel[k][0] *= inverseLength;
+    kernel[k][1] *= inverseLength;
+  }
+  c->kernel = std::move(kernel);
 }
 
 LevelTransform::~LevelTransform() = default;  // the plans belong to fft_plans
@@ -181,7 +188,7 @@ QUILMAR_VECTOR_CLONES void LevelTransform::ExecuteChirp(
   }
   // The shortest convolution that takes terms up to top.
   const Convolution* c = convolutions_.data();
-  while (c->top < top) ++c;
+  while (c->top < top && c + 1 != convolutions_.data() + convolutions_.size()) ++c;
   const int32_t chirpLength = c->length;
   const double firstScale = std::ldexp(1.0, -firstExponent);
   const double secondScale = std::ldexp(1.0, -secondExponent);

@@ -7,7 +7,7 @@
 // input, convolved by one forward and one inverse complex FFT of length K, and separated
 // afterwards by the symmetry of a real input's transform. That needs all P outputs, so
 // K >= P + top, top being the last non-zero term; a few lengths are made, for ranges of
-// top, and the chirp's kernel of each is transformed once, when the transform is made.
+// top, and the chirp's kernel of each is transformed once, when a call first needs it.
 // Elsewhere each level is one real FFT of length P.
 //
 // Which way a length takes is a fixed rule on its factors, never a timing, so results
@@ -36,7 +36,8 @@ FftwRealBuffer AllocateReal(int32_t count);
 
 class LevelTransform {
  public:
-  // For profiles of `pointCount` >= 2 points. Plans (and the chirp's kernel) are made here.
+  // For profiles of `pointCount` >= 2 points. The real FFT's plan is made here, the
+  // chirp's plans and kernels by Prepare.
   LevelTransform(int32_t pointCount, FftPlanKind plans, LevelTransformKind kind);
   ~LevelTransform();
   LevelTransform(const LevelTransform&) = delete;
@@ -54,9 +55,16 @@ class LevelTransform {
     FftwComplexBuffer transformed;
   };
 
+  // Makes what Execute needs for inputs ending at term `top` (<= M + 1): the plans and
+  // the kernel of one convolution length, the first time a call needs it, so that a
+  // sweep measures each new length's plans as its N* reach it and not all at its start.
+  // On one thread, while no Execute runs.
+  void Prepare(int32_t top);
+
   // The first M sums of `first` into firstOut, and of `second` (may be null) into
   // secondOut. Inputs have P entries from fftw_malloc, zero above `top`, which must be
-  // below P; they are not changed. The same bits for the same inputs on every thread.
+  // below P and prepared; they are not changed. The same bits for the same inputs on
+  // every thread.
   void Execute(const double* first, const double* second, int32_t top, fftw_complex* firstOut,
                fftw_complex* secondOut, Scratch& scratch) const;
 
@@ -71,11 +79,13 @@ class LevelTransform {
     int32_t length;  // K >= P + top, of factors 2, 3 and 5
     fftw_plan forward;
     fftw_plan backward;
-    FftwComplexBuffer kernel;  // the transformed conjugate chirp, divided by K
+    FftwComplexBuffer kernel;  // the transformed conjugate chirp, divided by K; null
+                               // until prepared
   };
 
   const int32_t pointCount_;
   const int32_t length_;
+  const FftPlanKind plans_;
   fftw_plan real_ = nullptr;
   FftwComplexBuffer chirp_;                // exp(-i pi n^2 / P), n = 0..P-1
   std::vector<Convolution> convolutions_;  // by rising top, the last up to M + 1; empty

@@ -126,7 +126,7 @@ class FftWorkspace final : public TngEngineWorkspace {
   }
 
   // The transform of the given kinds, made on first use; the caller's thread only.
-  const LevelTransform& Transform(FftPlanKind plans, LevelTransformKind kind) {
+  LevelTransform& Transform(FftPlanKind plans, LevelTransformKind kind) {
     std::unique_ptr<LevelTransform>& made =
         transforms[static_cast<int>(plans)][static_cast<int>(kind)];
     if (!made) made = std::make_unique<LevelTransform>(pointCount, plans, kind);
@@ -481,7 +481,7 @@ struct CallSetup {
   TngEngineCache& cache;
   FftWorkspace& workspace;
   int32_t requested;
-  const LevelTransform& transform;
+  LevelTransform& transform;
 };
 
 CallSetup SetUpCall(ProfileData& profile, SectionData& section, const TngKernelOptions& options) {
@@ -567,6 +567,7 @@ bool ComputeTngFieldWith(ProfileData& profile, SectionData& section, int32_t nSt
   EnsureRoomFor(call.cache, m, levelCount, 1);
   const int32_t top =
       PrepareAmplitudes(profile, section, call.cache.sineSums, nStar, call.cache.amplitudes.data());
+  call.transform.Prepare(top);
 
   double* probe = nullptr;
   if (options.gnProbe && options.keepSection) {
@@ -614,6 +615,7 @@ int32_t ComputeSweptExtremes(ProfileData& profile, SectionData& section, int32_t
     double* amplitudes = call.cache.amplitudes.data() + static_cast<std::size_t>(i) * (m + 2);
     const int32_t top =
         PrepareAmplitudes(profile, section, call.cache.sineSums, firstN + i * step, amplitudes);
+    call.transform.Prepare(top);
     jobs.push_back({profile, section, call.workspace, call.transform, false, amplitudes, top,
                     call.cache.levelExtremes.data() + static_cast<std::size_t>(i) * levelCount,
                     nullptr, i == count - 1});

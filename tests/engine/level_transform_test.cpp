@@ -91,7 +91,8 @@ TEST(LevelTransform, BothWaysGiveTheDftOfEachOfTwoLevelsWhateverTheirSizes) {
       const Sums shallowSums = DirectSums(shallow, m), deepSums = DirectSums(deep, m);
       for (const LevelTransformKind kind :
            {LevelTransformKind::Fastest, LevelTransformKind::RealFft, LevelTransformKind::Chirp}) {
-        const LevelTransform transform(m, FftPlanKind::Estimated, kind);
+        LevelTransform transform(m, FftPlanKind::Estimated, kind);
+        transform.Prepare(top);
         SCOPED_TRACE(std::string(c.name) + (transform.usesChirp() ? " chirp" : " real") +
                      " top " + std::to_string(top));
         const Inputs in = Copied(shallow, deep);
@@ -117,7 +118,8 @@ TEST(LevelTransform, BothWaysGiveTheDftOfEachOfTwoLevelsWhateverTheirSizes) {
 
 TEST(LevelTransform, ALevelWithoutFiniteWeightsLeavesItsPartnerAlone) {
   constexpr int32_t kPoints = 60;
-  const LevelTransform transform(kPoints, FftPlanKind::Estimated, LevelTransformKind::Chirp);
+  LevelTransform transform(kPoints, FftPlanKind::Estimated, LevelTransformKind::Chirp);
+  transform.Prepare(kPoints - 1);
   LevelTransform::Scratch scratch(kPoints);
   const std::vector<double> finite = Weights(kPoints, kPoints - 1, 1.0, 0.1, 5);
   const Sums finiteSums = DirectSums(finite, kPoints);
