@@ -511,6 +511,9 @@ bool SourceTracker::ReadTrack(const Track& track, const std::vector<double>& gn,
     const double shift = ParabolaVertex(gn[peak - 1], gn[peak], gn[peak + 1]);
     const TrackPoint& toward = track[shift < 0 ? peak - 1 : peak + 1];
     pick.depth += std::fabs(shift) * (toward.depth - at.depth);
+    // The neighbour may lie beyond the points within 3 % of the peak: so may the depth.
+    low = std::min(low, pick.depth);
+    high = std::max(high, pick.depth);
   }
   pick.distance = at.distance;
   pick.nStar = at.nStar;

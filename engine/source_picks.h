@@ -33,8 +33,8 @@
 //
 // The depth range spans the depths of the track wherever its Gn lies within 3 % of its
 // peak (for a lone noise-limited source: the depths as a line and as a compact source of
-// every point read), both depths of a bracketed reading, and one level step on either
-// side.
+// every point read), both depths of a bracketed reading, the depth read between two N*,
+// and one level step on either side.
 // Sources weaker than half the strongest, or within 15 % of its depth of a stronger one,
 // are not listed.
 //

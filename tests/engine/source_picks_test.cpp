@@ -156,6 +156,24 @@ TEST(SourcePicks, TwoBodiesApartAreTwoSourcesStrongestFirst) {
   EXPECT_TRUE(inOrder || swapped) << Describe(picks);
 }
 
+// A crowded profile where the fit keeps a section's reading, and that reading lies
+// between two swept N*, moved towards a neighbour whose depth is far from the peak's: the
+// range given must still hold the depth given.
+TEST(SourcePicks, EveryDepthLiesInItsOwnRange) {
+  TngSession session;
+  LoadLineMasses(session, 101,
+                 {{378, 67, 0.78}, {923, 42, 1.14, true}, {72, 266, 0.9, true}, {768, 42, 0.81}},
+                 0.005, 2126);
+  RecordingSweepHost host;
+  SweepDefault(session, host);
+  const std::vector<SourcePick> picks = PicksOf(session);
+  ASSERT_FALSE(picks.empty());
+  for (const SourcePick& pick : picks) {
+    EXPECT_LE(pick.depthLow, pick.depth) << Describe(picks);
+    EXPECT_GE(pick.depthHigh, pick.depth) << Describe(picks);
+  }
+}
+
 // A long profile's default step of N* may leave only two or three sections before the
 // noise, too few to follow a body through: the picks are read from finer sections of
 // the same profile, and their N* need not be swept ones.
