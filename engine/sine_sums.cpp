@@ -9,20 +9,12 @@
 #include <fftw3.h>
 
 #include <algorithm>
-#include <memory>
 
 #include "engine/fft_plans.h"
+#include "engine/level_transform.h"
 #include "engine/tng_field_internal.h"
 
 namespace quilmar {
-
-namespace {
-
-struct FftwFree {
-  void operator()(void* p) const { fftw_free(p); }
-};
-
-}  // namespace
 
 void InteriorSineSums(const std::vector<double>& values, int32_t pointCount,
                       std::vector<double>& sums) {
@@ -30,10 +22,8 @@ void InteriorSineSums(const std::vector<double>& values, int32_t pointCount,
   sums.assign(static_cast<std::size_t>(std::max(m, 0)) + 2, 0.0);
   if (m < 4 || values.size() < static_cast<std::size_t>(m) + 1) return;
   const int32_t length = 2 * (m - 1);
-  const std::unique_ptr<double[], FftwFree> input(
-      fftw_alloc_real(static_cast<std::size_t>(length)));
-  const std::unique_ptr<fftw_complex[], FftwFree> output(
-      fftw_alloc_complex(static_cast<std::size_t>(m)));
+  const FftwRealBuffer input = AllocateReal(length);
+  const FftwComplexBuffer output = AllocateComplex(m);
   std::fill(input.get(), input.get() + length, 0.0);
   std::copy(values.begin() + 2, values.begin() + m, input.get() + 1);
   fftw_execute_dft_r2c(RealToComplexPlan(length, DefaultFftPlanKind()), input.get(),
