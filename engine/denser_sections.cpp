@@ -4,7 +4,9 @@
 // A long profile swept by the default step (about a hundredth of its point count) may
 // have only two or three sections below the N* where its terms reach the noise, and a
 // track needs three points linked within a fifth of their depth: then no track forms and
-// no source is read, however plain the bodies. The sweep's table and sections stay as
+// no source is read, however plain the bodies. Asked only when the sweep's own sections
+// name none: on a 2000-point default sweep the finer sections cost about a third of the
+// sweep. The sweep's table and sections stay as
 // they are; these sections are computed for the reading only.
 #include "engine/source_picks.h"
 

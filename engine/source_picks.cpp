@@ -739,10 +739,12 @@ bool SourceTracker::NearShown(const SourcePick& pick) const {
 }
 
 std::vector<SourcePick> SourceTracker::Picks() const {
-  if (looksForHidden_ && !denser_) {
+  std::vector<SourcePick> listed = SectionPicks();
+  // Too few sections before the noise to follow a body through: finer ones are computed,
+  // only then, as they cost several times the rest of the picking.
+  if (listed.empty() && looksForHidden_ && !denser_) {
     if (std::optional<std::vector<SourcePick>> denser = DenserPicks()) return *denser;
   }
-  std::vector<SourcePick> listed = SectionPicks();
   // The tracker of a sweep with a field taken away gives what its sections read.
   if (!looksForHidden_) return listed;
   // The noise of one value, from that of one raw term.

@@ -190,7 +190,8 @@ class SourceTracker {
   // profile with that field taken away, when it stands clear of the first and of the noise.
   std::optional<SourcePick> HiddenSource(const SourcePick& first) const;
   // The sources read from sections of this profile at a finer step of N*, when the sweep's
-  // own step left too few before the noise to follow a body through; none otherwise.
+  // own step left too few before the noise to follow a body through (asked only when the
+  // sweep's own sections name none); none otherwise.
   std::optional<std::vector<SourcePick>> DenserPicks() const;
   // True when the pick lies too near the source whose field was taken away to be another.
   bool NearShown(const SourcePick& pick) const;
