@@ -15,8 +15,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/message_sink.h"
 #include "core/profile_data.h"
+#include "engine/reading_sweep.h"
 #include "engine/section_data.h"
 #include "engine/tng_field.h"
 #include "engine/tng_field_internal.h"
@@ -32,14 +32,6 @@ constexpr int32_t kDenserSections = 24;
 // A sweep stepping N* by less than this follows its tracks as closely as a finer one:
 // its own sections are read, and the N* of its picks stay among the swept ones.
 constexpr int32_t kCoarseSweepStep = 3;
-
-class UnshownMessages final : public MessageSink {
- public:
-  void ShowMessage(std::string_view) override {}
-  BoxAnswer ShowCaptionedBox(std::string_view, std::string_view, BoxButtons) override {
-    return BoxAnswer::No;
-  }
-};
 
 }  // namespace
 
@@ -60,19 +52,12 @@ std::optional<std::vector<SourcePick>> SourceTracker::DenserPicks() const {
   const int32_t sweptStep = offered_.size() >= 2 ? offered_[1] - offered_[0] : last;
   if (sweptStep < kCoarseSweepStep || step >= sweptStep) return std::nullopt;
 
-  UnshownMessages unshown;
   ProfileData profile;
-  profile.PointCount = m;
-  profile.MaxPoints = static_cast<int32_t>(depthLevels_.size()) - 1;
-  profile.XMin = xMin_;
-  profile.XMax = xMax_;
-  if (!AllocProfileBuffers(profile, unshown)) return std::nullopt;
-  std::copy(depthLevels_.begin(), depthLevels_.end(), profile.DepthLevels.begin());
-  std::copy(anomaly_.begin() + 1, anomaly_.begin() + m + 1, profile.ProfileValues.begin() + 1);
   SectionData section;
-  ApplyShape(section, shape_);
+  if (!PrepareReadingSweep(m, xMin_, xMax_, depthLevels_, anomaly_, shape_, profile, section)) {
+    return std::nullopt;
+  }
   section.ComputeThreads = threads_;
-  if (!AllocGridBuffers(section, m, unshown)) return std::nullopt;
 
   SourceTracker tracker;
   tracker.denser_ = true;

@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/message_sink.h"
 #include "core/profile_data.h"
+#include "engine/reading_sweep.h"
 #include "engine/section_data.h"
 #include "engine/source_picks_internal.h"
 #include "engine/tng_engine_cache.h"
@@ -34,15 +34,6 @@ constexpr double kHiddenFitReach = 1.0;
 // sweep at a time takes it; another, on another thread, makes its own.
 std::mutex spareCacheMutex;
 std::unique_ptr<TngEngineCache> spareCache;  // guarded by spareCacheMutex
-
-// Takes no message: the buffers of the hidden source's sweep are the program's own.
-class UnshownMessages final : public MessageSink {
- public:
-  void ShowMessage(std::string_view) override {}
-  BoxAnswer ShowCaptionedBox(std::string_view, std::string_view, BoxButtons) override {
-    return BoxAnswer::No;
-  }
-};
 
 }  // namespace
 
@@ -80,19 +71,11 @@ std::optional<SourcePick> SourceTracker::HiddenSource(const SourcePick& first) c
   }
   if (!standsOut) return std::nullopt;
 
-  // Only what the kernel reads: the points, their levels and the work arrays.
-  UnshownMessages unshown;
   ProfileData profile;
-  profile.PointCount = m;
-  profile.MaxPoints = static_cast<int32_t>(depthLevels_.size()) - 1;
-  profile.XMin = xMin_;
-  profile.XMax = xMax_;
-  if (!AllocProfileBuffers(profile, unshown)) return std::nullopt;
-  std::copy(depthLevels_.begin(), depthLevels_.end(), profile.DepthLevels.begin());
-  std::copy(residual.begin() + 1, residual.begin() + m + 1, profile.ProfileValues.begin() + 1);
   SectionData section;
-  ApplyShape(section, shape_);
-  if (!AllocGridBuffers(section, m, unshown)) return std::nullopt;
+  if (!PrepareReadingSweep(m, xMin_, xMax_, depthLevels_, residual, shape_, profile, section)) {
+    return std::nullopt;
+  }
 
   std::unique_lock<std::mutex> spare(spareCacheMutex, std::try_to_lock);
   if (spare.owns_lock()) section.EngineCache = std::move(spareCache);
