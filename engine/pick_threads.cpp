@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "engine/tng_engine_workers.h"
 
@@ -17,11 +16,7 @@ std::unique_ptr<EngineWorkers> team;  // guarded by teamMutex
 
 }  // namespace
 
-int32_t PickThreads(int32_t computeThreads) {
-  // Asking the system reads a file each time, so once is enough.
-  static const auto cores = static_cast<int32_t>(std::thread::hardware_concurrency());
-  return std::max(1, computeThreads > 0 ? computeThreads : cores);
-}
+int32_t PickThreads(int32_t computeThreads) { return ThreadsOrEveryCore(computeThreads); }
 
 void RunOnPickThreads(int32_t count, int32_t threads,
                       const std::function<void(int32_t item, int32_t slot)>& work) {

@@ -25,7 +25,6 @@
 #include <cstring>
 #include <mutex>
 #include <numbers>
-#include <thread>
 
 #include "core/profile_data.h"
 #include "engine/section_data.h"
@@ -176,11 +175,7 @@ double SumOfGradients(const double* gradient, int32_t m) {
 
 // Threads asked for: the call's own choice, else the session's, else every core.
 int32_t RequestedThreads(const SectionData& section, const TngKernelOptions& options) {
-  int32_t threads = options.threads > 0 ? options.threads : section.ComputeThreads;
-  // Asking the system reads a file each time, so once is enough.
-  static const auto cores = static_cast<int32_t>(std::thread::hardware_concurrency());
-  if (threads <= 0) threads = cores;
-  return std::max(1, threads);
+  return ThreadsOrEveryCore(options.threads > 0 ? options.threads : section.ComputeThreads);
 }
 
 // Threads worth using for `items` independent items of `work` in all.
