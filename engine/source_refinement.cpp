@@ -232,7 +232,7 @@ std::vector<SourcePick> RefineSources(const std::vector<SourcePick>& picks,
         both < fits.size() &&
         (one == aloneFits.size() ||
          aloneFits[one].squares - fits[both].squares >
-             kBesideDrop * Variance(fits[both], 8, profile.pointNoise));
+             kBesideDrop * Variance(fits[both], 3 * seeds.size() + 2, profile.pointNoise));
     if (!needed) {
       out.erase(out.begin() + 1);
       seeds = alone;
