@@ -68,7 +68,9 @@ TEST(InteriorSineSums, ProfilesTooShortGiveZeroSums) {
 
 // The kernel on the transform's sums gives the same Gn as on its own, to the kernels'
 // tolerance, up to N* = M + 1; and a section that switches between the two ways on one
-// anomaly gets each way's own sums, not the ones kept from the other.
+// anomaly gets each way's own sums, not the ones kept from the other. With few terms the
+// two ways may round alike on some machine's FFT, so only the sweep as a whole must
+// show the transform's last bits somewhere.
 TEST(SineSumsByTransform, GiveTheKernelsGnAndAreNotKeptForTheDirectWay) {
   constexpr int32_t kPoints = 301;
   constexpr double kSpacing = 10.0;
@@ -82,6 +84,7 @@ TEST(SineSumsByTransform, GiveTheKernelsGnAndAreNotKeptForTheDirectWay) {
   };
   ProfileData& profile = session.Profile();
   SectionData& section = session.Section();
+  bool transformSeen = false;
   for (const int32_t nStar : {3, 40, 150, kPoints + 1}) {
     SCOPED_TRACE("N* " + std::to_string(nStar));
     InvalidateTngEngineCache(section);
@@ -89,7 +92,7 @@ TEST(SineSumsByTransform, GiveTheKernelsGnAndAreNotKeptForTheDirectWay) {
     const KernelOutcome transformed =
         RunKernel(profile, section, Kernel::Fast, nStar, {.sineSumsByTransform = true});
     ASSERT_EQ(transformed.gn.size(), direct.gn.size());
-    EXPECT_FALSE(sameBits(transformed, direct)) << "the transform's sums were not used";
+    transformSeen = transformSeen || !sameBits(transformed, direct);
     for (std::size_t node = 0; node < direct.gn.size(); ++node) {
       ASSERT_NEAR(transformed.gn[node], direct.gn[node], testing_support::kKernelGnTolerance)
           << "node " << node;
@@ -97,6 +100,7 @@ TEST(SineSumsByTransform, GiveTheKernelsGnAndAreNotKeptForTheDirectWay) {
     EXPECT_TRUE(sameBits(RunKernel(profile, section, Kernel::Fast, nStar), direct))
         << "the transform's sums were kept for the direct way";
   }
+  EXPECT_TRUE(transformSeen) << "the transform's sums were not used";
 }
 
 }  // namespace
