@@ -348,9 +348,7 @@ class Run {
     }
     report_.picks = PicksOfSweep(s.Profile(), s.Section(), s.Results(), host_.Peaks());
     report_.sources = host_.SourcePicks();
-    if (host_.SourceNoise().termNoise > 0) {
-      report_.noiseFromTerm = host_.SourceNoise().lastSignalTerm;
-    }
+    report_.noiseFromTerm = NoiseFromTerm(host_.SourceNoise());
     for (const SummaryLine& line :
          SweepSummaryLines(s.Profile(), s.Section(), s.Results(), host_.Peaks())) {
       if (line.warning) report_.warnings.push_back(line.text);

@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/source_picks_text.h"
+
 namespace quilmar {
 
 namespace {
@@ -100,7 +102,12 @@ Json ProfileJson(const ProfileReport& r) {
   }
   j["picks"] = {{"first_interior_maximum", PickJson(r.picks.firstInteriorMaximum)},
                 {"next_inside_section", PickJson(r.picks.nextInsideSection)},
-                {"sources", sources}};
+                {"sources", sources},
+                {"noise_from_term", r.noiseFromTerm > 0 ? Json(r.noiseFromTerm) : Json(nullptr)},
+                // Only a sweep that ran can have found nothing.
+                {"no_source_reason", r.swept && r.sources.empty()
+                                         ? Json(NoSourceReason(r.noiseFromTerm))
+                                         : Json(nullptr)}};
   j["warnings"] = r.warnings;
   j["messages"] = r.messages;
   j["files_written"] = r.filesWritten;

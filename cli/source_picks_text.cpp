@@ -11,8 +11,8 @@ namespace quilmar {
 
 namespace {
 
-constexpr char kNoSource[] =
-    "sources: none found: no closed maximum of Gn peaks against N* before the noise";
+constexpr char kNoSource[] = "sources: none found: ";
+constexpr char kNoSourceReason[] = "no closed maximum of Gn peaks against N* before the noise";
 // How far the series could be read: beyond this term it carries the noise, not a body.
 constexpr char kNoiseFromTerm[] = " (the profile's terms are noise from term ";
 constexpr char kNoiseFromTermEnd[] = " on)";
@@ -29,12 +29,18 @@ std::string Fixed(double value, int decimals) {
 
 }  // namespace
 
+std::string NoSourceReason(int32_t noiseFromTerm) {
+  std::string reason = kNoSourceReason;
+  if (noiseFromTerm > 0) reason += kNoiseFromTerm + FormatInteger(noiseFromTerm) + kNoiseFromTermEnd;
+  return reason;
+}
+
+int32_t NoiseFromTerm(const SeriesNoise& noise) {
+  return noise.termNoise > 0 ? noise.lastSignalTerm : 0;
+}
+
 std::string SourcePicksText(const std::vector<SourcePick>& picks, int32_t noiseFromTerm) {
-  if (picks.empty()) {
-    std::string line = kNoSource;
-    if (noiseFromTerm > 0) line += kNoiseFromTerm + FormatInteger(noiseFromTerm) + kNoiseFromTermEnd;
-    return line + "\n";
-  }
+  if (picks.empty()) return kNoSource + NoSourceReason(noiseFromTerm) + "\n";
   std::string text;
   int64_t number = 0;
   for (const SourcePick& pick : picks) {

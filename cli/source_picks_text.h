@@ -16,4 +16,12 @@ namespace quilmar {
 // '.' as the decimal mark whatever the locale.
 std::string SourcePicksText(const std::vector<SourcePick>& picks, int32_t noiseFromTerm = 0);
 
+// Why none was listed, as that line gives it after "sources: none found: ", without a line
+// feed: for the JSON report and the Python package, which carry it beside the picks.
+std::string NoSourceReason(int32_t noiseFromTerm);
+
+// The term from which the series is noise, as the line names it: 0 when the noise could
+// not be measured (no section was looked at, or the terms showed none).
+int32_t NoiseFromTerm(const SeriesNoise& noise);
+
 }  // namespace quilmar

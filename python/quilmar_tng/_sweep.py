@@ -65,16 +65,41 @@ class Source(NamedTuple):
     gn: float
 
 
-class Picks(NamedTuple):
+class _PickFields(NamedTuple):
+    first: Optional[Pick]
+    inside: Optional[Pick]
+    sources: List[Source]
+
+
+class Picks(_PickFields):
     """The batch tool's picks: ``first`` is the first interior maximum of Gn max against
     N* (rises into it and falls by 1 % on both sides), or None; ``inside`` is, when the
     first one's section peaks on an edge, the next maximum whose section peaks inside;
     ``sources`` lists the sources it names ("source 1: depth ..."), strongest first, each
-    read at its own N* (empty when none was found), as Sweep.sources() does."""
+    read at its own N* (empty when none was found), as Sweep.sources() does.
 
-    first: Optional[Pick]
-    inside: Optional[Pick]
-    sources: List[Source]
+    Beside the three (which stay a 3-tuple, so ``first, inside, sources = picks`` holds):
+    ``noise_from_term``, the term of the series from which the profile's terms are noise
+    (None when no noise was seen), and ``no_source_reason``, the batch tool's reason after
+    "sources: none found: " when ``sources`` is empty (None otherwise).
+    """
+
+    # Also what _make leaves, which fills the three only.
+    noise_from_term: Optional[int] = None
+    no_source_reason: Optional[str] = None
+
+    def __new__(cls, first, inside, sources, noise_from_term=None, no_source_reason=None):
+        picks = super().__new__(cls, first, inside, sources)
+        picks.noise_from_term = noise_from_term
+        picks.no_source_reason = no_source_reason
+        return picks
+
+    def _replace(self, **fields):
+        return Picks(*super()._replace(**fields), self.noise_from_term, self.no_source_reason)
+
+    def __repr__(self):
+        return (f"{super().__repr__()[:-1]}, noise_from_term={self.noise_from_term!r}, "
+                f"no_source_reason={self.no_source_reason!r})")
 
 
 def read_profile(path, x_column="A", cba_column="B", delimiter=None, resample=None) -> Profile:
@@ -212,6 +237,7 @@ class Sweep:
             Pick(*first) if first is not None else None,
             Pick(*inside) if inside is not None else None,
             self.sources(),
+            *_engine.source_noise(self._result),
         )
 
     def sources(self) -> List[Source]:

@@ -1,11 +1,12 @@
 // picks() for Python: the batch tool's choice of N* (the first interior maximum of Gn max
 // against N*, and when its section peaks on an edge the next one that peaks inside), and
-// the sources it followed through the sections.
+// the sources it followed through the sections, or why it found none.
 #include <cmath>
 #include <optional>
 
 #include <pybind11/stl.h>
 
+#include "cli/source_picks_text.h"
 #include "cli/sweep_picks.h"
 #include "engine/source_picks.h"
 #include "python/src/bindings.h"
@@ -45,6 +46,20 @@ void BindPicks(py::module_& module) {
           sources.append(py::make_tuple(s.depth, s.depthLow, s.depthHigh, s.distance, s.nStar, s.gn));
         }
         return sources;
+      },
+      py::arg("result"));
+
+  // The term from which the series is noise, and why no source was listed: None when not
+  // seen, or when sources were.
+  module.def(
+      "source_noise",
+      [](const SweepResult& result) {
+        const py::object term = result.noiseFromTerm > 0 ? py::int_(result.noiseFromTerm)
+                                                          : py::object(py::none());
+        const py::object reason = result.sources.empty()
+                                      ? py::str(NoSourceReason(result.noiseFromTerm))
+                                      : py::object(py::none());
+        return py::make_tuple(term, reason);
       },
       py::arg("result"));
 }

@@ -41,6 +41,7 @@ class PythonSweepHost : public SweepHost {
   SectionPeaks& Peaks() { return peaks_; }
   SectionPeaks& GnMaxNodes() { return gnMaxNodes_; }
   std::vector<SourcePick> SourcePicks() const { return sources_.Picks(); }
+  const SeriesNoise& SourceNoise() const { return sources_.Noise(); }
   // True when a Python exception (KeyboardInterrupt, mostly) stopped the sweep. Call with
   // the GIL held: puts the exception back as Python's current error.
   bool RestoreInterrupt();

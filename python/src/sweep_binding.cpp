@@ -8,6 +8,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include "cli/source_picks_text.h"
 #include "cli/sweep_table.h"
 #include "core/number_text.h"
 #include "display/panel_size.h"
@@ -70,6 +71,7 @@ std::shared_ptr<SweepResult> Sweep(const LoadedProfile& profile, std::optional<d
   result->peaks = std::move(host.Peaks());
   result->gnMaxNodes = std::move(host.GnMaxNodes());
   result->sources = host.SourcePicks();
+  result->noiseFromTerm = NoiseFromTerm(host.SourceNoise());
   result->shownN = session.NCurrent;
   return result;
 }

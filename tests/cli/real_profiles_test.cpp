@@ -4,6 +4,7 @@
 #include "cli/batch_run.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -361,10 +362,18 @@ TEST(MeasuredSources, NamedAwayFromTheEndsWithinTheirRangesOrNoneSaysWhereTheNoi
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + (c.resampled ? " resampled" : " as read"));
     ScratchDir scratch;
-    std::vector<std::string> arguments = {RealProfilePath(c.file), "--out-dir", scratch.PathOf("")};
+    std::vector<std::string> arguments = {RealProfilePath(c.file), "--out-dir", scratch.PathOf(""),
+                                          "--json", scratch.PathOf("r.json")};
     if (c.resampled) arguments.insert(arguments.end(), {"--resample", "auto"});
     const BatchResult r = RunBatchCommand(arguments);
     ASSERT_EQ(r.status, kExitSuccess) << r.err;
+    const nlohmann::json picks =
+        nlohmann::json::parse(BytesOf(scratch.PathOf("r.json")))["profiles"][0]["picks"];
+    // The measured lines are noisy: the series' noise is always seen, sources or not.
+    ASSERT_TRUE(picks["noise_from_term"].is_number_integer()) << picks.dump();
+    const int noiseFromTerm = picks["noise_from_term"];
+    EXPECT_GT(noiseFromTerm, 0);
+    EXPECT_EQ(picks["sources"].empty(), !c.named);
     const Points all = ReadPlainProfile(RealProfilePath(c.file));
     const double length = all.back().first - all.front().first;
     int listed = 0;
@@ -383,12 +392,21 @@ TEST(MeasuredSources, NamedAwayFromTheEndsWithinTheirRangesOrNoneSaysWhereTheNoi
     }
     if (c.named) {
       EXPECT_GT(listed, 0) << r.err;
+      EXPECT_TRUE(picks["no_source_reason"].is_null()) << picks.dump();
     } else {
       EXPECT_EQ(listed, 0) << r.err;
+      const std::string noiseFrom = "(the profile's terms are noise from term " +
+                                    std::to_string(noiseFromTerm) + " on)";
       EXPECT_NE(r.err.find("\nsources: none found: no closed maximum of Gn peaks against N* "
-                           "before the noise (the profile's terms are noise from term "),
+                           "before the noise " + noiseFrom + "\n"),
                 std::string::npos)
           << r.err;
+      // The report gives the summary's reason word for word.
+      ASSERT_TRUE(picks["no_source_reason"].is_string()) << picks.dump();
+      const std::string reason = picks["no_source_reason"];
+      EXPECT_NE(r.err.find("\nsources: none found: " + reason + "\n"), std::string::npos)
+          << reason;
+      EXPECT_NE(reason.find(noiseFrom), std::string::npos) << reason;
     }
   }
 }

@@ -37,7 +37,11 @@ TEST(ReportJson, MissingValuesAreNullAndEveryKeyIsThere) {
     EXPECT_TRUE(a[key].is_null()) << key;
   }
   EXPECT_TRUE(a["table"].empty());
-  EXPECT_TRUE(a["picks"]["first_interior_maximum"].is_null());
+  // Not swept: no noise was measured, and no reason why nothing was found.
+  for (const char* key : {"first_interior_maximum", "noise_from_term", "no_source_reason"}) {
+    ASSERT_TRUE(a["picks"].contains(key)) << key;
+    EXPECT_TRUE(a["picks"][key].is_null()) << key;
+  }
 
   const Json& b = document["profiles"][1];
   EXPECT_TRUE(b["error"].is_null());
@@ -50,6 +54,10 @@ TEST(ReportJson, MissingValuesAreNullAndEveryKeyIsThere) {
   EXPECT_EQ(pick["edge"], "unknown");
   EXPECT_TRUE(pick["on_edge"].is_null());
   EXPECT_TRUE(b["picks"]["next_inside_section"].is_null());
+  // Swept, nothing found, no noise seen: the reason without a term.
+  EXPECT_TRUE(b["picks"]["noise_from_term"].is_null());
+  EXPECT_EQ(b["picks"]["no_source_reason"],
+            "no closed maximum of Gn peaks against N* before the noise");
 }
 
 // A message from a file that is no UTF-8 must not make the document fail.

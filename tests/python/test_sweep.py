@@ -110,6 +110,31 @@ def test_sources_are_the_batch_tools(path, tmp_path):
             assert source.n_star == int(n_star) and round(source.gn, 2) == float(gn)
 
 
+NONE_FOUND = re.compile(r"^sources: none found: (.*)$", re.MULTILINE)
+
+
+@pytest.mark.parametrize("path", ALL_PROFILES, ids=profile_id)
+def test_no_source_reason_is_the_batch_tools(path, tmp_path):
+    picks = qt.sweep(path).picks()
+    status, _, summary = run_batch(path, tmp_path)
+    assert status == 0
+    said = NONE_FOUND.search(summary)
+    assert picks.no_source_reason == (said[1] if said else None)
+    assert (picks.no_source_reason is None) == bool(picks.sources)
+    # The measured north-south lines find none, and say where their noise begins.
+    if "clvf_ns_e520" in str(path):
+        assert picks.noise_from_term is not None and picks.noise_from_term > 0
+        assert f"noise from term {picks.noise_from_term} on)" in picks.no_source_reason
+
+
+def test_picks_stay_three_with_the_noise_beside_them():
+    picks = qt.sweep(CYLINDER, h2=400).picks()
+    first, inside, sources = picks  # as callers unpack it
+    assert sources and picks.no_source_reason is None
+    moved = picks._replace(inside=None)
+    assert (moved.noise_from_term, moved.no_source_reason) == (picks.noise_from_term, None)
+
+
 def test_two_bodies_give_two_sources():
     two = SOURCE_DIR / "examples" / "two_cylinders_100m.txt"
     sources = qt.sweep(two).picks().sources
