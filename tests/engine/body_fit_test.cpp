@@ -115,6 +115,116 @@ TEST(BodyFit, StaysWithinItsBoundsAndSaysSo) {
   EXPECT_TRUE(fit.bodies[0].atBound);
 }
 
+// The least squares of bodies held at the given places, amplitudes and a line free, over
+// values[first..last] at x = xMin + (i - 1) step: by Gram-Schmidt, apart from the fit's way.
+struct PlainFit {
+  double squares = 0;
+  std::vector<double> peaks;
+};
+
+PlainFit FitAmplitudesOnly(const std::vector<double>& values, double xMin, double step,
+                           int first, int last, const std::vector<FittedBody>& bodies) {
+  const std::size_t n = static_cast<std::size_t>(last - first + 1), m = bodies.size() + 2;
+  std::vector<std::vector<double>> q(m, std::vector<double>(n));
+  std::vector<double> r(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double x = xMin + static_cast<double>(static_cast<std::size_t>(first - 1) + i) * step;
+    for (std::size_t b = 0; b < bodies.size(); ++b) {
+      const double z = bodies[b].depth, dx = x - bodies[b].distance;
+      const double shape = z * z / (dx * dx + z * z);
+      q[b][i] = bodies[b].compact ? shape * std::sqrt(shape) : shape;
+    }
+    q[m - 2][i] = 1.0;
+    q[m - 1][i] = x;
+    r[i] = values[static_cast<std::size_t>(first) + i];
+  }
+  std::vector<std::vector<double>> upper(m, std::vector<double>(m, 0.0));
+  std::vector<double> coefficients(m);
+  for (std::size_t a = 0; a < m; ++a) {
+    for (std::size_t c = 0; c < a; ++c) {
+      double d = 0;
+      for (std::size_t i = 0; i < n; ++i) d += q[c][i] * q[a][i];
+      upper[c][a] = d;
+      for (std::size_t i = 0; i < n; ++i) q[a][i] -= d * q[c][i];
+    }
+    double norm = 0;
+    for (const double v : q[a]) norm += v * v;
+    upper[a][a] = std::sqrt(norm);
+    for (double& v : q[a]) v /= upper[a][a];
+    double d = 0;
+    for (std::size_t i = 0; i < n; ++i) d += q[a][i] * r[i];
+    coefficients[a] = d;
+    for (std::size_t i = 0; i < n; ++i) r[i] -= d * q[a][i];
+  }
+  PlainFit plain;
+  for (const double v : r) plain.squares += v * v;
+  for (std::size_t a = m; a-- > 0;) {
+    for (std::size_t c = a + 1; c < m; ++c) coefficients[a] -= upper[a][c] * coefficients[c];
+    coefficients[a] /= upper[a][a];
+  }
+  plain.peaks.assign(coefficients.begin(), coefficients.begin() + static_cast<long>(bodies.size()));
+  return plain;
+}
+
+struct EndCase {
+  const char* name;
+  std::vector<Source> truth;
+  std::vector<BodyStart> starts;
+  double noise;
+  int first, last;
+  int held;  // the body that ends on a bound, or -1
+};
+
+// The fit keeps the design of the places it accepted and changes one body's column at a
+// time for the derivatives: a column or normal entry left from other places (a trial it
+// refused, another body's step) would report squares and peaks that are not those of its
+// places, or end where a small move still lowers the squares.
+TEST(BodyFit, EndsAtTheLeastSquaresOfItsOwnPlaces) {
+  BodyStart heldDeep = StartNear(true, 640, 100);  // depths 50-200 m, the truth at 260 m
+  const EndCase cases[] = {
+      {"three bodies of both kinds, noisy",
+       {{false, 250, 70, 1.0}, {true, 520, 120, 0.5}, {false, 800, 90, -0.4}},
+       {StartNear(false, 270, 90), StartNear(true, 500, 100), StartNear(false, 780, 110)},
+       0.01, 1, 201, -1},
+      {"a pair over a window, the deeper held on its bound",
+       {{false, 380, 80, 1.0}, {true, 650, 260, 0.8}},
+       {StartNear(false, 360, 100), heldDeep},
+       0.005, 21, 190, 1},
+      {"one compact body, noisy", {{true, 430, 150, 0.7}}, {StartNear(true, 460, 120)}, 0.02,
+       1, 201, -1},
+  };
+  for (const EndCase& c : cases) {
+    const std::vector<double> v = Profile(c.truth, 201, 5.0, 0.3, 1e-4, c.noise, 17);
+    const FitSamples samples{&v, 0.0, 5.0, c.first, c.last};
+    const BodyFit fit = FitBodies(samples, c.starts, c.noise);
+    ASSERT_TRUE(fit.valid) << c.name;
+    for (std::size_t b = 0; b < fit.bodies.size(); ++b) {
+      EXPECT_EQ(fit.bodies[b].atBound, static_cast<int>(b) == c.held) << c.name << ", body " << b;
+    }
+    const PlainFit plain = FitAmplitudesOnly(v, 0.0, 5.0, c.first, c.last, fit.bodies);
+    EXPECT_NEAR(fit.squares, plain.squares, 1e-9 * plain.squares) << c.name;
+    for (std::size_t b = 0; b < fit.bodies.size(); ++b) {
+      EXPECT_NEAR(fit.bodies[b].peak, plain.peaks[b], 1e-7 * std::fabs(plain.peaks[b])) << c.name;
+      // With a body held on its bound the clamped steps shrink until they stop the search
+      // short of the other bodies' best places, so only the free fits are held to it.
+      if (c.held >= 0) continue;
+      const BodyStart& s = c.starts[b];
+      for (const bool depth : {false, true}) {
+        for (const double sign : {-1.0, 1.0}) {
+          std::vector<FittedBody> moved = fit.bodies;
+          double& place = depth ? moved[b].depth : moved[b].distance;
+          place += sign * 1e-3 * fit.bodies[b].depth;
+          const double low = depth ? s.depthLow : s.distanceLow;
+          const double high = depth ? s.depthHigh : s.distanceHigh;
+          if (place < low || place > high) continue;
+          EXPECT_GT(FitAmplitudesOnly(v, 0.0, 5.0, c.first, c.last, moved).squares, fit.squares)
+              << c.name << ", body " << b << (depth ? " deeper" : " further") << " by " << sign;
+        }
+      }
+    }
+  }
+}
+
 TEST(BodyFit, RefusesWhatItCannotFit) {
   const std::vector<double> v = Profile({{false, 50, 20, 1.0}}, 7, 10.0);
   EXPECT_TRUE(FitBodies({&v, 0.0, 10.0, 1, 7}, {StartNear(false, 50, 20)}, 0.0).valid);

@@ -1,0 +1,187 @@
+// The linear part of the body fit, with the columns of the places not moved kept.
+#include "engine/body_fit_projection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "engine/source_picks_internal.h"
+
+namespace quilmar {
+
+namespace {
+
+// The shape of a body's anomaly at x, 1 right above it.
+double Shape(bool compact, double x, double depth) {
+  return KindShape(x, depth, compact) * (compact ? depth * depth : depth);
+}
+
+}  // namespace
+
+bool SolveDense(std::vector<double>& a, std::vector<double>& b, std::size_t n) {
+  for (std::size_t c = 0; c < n; ++c) {
+    std::size_t pivot = c;
+    for (std::size_t r = c + 1; r < n; ++r) {
+      if (std::fabs(a[r * n + c]) > std::fabs(a[pivot * n + c])) pivot = r;
+    }
+    if (!(std::fabs(a[pivot * n + c]) > 0)) return false;
+    if (pivot != c) {
+      for (std::size_t k = 0; k < n; ++k) std::swap(a[c * n + k], a[pivot * n + k]);
+      std::swap(b[c], b[pivot]);
+    }
+    for (std::size_t r = c + 1; r < n; ++r) {
+      const double f = a[r * n + c] / a[c * n + c];
+      for (std::size_t k = c; k < n; ++k) a[r * n + k] -= f * a[c * n + k];
+      b[r] -= f * b[c];
+    }
+  }
+  for (std::size_t c = n; c-- > 0;) {
+    double s = b[c];
+    for (std::size_t k = c + 1; k < n; ++k) s -= a[c * n + k] * b[k];
+    b[c] = s / a[c * n + c];
+  }
+  return std::all_of(b.begin(), b.end(), [](double v) { return std::isfinite(v); });
+}
+
+void SumsOfProducts(const double* a, const double* const* others, std::size_t n,
+                    std::size_t count, double* sums) {
+  // Four sums at a time, each in its own register, so the additions overlap.
+  std::size_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    const double* b0 = others[k];
+    const double* b1 = others[k + 1];
+    const double* b2 = others[k + 2];
+    const double* b3 = others[k + 3];
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      s0 += a[i] * b0[i];
+      s1 += a[i] * b1[i];
+      s2 += a[i] * b2[i];
+      s3 += a[i] * b3[i];
+    }
+    sums[k] = s0;
+    sums[k + 1] = s1;
+    sums[k + 2] = s2;
+    sums[k + 3] = s3;
+  }
+  for (; k + 2 <= n; k += 2) {
+    const double* b0 = others[k];
+    const double* b1 = others[k + 1];
+    double s0 = 0, s1 = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      s0 += a[i] * b0[i];
+      s1 += a[i] * b1[i];
+    }
+    sums[k] = s0;
+    sums[k + 1] = s1;
+  }
+  for (; k < n; ++k) {
+    const double* b0 = others[k];
+    double s0 = 0;
+    for (std::size_t i = 0; i < count; ++i) s0 += a[i] * b0[i];
+    sums[k] = s0;
+  }
+}
+
+BodyFitProjection::BodyFitProjection(const FitSamples& samples,
+                                     const std::vector<BodyStart>& starts) {
+  count_ = static_cast<std::size_t>(std::max(0, samples.last - samples.first + 1));
+  bodies_ = starts.size();
+  columns_ = bodies_ + 2;
+  values_ = samples.values->data() + samples.first;
+  auto xAt = [&](int32_t i) { return samples.xMin + (i - 1) * samples.step; };
+  x_.resize(count_);
+  for (std::size_t i = 0; i < count_; ++i) x_[i] = xAt(samples.first + static_cast<int32_t>(i));
+  for (const BodyStart& s : starts) compact_.push_back(s.compact);
+  moved_.resize(count_);
+  solveNormal_.resize(columns_ * columns_);
+  movedAmplitudes_.resize(columns_);
+  columnsOf_.resize(columns_ + 1);
+  sums_.resize(columns_ + 1);
+
+  // The background's columns, and their own entries of the normal matrix, never change.
+  const double from = xAt(samples.first), to = xAt(samples.last);
+  const double centre = 0.5 * (from + to);
+  const double half = std::max(0.5 * (to - from), 1e-9);
+  for (State* s : {&accepted_, &work_}) {
+    s->design.assign(count_ * columns_, 0.0);
+    s->normal.assign(columns_ * columns_, 0.0);
+    s->right.assign(columns_, 0.0);
+    s->amplitudes.assign(columns_, 0.0);
+    double* level = &s->design[bodies_ * count_];
+    double* slope = &s->design[(bodies_ + 1) * count_];
+    for (std::size_t i = 0; i < count_; ++i) {
+      level[i] = 1.0;
+      slope[i] = (x_[i] - centre) / half;
+    }
+    for (std::size_t a = 0; a < columns_; ++a) columnsOf_[a] = Column(*s, a);
+    columnsOf_[columns_] = values_;
+    for (std::size_t a = bodies_; a < columns_; ++a) {
+      FillNormal(a, a, columnsOf_.data(), s->normal, s->right);
+    }
+  }
+}
+
+void BodyFitProjection::FillColumn(std::size_t b, double distance, double depth,
+                                   double* column) const {
+  const bool compact = compact_[b];
+  for (std::size_t i = 0; i < count_; ++i) column[i] = Shape(compact, x_[i] - distance, depth);
+}
+
+void BodyFitProjection::FillNormal(std::size_t a, std::size_t from,
+                                   const double* const* columns, std::vector<double>& normal,
+                                   std::vector<double>& right) {
+  SumsOfProducts(columns[a], columns + from, columns_ + 1 - from, count_, sums_.data() + from);
+  for (std::size_t c = from; c < columns_; ++c) {
+    normal[a * columns_ + c] = sums_[c];
+    normal[c * columns_ + a] = sums_[c];
+  }
+  right[a] = sums_[columns_];
+}
+
+void BodyFitProjection::FillResidual(const double* const* columns,
+                                     const std::vector<double>& amplitudes,
+                                     std::vector<double>& residual) const {
+  residual.assign(count_, 0.0);
+  for (std::size_t a = 0; a < columns_; ++a) {
+    const double* column = columns[a];
+    const double amplitude = amplitudes[a];
+    for (std::size_t i = 0; i < count_; ++i) residual[i] += column[i] * amplitude;
+  }
+  for (std::size_t i = 0; i < count_; ++i) residual[i] = values_[i] - residual[i];
+}
+
+bool BodyFitProjection::Evaluate(const std::vector<double>& p, std::vector<double>& residual) {
+  for (std::size_t b = 0; b < bodies_; ++b) {
+    FillColumn(b, p[2 * b], p[2 * b + 1], &work_.design[b * count_]);
+  }
+  for (std::size_t a = 0; a < columns_; ++a) columnsOf_[a] = Column(work_, a);
+  columnsOf_[columns_] = values_;
+  for (std::size_t b = 0; b < bodies_; ++b) {
+    FillNormal(b, b, columnsOf_.data(), work_.normal, work_.right);
+  }
+  solveNormal_ = work_.normal;
+  work_.amplitudes = work_.right;
+  if (!SolveDense(solveNormal_, work_.amplitudes, columns_)) return false;
+  FillResidual(columnsOf_.data(), work_.amplitudes, residual);
+  return true;
+}
+
+void BodyFitProjection::Accept() { std::swap(accepted_, work_); }
+
+bool BodyFitProjection::EvaluateMoved(std::size_t b, double distance, double depth,
+                                      std::vector<double>& residual) {
+  FillColumn(b, distance, depth, moved_.data());
+  for (std::size_t a = 0; a < columns_; ++a) columnsOf_[a] = Column(accepted_, a);
+  columnsOf_[b] = moved_.data();
+  columnsOf_[columns_] = values_;
+  solveNormal_ = accepted_.normal;
+  movedAmplitudes_ = accepted_.right;
+  FillNormal(b, 0, columnsOf_.data(), solveNormal_, movedAmplitudes_);
+  if (!SolveDense(solveNormal_, movedAmplitudes_, columns_)) return false;
+  FillResidual(columnsOf_.data(), movedAmplitudes_, residual);
+  return true;
+}
+
+}  // namespace quilmar
