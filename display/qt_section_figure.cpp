@@ -2,7 +2,6 @@
 #include "display/qt_section_figure.h"
 
 #include <QImage>
-#include <QLineF>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QPen>
@@ -11,6 +10,7 @@
 #include <cmath>
 
 #include "display/axis_ticks.h"
+#include "display/mark_labels.h"
 #include "display/qt_figure_axes.h"
 
 namespace quilmar {
@@ -93,14 +93,6 @@ void DrawColourBar(QPainter& painter, const QRectF& bar, const SectionShading& s
   painter.restore();
 }
 
-// `box` moved the least way that puts it inside `area` (its left and top edges kept in
-// where it is larger).
-QRectF InsideOf(QRectF box, const QRectF& area) {
-  box.moveLeft(std::max(std::min(box.left(), area.right() - box.width()), area.left()));
-  box.moveTop(std::max(std::min(box.top(), area.bottom() - box.height()), area.top()));
-  return box;
-}
-
 // Strokes `path` with `pen`, cut to `area` by geometry: an SVG file keeps no clipping.
 void StrokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen,
                   const QRectF& area) {
@@ -115,15 +107,18 @@ void DrawMarks(QPainter& painter, const SectionFigureLayout& layout,
   painter.save();
   // Marks on the plot's edge are cut there, clear of the tick labels and the title.
   painter.setRenderHint(QPainter::Antialiasing);
-  std::vector<QRectF> placed;  // the labels placed so far, and their texts
+  std::vector<MarkToLabel> shown;
   std::vector<QString> texts;
   for (const SectionMark& mark : marks) {
     if (!layout.FromPlot(layout.ToPlot(mark.x, mark.depth))) continue;
     const QPointF at = layout.ToPlot(mark.x, mark.depth);
+    MarkToLabel toLabel{at.x(), at.y()};
     painter.setBrush(Qt::NoBrush);
     if (mark.depthHigh > mark.depthLow) {
       const QPointF low = layout.ToPlot(mark.x, mark.depthLow);
       const QPointF high = layout.ToPlot(mark.x, mark.depthHigh);
+      toLabel.barTop = std::min(low.y(), high.y());
+      toLabel.barBottom = std::max(low.y(), high.y());
       const QPointF cap(radius * 0.7, 0);
       QPainterPath bar;
       for (const auto& [from, to] : {std::pair{low, high}, std::pair{low - cap, low + cap},
@@ -150,55 +145,28 @@ void DrawMarks(QPainter& painter, const SectionFigureLayout& layout,
                                         std::pair{QColor(Qt::black), metrics.height() / 10}}) {
       StrokeWithin(painter, sight, QPen(colour, width), layout.plot);
     }
-    if (mark.label.empty()) continue;
-    const QString label = QString::fromStdString(mark.label);
-    const double width = metrics.horizontalAdvance(label);
-    // Above right of the mark, else above left, below right, below left, then each a
-    // line further off: the first place inside the plot that no earlier label takes, tied
-    // to its mark by a thin line when it is not beside it. Where none is free, the first
-    // place moved inside the plot.
-    const double right = at.x() + radius * 1.9;
-    const double left = at.x() - radius * 1.9 - width;
-    const double above = at.y() - radius * 0.9 - metrics.ascent();
-    const double below = at.y() + radius * 0.9;
-    const double line = metrics.height();
-    QRectF chosen = InsideOf(QRectF(right, above, width, line), layout.plot);
-    bool beside = true;
-    for (int k = 0; k * line < layout.plot.height(); ++k) {
-      const QRectF places[] = {QRectF(right, above - k * line, width, line),
-                               QRectF(left, above - k * line, width, line),
-                               QRectF(right, below + k * line, width, line),
-                               QRectF(left, below + k * line, width, line)};
-      const auto free = std::find_if(std::begin(places), std::end(places), [&](const QRectF& place) {
-        return layout.plot.contains(place) &&
-               std::none_of(placed.begin(), placed.end(),
-                            [&](const QRectF& taken) { return taken.intersects(place); });
-      });
-      if (free != std::end(places)) {
-        chosen = *free;
-        beside = k == 0;
-        break;
-      }
-    }
-    if (!beside) {
-      const QPointF end(std::clamp(at.x(), chosen.left(), chosen.right()),
-                        at.y() < chosen.top() ? chosen.top() : chosen.bottom());
-      const QLineF leader(at, end);
-      if (leader.length() > radius) {
-        const QPointF start = leader.pointAt(radius / leader.length());
-        for (const auto& [colour, pen] : {std::pair{QColor(Qt::white), metrics.height() / 8},
-                                          std::pair{QColor(Qt::black), metrics.height() / 20}}) {
-          painter.setPen(QPen(colour, pen));
-          painter.drawLine(start, end);
-        }
-      }
-    }
-    placed.push_back(chosen);
-    texts.push_back(label);
+    texts.push_back(QString::fromStdString(mark.label));
+    toLabel.labelWidth = mark.label.empty() ? 0 : metrics.horizontalAdvance(texts.back());
+    shown.push_back(toLabel);
   }
-  // The labels last, over every mark and leader.
-  for (std::size_t k = 0; k < placed.size(); ++k) {
-    DrawHaloText(painter, QPointF(placed[k].left(), placed[k].top() + metrics.ascent()), texts[k]);
+  const QRectF& plot = layout.plot;
+  const std::vector<LabelPlace> places =
+      PlaceMarkLabels(shown, {radius, metrics.height(), metrics.ascent()},
+                      {plot.left(), plot.top(), plot.right(), plot.bottom()});
+  // The leaders over every mark, the labels last over them.
+  for (const LabelPlace& place : places) {
+    if (!place.labelled || !place.leader) continue;
+    for (const auto& [colour, pen] : {std::pair{QColor(Qt::white), metrics.height() / 8},
+                                      std::pair{QColor(Qt::black), metrics.height() / 20}}) {
+      painter.setPen(QPen(colour, pen));
+      painter.drawLine(QPointF(place.leaderFromX, place.leaderFromY),
+                       QPointF(place.leaderToX, place.leaderToY));
+    }
+  }
+  for (std::size_t k = 0; k < places.size(); ++k) {
+    if (!places[k].labelled) continue;
+    DrawHaloText(painter, QPointF(places[k].box.left, places[k].box.top + metrics.ascent()),
+                 texts[k]);
   }
   painter.restore();
 }
