@@ -17,8 +17,9 @@ class FigureWriter;
 // What the batch tool's own messages start with.
 inline constexpr char kBatchProgramPrefix[] = "quilmar-tng-batch: ";
 
-// The profile path that reads standard input.
+// The profile path that reads standard input, and what messages and titles call it.
 inline constexpr char kStandardInputPath[] = "-";
+inline constexpr char kStandardInputName[] = "standard input";
 
 // Writes a canvas as a picture file, each pixel a `scale` x `scale` square; false with
 // `error` set when the file could not be written.

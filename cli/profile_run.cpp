@@ -251,7 +251,7 @@ class Run {
   }
 
   std::string ProfileName() const {
-    return ReadsStandardInput(targets_.profilePath) ? std::string("standard input")
+    return ReadsStandardInput(targets_.profilePath) ? std::string(kStandardInputName)
                                                     : targets_.profilePath;
   }
 
