@@ -17,6 +17,30 @@ double Shape(bool compact, double x, double depth) {
   return KindShape(x, depth, compact) * (compact ? depth * depth : depth);
 }
 
+constexpr std::size_t kSumsAtOnce = 8;
+
+template <std::size_t K>
+void SumsAtOnce(const double* a, const double* const* others, std::size_t count, double* sums) {
+  double s[K] = {};
+  for (std::size_t i = 0; i < count; ++i) {
+    const double ai = a[i];
+    for (std::size_t k = 0; k < K; ++k) s[k] += ai * others[k][i];
+  }
+  for (std::size_t k = 0; k < K; ++k) sums[k] = s[k];
+}
+
+// residual = values - the K columns times their amplitudes, the model of each point summed
+// over the columns in order from zero.
+template <std::size_t K>
+void ResidualOf(const double* const* columns, const double* amplitudes, const double* values,
+                std::size_t count, double* residual) {
+  for (std::size_t i = 0; i < count; ++i) {
+    double model = 0.0;
+    for (std::size_t a = 0; a < K; ++a) model += columns[a][i] * amplitudes[a];
+    residual[i] = values[i] - model;
+  }
+}
+
 }  // namespace
 
 bool SolveDense(std::vector<double>& a, std::vector<double>& b, std::size_t n) {
@@ -46,41 +70,18 @@ bool SolveDense(std::vector<double>& a, std::vector<double>& b, std::size_t n) {
 
 void SumsOfProducts(const double* a, const double* const* others, std::size_t n,
                     std::size_t count, double* sums) {
-  // Four sums at a time, each in its own register, so the additions overlap.
-  std::size_t k = 0;
-  for (; k + 4 <= n; k += 4) {
-    const double* b0 = others[k];
-    const double* b1 = others[k + 1];
-    const double* b2 = others[k + 2];
-    const double* b3 = others[k + 3];
-    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      s0 += a[i] * b0[i];
-      s1 += a[i] * b1[i];
-      s2 += a[i] * b2[i];
-      s3 += a[i] * b3[i];
+  // Up to eight sums at a time, each in its own register, so the additions overlap.
+  for (std::size_t k = 0; k < n; k += kSumsAtOnce) {
+    switch (std::min(n - k, kSumsAtOnce)) {
+      case 8: SumsAtOnce<8>(a, others + k, count, sums + k); break;
+      case 7: SumsAtOnce<7>(a, others + k, count, sums + k); break;
+      case 6: SumsAtOnce<6>(a, others + k, count, sums + k); break;
+      case 5: SumsAtOnce<5>(a, others + k, count, sums + k); break;
+      case 4: SumsAtOnce<4>(a, others + k, count, sums + k); break;
+      case 3: SumsAtOnce<3>(a, others + k, count, sums + k); break;
+      case 2: SumsAtOnce<2>(a, others + k, count, sums + k); break;
+      default: SumsAtOnce<1>(a, others + k, count, sums + k); break;
     }
-    sums[k] = s0;
-    sums[k + 1] = s1;
-    sums[k + 2] = s2;
-    sums[k + 3] = s3;
-  }
-  for (; k + 2 <= n; k += 2) {
-    const double* b0 = others[k];
-    const double* b1 = others[k + 1];
-    double s0 = 0, s1 = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      s0 += a[i] * b0[i];
-      s1 += a[i] * b1[i];
-    }
-    sums[k] = s0;
-    sums[k + 1] = s1;
-  }
-  for (; k < n; ++k) {
-    const double* b0 = others[k];
-    double s0 = 0;
-    for (std::size_t i = 0; i < count; ++i) s0 += a[i] * b0[i];
-    sums[k] = s0;
   }
 }
 
@@ -125,8 +126,12 @@ BodyFitProjection::BodyFitProjection(const FitSamples& samples,
 
 void BodyFitProjection::FillColumn(std::size_t b, double distance, double depth,
                                    double* column) const {
-  const bool compact = compact_[b];
-  for (std::size_t i = 0; i < count_; ++i) column[i] = Shape(compact, x_[i] - distance, depth);
+  // Apart, so that each loop is one shape and can run on whole vectors.
+  if (compact_[b]) {
+    for (std::size_t i = 0; i < count_; ++i) column[i] = Shape(true, x_[i] - distance, depth);
+  } else {
+    for (std::size_t i = 0; i < count_; ++i) column[i] = Shape(false, x_[i] - distance, depth);
+  }
 }
 
 void BodyFitProjection::FillNormal(std::size_t a, std::size_t from,
@@ -143,11 +148,17 @@ void BodyFitProjection::FillNormal(std::size_t a, std::size_t from,
 void BodyFitProjection::FillResidual(const double* const* columns,
                                      const std::vector<double>& amplitudes,
                                      std::vector<double>& residual) const {
-  residual.assign(count_, 0.0);
+  residual.resize(count_);
+  switch (columns_) {
+    case 3: ResidualOf<3>(columns, amplitudes.data(), values_, count_, residual.data()); return;
+    case 4: ResidualOf<4>(columns, amplitudes.data(), values_, count_, residual.data()); return;
+    case 5: ResidualOf<5>(columns, amplitudes.data(), values_, count_, residual.data()); return;
+    default: break;
+  }
+  // More bodies than are ever fitted together: column by column, in the same order.
+  for (std::size_t i = 0; i < count_; ++i) residual[i] = 0.0;
   for (std::size_t a = 0; a < columns_; ++a) {
-    const double* column = columns[a];
-    const double amplitude = amplitudes[a];
-    for (std::size_t i = 0; i < count_; ++i) residual[i] += column[i] * amplitude;
+    for (std::size_t i = 0; i < count_; ++i) residual[i] += columns[a][i] * amplitudes[a];
   }
   for (std::size_t i = 0; i < count_; ++i) residual[i] = values_[i] - residual[i];
 }
