@@ -1,4 +1,4 @@
-// The sine sums by the real-to-complex transform the field kernel already plans.
+// The sine sums by one real-to-complex transform.
 //
 // With x_j = V_(j+1) for j = 1..M-2 and 0 elsewhere on P = 2 (M - 1) points, the DFT is
 // X_n = sum_j x_j exp(-2 pi i j n / P), whose imaginary part is -S_n for n = 0..M-1.
@@ -26,7 +26,8 @@ void InteriorSineSums(const std::vector<double>& values, int32_t pointCount,
   const FftwComplexBuffer output = AllocateComplex(m);
   std::fill(input.get(), input.get() + length, 0.0);
   std::copy(values.begin() + 2, values.begin() + m, input.get() + 1);
-  fftw_execute_dft_r2c(RealToComplexPlan(length, DefaultFftPlanKind()), input.get(),
+  // Done once per profile: measuring a plan would cost far more than it could save.
+  fftw_execute_dft_r2c(RealToComplexPlan(length, FftPlanKind::Estimated), input.get(),
                        output.get());
   for (int32_t n = 1; n <= m - 1; ++n) sums[static_cast<std::size_t>(n)] = -output[n][1];
   sums[static_cast<std::size_t>(m)] = -sums[static_cast<std::size_t>(m) - 2];
