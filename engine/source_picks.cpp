@@ -15,6 +15,7 @@
 #include "engine/source_refinement.h"
 #include "engine/sweep_results.h"
 #include "engine/tng_field.h"
+#include "engine/vector_clones.h"
 
 namespace quilmar {
 
@@ -140,6 +141,25 @@ std::optional<std::size_t> FirstPeak(const std::vector<double>& gn) {
     if (fall(at, -1) >= needed && fall(at, +1) >= needed) return at;
   }
   return std::nullopt;
+}
+
+// Adds one row's nodes to the level sums; a blank node adds zero, which leaves every sum
+// as skipping it would.
+QUILMAR_VECTOR_CLONES void AddRow(const float* row, int32_t levels, float* levelSums) {
+  for (int32_t e = 0; e < levels; ++e) levelSums[e] += row[e] < kBlankFrom ? row[e] : 0.0f;
+}
+
+// Marks each inner node of `row` above its eight neighbours in it and the rows either
+// side, without a branch per node.
+QUILMAR_VECTOR_CLONES void MarkClosedMaxima(const float* left, const float* row,
+                                            const float* right, int32_t levels,
+                                            uint8_t* closed) {
+  for (int32_t e = 1; e + 1 < levels; ++e) {
+    const float v = row[e];
+    closed[e] = static_cast<uint8_t>((v > left[e]) & (v > right[e]) & (v > row[e - 1]) &
+                                     (v > row[e + 1]) & (v > left[e - 1]) & (v > left[e + 1]) &
+                                     (v > right[e - 1]) & (v > right[e + 1]) & (v < kBlankFrom));
+  }
 }
 
 }  // namespace
@@ -313,22 +333,14 @@ void SourceTracker::PassOverParts(const ProfileData& profile, const SectionData&
   for (std::size_t p = firstPart; p < endPart; ++p) {
     std::fill(levelSums, levelSums + levels, 0.0f);
     for (int32_t j = partFirst_[p]; j < partFirst_[p + 1]; ++j) {
-      // Row j - 1 holds point j; entry K - k holds level k, so entry e is level K - e. A
-      // blank node adds zero, which leaves every sum as skipping it would.
+      // Row j - 1 holds point j; entry K - k holds level k, so entry e is level K - e.
       const float* row = section.GridRows[static_cast<std::size_t>(j - 1)].get();
-      for (int32_t e = 0; e < levels; ++e) levelSums[e] += row[e] < kBlankFrom ? row[e] : 0.0f;
+      AddRow(row, levels, levelSums);
       if (j < 2 || j >= m) continue;  // no closed maximum on the profile's ends
-      // Each node against its eight neighbours without a branch per node; then the few
-      // closed ones are read.
+      // The few closed nodes marked are then read.
       const float* left = section.GridRows[static_cast<std::size_t>(j - 2)].get();
       const float* right = section.GridRows[static_cast<std::size_t>(j)].get();
-      for (int32_t e = 1; e + 1 < levels; ++e) {
-        const float v = row[e];
-        closed[e] = static_cast<uint8_t>((v > left[e]) & (v > right[e]) & (v > row[e - 1]) &
-                                         (v > row[e + 1]) & (v > left[e - 1]) &
-                                         (v > left[e + 1]) & (v > right[e - 1]) &
-                                         (v > right[e + 1]) & (v < kBlankFrom));
-      }
+      MarkClosedMaxima(left, row, right, levels, closed);
       for (int32_t e = 1; e + 1 < levels; ++e) {
         if ((e - 1) % kScanWord == 0) {
           uint64_t word = 0;
