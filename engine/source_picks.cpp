@@ -212,8 +212,7 @@ void SourceTracker::Reset() {
   levels_ = 0;
   partFirst_.clear();
   partCentre_.clear();
-  partSums_.clear();
-  offered_.clear();
+  offered_.clear();  // partSums_ keeps its buffers for the next sweep
 }
 
 bool SourceTracker::Wants(int32_t nStar) const {
@@ -280,8 +279,11 @@ void SourceTracker::Observe(const ProfileData& profile, const SectionData& secti
 
 void SourceTracker::ReadSection(const ProfileData& profile, const SectionData& section) {
   const std::size_t parts = partCentre_.size();
-  partSums_.emplace_back(static_cast<std::size_t>(levels_) * parts, 0.0f);
-  float* sums = partSums_.back().data();
+  // Every entry is written by the pass: a sweep's buffers serve the next one unfilled.
+  if (partSums_.size() <= sections_) partSums_.emplace_back();
+  std::vector<float>& held = partSums_[sections_];
+  held.resize(static_cast<std::size_t>(levels_) * parts);
+  float* sums = held.data();
   maxima_.clear();
   // As many threads as the section's kernel may use, when the section is large enough.
   int32_t threads = PickThreads(section.ComputeThreads);
@@ -318,7 +320,6 @@ void SourceTracker::PassOverParts(const ProfileData& profile, const SectionData&
                                   std::size_t firstPart, std::size_t endPart,
                                   std::vector<Maximum>& maxima, float* sums,
                                   PassScratch& scratch) const {
-  const std::size_t parts = partCentre_.size();
   const int32_t m = profile.PointCount;
   const int32_t levels = levels_;
   const double columnStep = (profile.XMax - profile.XMin) / (m - 1);
@@ -365,9 +366,8 @@ void SourceTracker::PassOverParts(const ProfileData& profile, const SectionData&
         maxima.push_back(found);
       }
     }
-    for (int32_t k = 1; k <= levels; ++k) {
-      sums[static_cast<std::size_t>(k - 1) * parts + p] = levelSums[levels - k];
-    }
+    float* partSums = sums + p * static_cast<std::size_t>(levels);
+    for (int32_t k = 1; k <= levels; ++k) partSums[k - 1] = levelSums[levels - k];
   }
 }
 
@@ -662,15 +662,16 @@ std::vector<double> SourceTracker::LocalGn(const Track& track,
     const auto upper = std::upper_bound(bounds.begin(), bounds.end(), point.distance);
     const double from = upper == bounds.begin() ? -HUGE_VAL : *(upper - 1);
     const double to = upper == bounds.end() ? HUGE_VAL : *upper;
-    const float* sums = partSums_[point.section].data() +
-                        static_cast<std::size_t>(point.level - 1) * parts;
+    const float* sums =
+        partSums_[point.section].data() + static_cast<std::size_t>(point.level - 1);
     double whole = 0, wholeCount = 0, local = 0, localCount = 0;
     for (std::size_t p = 0; p < parts; ++p) {
       const double count = partFirst_[p + 1] - partFirst_[p];
-      whole += sums[p];
+      const float sum = sums[p * static_cast<std::size_t>(levels_)];
+      whole += sum;
       wholeCount += count;
       if (partCentre_[p] >= from && partCentre_[p] < to) {
-        local += sums[p];
+        local += sum;
         localCount += count;
       }
     }

@@ -218,7 +218,9 @@ class SourceTracker {
   bool cutByNoise_ = false;   // an N* past the noise was offered: the tracks stop there
   // Each section's levels summed over parts of the profile: part p holds the points
   // partFirst_[p] .. partFirst_[p + 1] - 1 (1-based), centred at partCentre_[p]; entry
-  // (k - 1) * parts + p of partSums_[section] is the sum of Gn over part p at level k.
+  // p * K + k - 1 of partSums_[section] is the sum of Gn over part p at level k, so that
+  // each part's sums are written together. Entries past the sections looked at are
+  // buffers kept from an earlier sweep.
   int32_t levels_ = 0;
   std::vector<int32_t> partFirst_;
   std::vector<double> partCentre_;
