@@ -2,7 +2,8 @@
 // 2000-point profile on one thread, in one run:
 //   Sweep       the default sweep as the window runs it;
 //   Refinement  the fit of the picks the sections read (both kinds of every source, with
-//               the test of a source read beside the first), over the detrended profile.
+//               the test of a source read beside the first), over the detrended profile,
+//               its fits made one after another (/1) and side by side on every core (/0).
 // Then the ratio Refinement / Sweep.
 #include <benchmark/benchmark.h>
 
@@ -10,9 +11,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "bench_profile.h"
+#include "engine/pick_threads.h"
 #include "engine/source_picks.h"
 #include "engine/source_refinement.h"
 #include "session/tng_session.h"
@@ -56,16 +59,18 @@ void Refinement(benchmark::State& state) {
   const std::vector<double> anomaly(session.ProfileValues.begin(),
                                     session.ProfileValues.begin() + kPoints + 1);
   const SeriesNoise noise = EstimateSeriesNoise(session.Profile());
+  const int32_t threads = PickThreads(static_cast<int32_t>(state.range(0)));
   const RefinementProfile profile{&anomaly, session.XMin,
                                   (session.XMax - session.XMin) / (kPoints - 1),
                                   noise.termNoise * std::sqrt(0.5 * (kPoints - 1)),
-                                  session.DepthStep};
+                                  session.DepthStep, threads};
   std::size_t picks = 0;
   for (auto _ : state) {
     picks = RefineSources(read, profile).size();
     benchmark::DoNotOptimize(picks);
   }
   state.counters["picks"] = static_cast<double>(picks);
+  state.counters["threads"] = threads;
 }
 
 double Minimum(const std::vector<double>& values) {
@@ -73,31 +78,37 @@ double Minimum(const std::vector<double>& values) {
 }
 
 void RegisterAll() {
-  using Timed = void (*)(benchmark::State&);
-  const std::pair<const char*, Timed> timed[] = {{"Sweep", Sweep}, {"Refinement", Refinement}};
-  for (const auto& [name, function] : timed) {
-    benchmark::RegisterBenchmark(name, function)
-        ->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime()
+  auto timed = [](benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime()
         ->Repetitions(5)->ComputeStatistics("min", Minimum)->ReportAggregatesOnly(true);
-  }
+  };
+  timed(benchmark::RegisterBenchmark("Sweep", Sweep));
+  timed(benchmark::RegisterBenchmark("Refinement", Refinement)->Arg(1)->Arg(0));
 }
 
 class RatioReporter : public TableReporter {
  protected:
   void Note(const Run& run) override {
-    const bool sweep = run.run_name.function_name == "Sweep";
-    (sweep ? sweep_ : refinement_) = run.GetAdjustedRealTime() / 1e3;
-    if (!sweep) picks_ = static_cast<int>(run.counters.at("picks").value);
+    const double seconds = run.GetAdjustedRealTime() / 1e3;
+    if (run.run_name.function_name == "Sweep") {
+      sweep_ = seconds;
+      return;
+    }
+    refinements_[static_cast<int>(run.counters.at("threads").value)] = seconds;
+    picks_ = static_cast<int>(run.counters.at("picks").value);
   }
   void PrintTable() const override {
-    std::printf("\nRefinement of the sections' readings, %d points, one thread (best of 5)\n", kPoints);
-    std::printf("sweep %.3f s, refinement %.4f s (%d picks): %.2f %% of the sweep\n", sweep_,
-                refinement_, picks_, sweep_ > 0 ? 100 * refinement_ / sweep_ : 0.0);
+    std::printf("\nRefinement of the sections' readings, %d points (best of 5); the sweep on one "
+                "thread %.3f s\n", kPoints, sweep_);
+    for (const auto& [threads, seconds] : refinements_) {
+      std::printf("%2d threads: refinement %.4f s (%d picks): %.2f %% of that sweep\n", threads,
+                  seconds, picks_, sweep_ > 0 ? 100 * seconds / sweep_ : 0.0);
+    }
   }
 
  private:
   double sweep_ = 0;
-  double refinement_ = 0;
+  std::map<int, double> refinements_;
   int picks_ = 0;
 };
 
