@@ -61,11 +61,15 @@ std::optional<std::vector<SourcePick>> SourceTracker::DenserPicks() const {
 
   SourceTracker tracker;
   tracker.denser_ = true;
-  for (int32_t nStar = first;; nStar += step) {
-    const bool wanted = tracker.Wants(nStar);
-    if (wanted) ComputeTngFieldWith(profile, section, nStar, {.sineSumsByTransform = true});
-    tracker.Observe(profile, section, nStar);
-    if (!wanted || nStar >= last) break;
+  {
+    // Given back before the picks are read: their hidden source's sweep takes it too.
+    const SpareEngineCache spare(section);
+    for (int32_t nStar = first;; nStar += step) {
+      const bool wanted = tracker.Wants(nStar);
+      if (wanted) ComputeTngFieldWith(profile, section, nStar, {.sineSumsByTransform = true});
+      tracker.Observe(profile, section, nStar);
+      if (!wanted || nStar >= last) break;
+    }
   }
   return tracker.Picks();
 }

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -13,7 +11,6 @@
 #include "engine/reading_sweep.h"
 #include "engine/section_data.h"
 #include "engine/source_picks_internal.h"
-#include "engine/tng_engine_cache.h"
 #include "engine/tng_field.h"
 #include "engine/tng_field_internal.h"
 
@@ -28,12 +25,6 @@ constexpr double kHiddenShareOfFirst = 0.15;
 // The field taken away is fitted over this many depths either side of its source: wider,
 // the flank of the hidden one bends the fit.
 constexpr double kHiddenFitReach = 1.0;
-
-// The kernel's cache for these sweeps (its buffers and helper threads), kept for the
-// process: made anew for each sweep, it cost about as much as one of its sections. One
-// sweep at a time takes it; another, on another thread, makes its own.
-std::mutex spareCacheMutex;
-std::unique_ptr<TngEngineCache> spareCache;  // guarded by spareCacheMutex
 
 }  // namespace
 
@@ -77,21 +68,18 @@ std::optional<SourcePick> SourceTracker::HiddenSource(const SourcePick& first) c
     return std::nullopt;
   }
 
-  std::unique_lock<std::mutex> spare(spareCacheMutex, std::try_to_lock);
-  if (spare.owns_lock()) section.EngineCache = std::move(spareCache);
   SourceTracker tracker;
   tracker.looksForHidden_ = false;
   tracker.shown_ = first;
-  for (const int32_t nStar : offered_) {
-    const bool wanted = tracker.Wants(nStar);
-    // The sums by transform: these sections are read here and nowhere shown.
-    if (wanted) ComputeTngFieldWith(profile, section, nStar, {.sineSumsByTransform = true});
-    tracker.Observe(profile, section, nStar);
-    if (!wanted) break;
-  }
-  if (spare.owns_lock()) {
-    spareCache = std::move(section.EngineCache);
-    spare.unlock();
+  {
+    const SpareEngineCache spare(section);
+    for (const int32_t nStar : offered_) {
+      const bool wanted = tracker.Wants(nStar);
+      // The sums by transform: these sections are read here and nowhere shown.
+      if (wanted) ComputeTngFieldWith(profile, section, nStar, {.sineSumsByTransform = true});
+      tracker.Observe(profile, section, nStar);
+      if (!wanted) break;
+    }
   }
 
   // The tracker passed over what lies near the first source; what it names must stand

@@ -2,9 +2,11 @@
 #include "engine/reading_sweep.h"
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 
 #include "core/message_sink.h"
+#include "engine/tng_engine_cache.h"
 
 namespace quilmar {
 
@@ -19,7 +21,19 @@ class UnshownMessages final : public MessageSink {
   }
 };
 
+std::mutex spareCacheMutex;
+std::unique_ptr<TngEngineCache> spareCache;  // guarded by spareCacheMutex
+
 }  // namespace
+
+SpareEngineCache::SpareEngineCache(SectionData& section)
+    : section_(section), held_(spareCacheMutex, std::try_to_lock) {
+  if (held_.owns_lock()) section_.EngineCache = std::move(spareCache);
+}
+
+SpareEngineCache::~SpareEngineCache() {
+  if (held_.owns_lock()) spareCache = std::move(section_.EngineCache);
+}
 
 bool PrepareReadingSweep(int32_t pointCount, double xMin, double xMax,
                          const std::vector<double>& depthLevels, const std::vector<double>& values,

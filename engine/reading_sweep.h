@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "core/profile_data.h"
@@ -15,5 +16,21 @@ namespace quilmar {
 bool PrepareReadingSweep(int32_t pointCount, double xMin, double xMax,
                          const std::vector<double>& depthLevels, const std::vector<double>& values,
                          const SectionShape& shape, ProfileData& profile, SectionData& section);
+
+// Lends such a section the kernel's cache kept for these sweeps (its buffers, plans and
+// helper threads) while it lives, and takes it back at the end: made anew for each
+// sweep, it cost about as much as one of its sections. One sweep at a time holds it;
+// another, on another thread, makes its own. Not to be nested on one thread.
+class SpareEngineCache {
+ public:
+  explicit SpareEngineCache(SectionData& section);
+  ~SpareEngineCache();
+  SpareEngineCache(const SpareEngineCache&) = delete;
+  SpareEngineCache& operator=(const SpareEngineCache&) = delete;
+
+ private:
+  SectionData& section_;
+  std::unique_lock<std::mutex> held_;
+};
 
 }  // namespace quilmar
