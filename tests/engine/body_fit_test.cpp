@@ -205,8 +205,9 @@ TEST(BodyFit, EndsAtTheLeastSquaresOfItsOwnPlaces) {
     EXPECT_NEAR(fit.squares, plain.squares, 1e-9 * plain.squares) << c.name;
     for (std::size_t b = 0; b < fit.bodies.size(); ++b) {
       EXPECT_NEAR(fit.bodies[b].peak, plain.peaks[b], 1e-7 * std::fabs(plain.peaks[b])) << c.name;
-      // With a body held on its bound the clamped steps shrink until they stop the search
-      // short of the other bodies' best places, so only the free fits are held to it.
+      // With a body held on its bound every step pushes it on and is clamped back, so the
+      // damping stays high and the search runs out of iterations while the other bodies
+      // still creep towards their best places: only the free fits are held to a minimum.
       if (c.held >= 0) continue;
       const BodyStart& s = c.starts[b];
       for (const bool depth : {false, true}) {
