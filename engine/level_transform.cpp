@@ -124,7 +124,7 @@ LevelTransform::LevelTransform(int32_t pointCount, FftPlanKind plans, LevelTrans
       convolutions_.back().top = top;
       continue;
     }
-    convolutions_.push_back({top, length, nullptr, nullptr, nullptr});
+    convolutions_.push_back({top, length, nullptr, nullptr});
   }
 }
 
@@ -132,9 +132,8 @@ void LevelTransform::Prepare(int32_t top) {
   if (!usesChirp()) return;
   Convolution* c = convolutions_.data();
   while (c->top < top && c + 1 != convolutions_.data() + convolutions_.size()) ++c;
-  if (c->kernel) return;
+  if (c->conjugateKernel) return;
   c->forward = ComplexPlan(c->length, FFTW_FORWARD, plans_);
-  c->backward = ComplexPlan(c->length, FFTW_BACKWARD, plans_);
   // The kernel: conj(chirp) at offsets -top..P - 1, wrapped onto K.
   FftwComplexBuffer offsets = AllocateComplex(c->length);
   std::fill(&offsets[0][0], &offsets[0][0] + 2 * static_cast<std::size_t>(c->length), 0.0);
@@ -148,12 +147,12 @@ void LevelTransform::Prepare(int32_t top) {
   }
   FftwComplexBuffer kernel = AllocateComplex(c->length);
   fftw_execute_dft(c->forward, offsets.get(), kernel.get());
-  const double inverseLength = 1.0 / c->length;  // the inverse FFT does not divide
+  const double inverseLength = 1.0 / c->length;  // the inverse transform does not divide
   for (int32_t k = 0; k < c->length; ++k) {
     kernel[k][0] *= inverseLength;
-    kernel[k][1] *= inverseLength;
+    kernel[k][1] *= -inverseLength;
   }
-  c->kernel = std::move(kernel);
+  c->conjugateKernel = std::move(kernel);
 }
 
 LevelTransform::~LevelTransform() = default;  // the plans belong to fft_plans
@@ -204,17 +203,21 @@ QUILMAR_VECTOR_CLONES void LevelTransform::ExecuteChirp(
   }
   std::fill(&packed[top + 1][0], &packed[0][0] + 2 * static_cast<std::size_t>(chirpLength), 0.0);
   fftw_execute_dft(c->forward, packed, transformed);
-  const fftw_complex* kernel = c->kernel.get();
+  // The inverse transform of w is conj(forward(conj w)), so one plan serves both ways
+  // (half the planning of a new length). The conjugations cost no pass of their own: the
+  // kernel is kept conjugated, conj(y k) = conj(y) conj(k), and the result is read
+  // conjugated below.
+  const fftw_complex* conjugateKernel = c->conjugateKernel.get();
   for (int32_t k = 0; k < chirpLength; ++k) {
     const double yr = transformed[k][0];
     const double yi = transformed[k][1];
-    const double kr = kernel[k][0];
-    const double ki = kernel[k][1];
-    packed[k][0] = yr * kr - yi * ki;
-    packed[k][1] = yr * ki + yi * kr;
+    const double kr = conjugateKernel[k][0];
+    const double ki = conjugateKernel[k][1];
+    packed[k][0] = yr * kr + yi * ki;
+    packed[k][1] = yr * ki - yi * kr;
   }
-  fftw_execute_dft(c->backward, packed, transformed);
-  const fftw_complex* y = transformed;
+  fftw_execute_dft(c->forward, packed, transformed);
+  const fftw_complex* conjugateY = transformed;
 
   // z_j = chirp_j y_j is the packed input's DFT; chirp_{P-j} = chirp_j, P being even.
   // The real input's part is (z_j + conj z_{P-j}) / 2, the imaginary's (z_j - conj
@@ -225,10 +228,14 @@ QUILMAR_VECTOR_CLONES void LevelTransform::ExecuteChirp(
     const int32_t mirror = j == 0 ? 0 : length_ - j;
     const double cr = chirp_[j][0];
     const double ci = chirp_[j][1];
-    const double zr = cr * y[j][0] - ci * y[j][1];
-    const double zi = cr * y[j][1] + ci * y[j][0];
-    const double mr = cr * y[mirror][0] - ci * y[mirror][1];
-    const double mi = cr * y[mirror][1] + ci * y[mirror][0];
+    const double yr = conjugateY[j][0];
+    const double yi = conjugateY[j][1];  // -Im y
+    const double ymr = conjugateY[mirror][0];
+    const double ymi = conjugateY[mirror][1];
+    const double zr = cr * yr + ci * yi;
+    const double zi = ci * yr - cr * yi;
+    const double mr = cr * ymr + ci * ymi;
+    const double mi = ci * ymr - cr * ymi;
     firstOut[j][0] = (zr + mr) * firstBack;
     firstOut[j][1] = (zi - mi) * firstBack;
     if (second) {

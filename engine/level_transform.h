@@ -4,10 +4,11 @@
 // FFTW is slow on lengths with a large prime factor (2 x 1999, 2 x 3 x 3 x 11 x 101).
 // There the sums are formed instead as a convolution with a chirp (Bluestein's way) on a
 // length K with small factors only: the two levels' weights are packed into one complex
-// input, convolved by one forward and one inverse complex FFT of length K, and separated
-// afterwards by the symmetry of a real input's transform. That needs all P outputs, so
-// K >= P + top, top being the last non-zero term; a few lengths are made, for ranges of
-// top, and the chirp's kernel of each is transformed once, when a call first needs it.
+// input, convolved by two complex FFTs of length K (the forward one, and the inverse one
+// by the same plan on the conjugate), and separated afterwards by the symmetry of a real
+// input's transform. That needs all P outputs, so K >= P + top, top being the last
+// non-zero term; a few lengths are made, for ranges of top, and the chirp's kernel of
+// each is transformed once, when a call first needs it.
 // Elsewhere each level is one real FFT of length P.
 //
 // Which way a length takes is a fixed rule on its factors, never a timing, so results
@@ -77,10 +78,9 @@ class LevelTransform {
   struct Convolution {
     int32_t top;
     int32_t length;  // K >= P + top, of factors 2, 3 and 5
-    fftw_plan forward;
-    fftw_plan backward;
-    FftwComplexBuffer kernel;  // the transformed conjugate chirp, divided by K; null
-                               // until prepared
+    fftw_plan forward;  // the inverse transform too, by conjugation
+    FftwComplexBuffer conjugateKernel;  // the conjugate of the transformed conjugate
+                                        // chirp, divided by K; null until prepared
   };
 
   const int32_t pointCount_;
