@@ -43,9 +43,11 @@ LabelBox PlaceAt(const MarkToLabel& mark, const MarkSizes& sizes, Side side, int
     case Side::Right: return {right + off, mark.y - h / 2, right + off + w, mark.y + h / 2};
     case Side::Left: return {left - off, mark.y - h / 2, left - off + w, mark.y + h / 2};
     case Side::Above:
-      return {mark.x - w / 2, mark.y - overCross - h - off, mark.x + w / 2, mark.y - overCross - off};
+      return {mark.x - w / 2, mark.y - overCross - h - off, mark.x + w / 2,
+              mark.y - overCross - off};
     case Side::Below:
-      return {mark.x - w / 2, mark.y + overCross + off, mark.x + w / 2, mark.y + overCross + h + off};
+      return {mark.x - w / 2, mark.y + overCross + off, mark.x + w / 2,
+              mark.y + overCross + h + off};
   }
   return {};
 }

@@ -1,9 +1,9 @@
 // Where the labels of a section figure's marks go. Each label sits beside its own mark,
-// nearer it by a line at least than any other mark, clear of every other mark (its sight and its range bar)
-// and of the labels placed before it, inside the plot. Where no place beside the mark is
-// free, the nearest free one further off is taken and a leader line drawn from the mark's
-// ring to it, itself clear of the other marks and labels. No Qt: the figure's painter
-// measures the texts, this only lays them out, in its units (y down).
+// nearer it by a line at least than any other mark, clear of every other mark (its sight
+// and its range bar) and of the labels placed before it, inside the plot. Where no place
+// beside the mark is free, the nearest free one further off is taken and a leader line
+// drawn from the mark's ring to it, itself clear of the other marks and labels. No Qt:
+// the figure's painter measures the texts, this only lays them out, in its units (y down).
 #pragma once
 
 #include <vector>
