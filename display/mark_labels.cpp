@@ -23,6 +23,8 @@ struct Shares {
   double capReach = 0.7;     // radii of the range bar's caps either side
 };
 constexpr Shares kShares;
+// Far more lines than any figure's plot is high or wide.
+constexpr double kMostSteps = 10000;
 
 // A place `steps` lines away from the mark's side, each step further out.
 LabelBox PlaceAt(const MarkToLabel& mark, const MarkSizes& sizes, Side side, int steps) {
@@ -153,9 +155,17 @@ class Placer {
     return std::hypot(marks_[i].x - marks_[j].x, marks_[i].y - marks_[j].y) <= sizes_.radius;
   }
 
+  // Each step puts a place a line further out: past the plot's extent none is inside it.
+  // A line of no height gives one place a side; the steps are bounded, as a line of
+  // almost no height would take more of them than an int counts.
+  int FarthestStep() const {
+    const double steps =
+        sizes_.line > 0 ? std::max(plot_.Width(), plot_.Height()) / sizes_.line : 0.0;
+    return steps > 0 ? static_cast<int>(std::ceil(std::min(steps, kMostSteps))) : 0;
+  }
+
   LabelPlace Place(std::size_t i) const {
-    const int farthest = static_cast<int>(std::ceil(std::max(plot_.Width(), plot_.Height()) /
-                                                    std::max(sizes_.line, 1e-9)));
+    const int farthest = FarthestStep();
     for (int steps = 0; steps <= farthest; ++steps) {
       for (const Side side : kSides) {
         LabelPlace place = Candidate(i, PlaceAt(marks_[i], sizes_, side, steps));

@@ -129,5 +129,19 @@ TEST(MarkLabels, TooLittleRoomStillKeepsThemInsideAndApart) {
   EXPECT_FALSE(places[0].box.Intersects(places[1].box));
 }
 
+// A font that measures no height (as where none is installed) or almost none: each label
+// still gets a place inside the plot, where the search once overflowed its count of steps
+// and gave none.
+TEST(MarkLabels, ALineOfNoHeightStillPlacesEachLabel) {
+  const std::vector<MarkToLabel> marks = {{900, 220, 0, 0, 300}, {1100, 220, 200, 240, 300}};
+  for (const double line : {0.0, 1e-12}) {
+    SCOPED_TRACE("line " + std::to_string(line));
+    for (const LabelPlace& place : PlaceMarkLabels(marks, {kSizes.radius, line, 0.0}, kPlot)) {
+      EXPECT_TRUE(place.labelled);
+      EXPECT_TRUE(kPlot.Contains(place.box));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quilmar
