@@ -90,9 +90,8 @@ bool StoreWisdom(const std::string& wisdomPath) {
   return stored;
 }
 
-// What a plan computes: the real-to-complex transform, or the complex one in either
-// direction.
-enum class PlanShape { RealToComplex, ComplexForward, ComplexBackward };
+// What a plan computes: the real-to-complex transform, or the forward complex one.
+enum class PlanShape { RealToComplex, ComplexForward };
 
 struct PlanKey {
   PlanShape shape;
@@ -108,8 +107,6 @@ fftw_plan PlanFor(const PlanKey& key, fftw_complex* input, fftw_complex* output,
       return fftw_plan_dft_r2c_1d(key.length, &input[0][0], output, flags);
     case PlanShape::ComplexForward:
       return fftw_plan_dft_1d(key.length, input, output, FFTW_FORWARD, flags);
-    case PlanShape::ComplexBackward:
-      return fftw_plan_dft_1d(key.length, input, output, FFTW_BACKWARD, flags);
   }
   return nullptr;
 }
@@ -223,9 +220,8 @@ fftw_plan RealToComplexPlan(int32_t length, FftPlanKind kind) {
   return PlanRegistry::Instance().Plan({PlanShape::RealToComplex, length}, kind);
 }
 
-fftw_plan ComplexPlan(int32_t length, int sign, FftPlanKind kind) {
-  const PlanShape shape = sign == FFTW_FORWARD ? PlanShape::ComplexForward : PlanShape::ComplexBackward;
-  return PlanRegistry::Instance().Plan({shape, length}, kind);
+fftw_plan ComplexPlan(int32_t length, FftPlanKind kind) {
+  return PlanRegistry::Instance().Plan({PlanShape::ComplexForward, length}, kind);
 }
 
 }  // namespace quilmar

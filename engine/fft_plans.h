@@ -25,11 +25,11 @@ namespace quilmar {
 // new; when the cache cannot be kept, the estimated plan is given instead.
 fftw_plan RealToComplexPlan(int32_t length, FftPlanKind kind);
 
-// The out-of-place complex plan of `length` points, FFTW_FORWARD or FFTW_BACKWARD (which
-// does not divide by the length), made on arrays from fftw_malloc: it may be executed
-// with fftw_execute_dft(plan, in, out) on any two such arrays; `in` is kept. Measured
-// and kept like the real-to-complex plans.
-fftw_plan ComplexPlan(int32_t length, int sign, FftPlanKind kind);
+// The out-of-place forward complex plan of `length` points (the inverse transform is its
+// conjugate), made on arrays from fftw_malloc: it may be executed with
+// fftw_execute_dft(plan, in, out) on any two such arrays; `in` is kept. Measured and kept
+// like the real-to-complex plans.
+fftw_plan ComplexPlan(int32_t length, FftPlanKind kind);
 
 // Where the wisdom is kept; empty when no cache folder is known.
 std::string FftWisdomPath();

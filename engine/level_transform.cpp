@@ -133,7 +133,7 @@ void LevelTransform::Prepare(int32_t top) {
   Convolution* c = convolutions_.data();
   while (c->top < top && c + 1 != convolutions_.data() + convolutions_.size()) ++c;
   if (c->conjugateKernel) return;
-  c->forward = ComplexPlan(c->length, FFTW_FORWARD, plans_);
+  c->forward = ComplexPlan(c->length, plans_);
   // The kernel: conj(chirp) at offsets -top..P - 1, wrapped onto K.
   FftwComplexBuffer offsets = AllocateComplex(c->length);
   std::fill(&offsets[0][0], &offsets[0][0] + 2 * static_cast<std::size_t>(c->length), 0.0);
