@@ -95,7 +95,9 @@ class Picks(_PickFields):
         return picks
 
     def _replace(self, **fields):
-        return Picks(*super()._replace(**fields), self.noise_from_term, self.no_source_reason)
+        noise_from_term = fields.pop("noise_from_term", self.noise_from_term)
+        no_source_reason = fields.pop("no_source_reason", self.no_source_reason)
+        return Picks(*super()._replace(**fields), noise_from_term, no_source_reason)
 
     def __repr__(self):
         return (f"{super().__repr__()[:-1]}, noise_from_term={self.noise_from_term!r}, "

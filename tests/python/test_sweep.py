@@ -133,6 +133,10 @@ def test_picks_stay_three_with_the_noise_beside_them():
     assert sources and picks.no_source_reason is None
     moved = picks._replace(inside=None)
     assert (moved.noise_from_term, moved.no_source_reason) == (picks.noise_from_term, None)
+    # The two beside the tuple are replaced like its own fields.
+    told = picks._replace(noise_from_term=7, no_source_reason="why")
+    assert (told.noise_from_term, told.no_source_reason) == (7, "why")
+    assert tuple(told) == tuple(picks)
 
 
 def test_two_bodies_give_two_sources():
