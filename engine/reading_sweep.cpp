@@ -2,6 +2,7 @@
 #include "engine/reading_sweep.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string_view>
 
@@ -21,18 +22,21 @@ class UnshownMessages final : public MessageSink {
   }
 };
 
-std::mutex spareCacheMutex;
-std::unique_ptr<TngEngineCache> spareCache;  // guarded by spareCacheMutex
+// A flag, not a lock: a holder nested on the same thread finds it taken and makes its own.
+std::atomic<bool> spareTaken{false};
+std::unique_ptr<TngEngineCache> spareCache;  // touched only by the one that took it
 
 }  // namespace
 
 SpareEngineCache::SpareEngineCache(SectionData& section)
-    : section_(section), held_(spareCacheMutex, std::try_to_lock) {
-  if (held_.owns_lock()) section_.EngineCache = std::move(spareCache);
+    : section_(section), held_(!spareTaken.exchange(true, std::memory_order_acquire)) {
+  if (held_) section_.EngineCache = std::move(spareCache);
 }
 
 SpareEngineCache::~SpareEngineCache() {
-  if (held_.owns_lock()) spareCache = std::move(section_.EngineCache);
+  if (!held_) return;
+  spareCache = std::move(section_.EngineCache);
+  spareTaken.store(false, std::memory_order_release);
 }
 
 bool PrepareReadingSweep(int32_t pointCount, double xMin, double xMax,

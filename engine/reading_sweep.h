@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 #include "core/profile_data.h"
@@ -20,7 +19,7 @@ bool PrepareReadingSweep(int32_t pointCount, double xMin, double xMax,
 // Lends such a section the kernel's cache kept for these sweeps (its buffers, plans and
 // helper threads) while it lives, and takes it back at the end: made anew for each
 // sweep, it cost about as much as one of its sections. One sweep at a time holds it;
-// another, on another thread, makes its own. Not to be nested on one thread.
+// another, on another thread or nested in it, makes its own.
 class SpareEngineCache {
  public:
   explicit SpareEngineCache(SectionData& section);
@@ -30,7 +29,7 @@ class SpareEngineCache {
 
  private:
   SectionData& section_;
-  std::unique_lock<std::mutex> held_;
+  bool held_;
 };
 
 }  // namespace quilmar
