@@ -26,7 +26,7 @@
 #include "display/browsing.h"
 #include "display/panel_size.h"
 #include "display/qt_section_figure.h"
-#include "engine/source_picks.h"
+#include "picks/source_picks.h"
 #include "engine/tng_sweep.h"
 #include "session/tng_session.h"
 

@@ -14,7 +14,7 @@
 #include "core/path_names.h"
 #include "display/section_colours.h"
 #include "display/section_maximum.h"
-#include "engine/source_picks.h"
+#include "picks/source_picks.h"
 #include "gridfile/grid_saving.h"
 
 namespace quilmar {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "bench_profile.h"
-#include "engine/source_picks.h"
+#include "picks/source_picks.h"
 #include "engine/tng_field.h"
 #include "session/tng_session.h"
 #include "table_main.h"

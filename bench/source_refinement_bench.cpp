@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "bench_profile.h"
-#include "engine/pick_threads.h"
-#include "engine/source_picks.h"
-#include "engine/source_refinement.h"
+#include "picks/pick_threads.h"
+#include "picks/source_picks.h"
+#include "picks/source_refinement.h"
 #include "session/tng_session.h"
 #include "table_main.h"
 

@@ -17,7 +17,7 @@
 #include "display/canvas.h"
 #include "display/panel_size.h"
 #include "display/section_raster.h"
-#include "engine/source_picks.h"
+#include "picks/source_picks.h"
 #include "engine/tng_sweep.h"
 
 namespace quilmar {

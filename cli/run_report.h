@@ -9,7 +9,7 @@
 
 #include "cli/profile_report.h"
 #include "cli/sweep_picks.h"
-#include "engine/source_picks.h"
+#include "picks/source_picks.h"
 
 namespace quilmar {
 

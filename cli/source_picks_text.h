@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/source_picks.h"
+#include "picks/source_picks.h"
 
 namespace quilmar {
 

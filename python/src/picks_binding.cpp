@@ -8,7 +8,7 @@
 
 #include "cli/source_picks_text.h"
 #include "cli/sweep_picks.h"
-#include "engine/source_picks.h"
+#include "picks/source_picks.h"
 #include "python/src/bindings.h"
 #include "python/src/sweep_result.h"
 

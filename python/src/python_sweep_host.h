@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cli/sweep_summary.h"
-#include "engine/source_picks.h"
+#include "picks/source_picks.h"
 #include "engine/tng_sweep.h"
 #include "python/src/last_message_sink.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/sweep_summary.h"
-#include "engine/source_picks.h"
+#include "picks/source_picks.h"
 #include "session/tng_session.h"
 
 namespace quilmar::python {

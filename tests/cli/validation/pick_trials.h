@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/synthetic_profiles.h"
-#include "engine/source_picks.h"
+#include "picks/source_picks.h"
 
 namespace quilmar::validation {
 

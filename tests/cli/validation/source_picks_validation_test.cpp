@@ -19,7 +19,7 @@
 #include "cli/batch_host.h"
 #include "cli/source_picks_text.h"
 #include "core/profile_reader.h"
-#include "engine/source_picks.h"
+#include "picks/source_picks.h"
 #include "engine/tng_sweep.h"
 #include "session/tng_session.h"
 #include "pick_trials.h"

@@ -1,5 +1,5 @@
 // Following the closed maxima of Gn across the sweep and reading the sources from them.
-#include "engine/source_picks.h"
+#include "picks/source_picks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +8,11 @@
 #include <optional>
 
 #include "core/profile_data.h"
-#include "engine/pick_threads.h"
+#include "picks/pick_threads.h"
 #include "engine/section_data.h"
 #include "engine/sine_sums.h"
-#include "engine/source_picks_internal.h"
-#include "engine/source_refinement.h"
+#include "picks/source_picks_internal.h"
+#include "picks/source_refinement.h"
 #include "engine/sweep_results.h"
 #include "engine/tng_field.h"
 #include "engine/vector_clones.h"

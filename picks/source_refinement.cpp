@@ -1,12 +1,12 @@
 // Refining the sections' readings by a fit of simple bodies seeded by them.
-#include "engine/source_refinement.h"
+#include "picks/source_refinement.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
-#include "engine/body_fit.h"
-#include "engine/pick_threads.h"
+#include "picks/body_fit.h"
+#include "picks/pick_threads.h"
 
 namespace quilmar {
 

@@ -1,12 +1,12 @@
 // Levenberg-Marquardt over the places of a few simple bodies, their amplitudes and a
 // linear background solved exactly at each step.
-#include "engine/body_fit.h"
+#include "picks/body_fit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
-#include "engine/body_fit_projection.h"
+#include "picks/body_fit_projection.h"
 
 namespace quilmar {
 

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/source_picks.h"
+#include "picks/source_picks.h"
 
 namespace quilmar {
 

@@ -1,7 +1,7 @@
 // The sections' readings refined by the fit: depths put right, a source read beside the
 // first kept only when the profile needs it, and ranges that widen where no simple body
 // fits or the fit has nothing to say.
-#include "engine/source_refinement.h"
+#include "picks/source_refinement.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/body_fit.h"
+#include "picks/body_fit.h"
 
 namespace quilmar {
 namespace {

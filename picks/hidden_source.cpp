@@ -1,6 +1,6 @@
 // The source a shallower one hides: the profile less the first source's fitted field,
 // swept again over the N* the tracker looked at and read by a tracker of its own.
-#include "engine/source_picks.h"
+#include "picks/source_picks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/profile_data.h"
-#include "engine/reading_sweep.h"
+#include "picks/reading_sweep.h"
 #include "engine/section_data.h"
-#include "engine/source_picks_internal.h"
+#include "picks/source_picks_internal.h"
 #include "engine/tng_field.h"
 #include "engine/tng_field_internal.h"
 

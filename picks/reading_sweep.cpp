@@ -1,5 +1,5 @@
 // The buffers of the picks' own further sections.
-#include "engine/reading_sweep.h"
+#include "picks/reading_sweep.h"
 
 #include <algorithm>
 #include <atomic>

@@ -8,7 +8,7 @@
 // name none: on a 2000-point default sweep the finer sections cost about a third of the
 // sweep. The sweep's table and sections stay as
 // they are; these sections are computed for the reading only.
-#include "engine/source_picks.h"
+#include "picks/source_picks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/profile_data.h"
-#include "engine/reading_sweep.h"
+#include "picks/reading_sweep.h"
 #include "engine/section_data.h"
 #include "engine/tng_field.h"
 #include "engine/tng_field_internal.h"

@@ -1,5 +1,5 @@
 // The amplitudes and linear background that best fit a profile for given places of the
-// bodies, and the residuals they leave: the linear part of the fit of engine/body_fit.h.
+// bodies, and the residuals they leave: the linear part of the fit of picks/body_fit.h.
 //
 // Moving one body changes only its own column of the design, so a derivative step reuses
 // the other columns and every normal-matrix entry that does not involve that body, kept
@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/body_fit.h"
+#include "picks/body_fit.h"
 
 namespace quilmar {
 

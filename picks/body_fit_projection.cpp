@@ -1,12 +1,12 @@
 // The linear part of the body fit, with the columns of the places not moved kept.
-#include "engine/body_fit_projection.h"
+#include "picks/body_fit_projection.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
 
-#include "engine/source_picks_internal.h"
+#include "picks/source_picks_internal.h"
 
 namespace quilmar {
 

@@ -2,7 +2,7 @@
 // two bodies as two sources (a deeper one hidden by a shallower one too), what a pick says matching its own section, the session's
 // section put back, the sweep followed as it runs giving the same picks, the noise
 // measure, and profiles with nothing to find.
-#include "engine/source_picks.h"
+#include "picks/source_picks.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 #include "engine/tng_field.h"
 #include "engine/tng_sweep.h"
-#include "engine_test_support.h"
+#include "tests/engine/engine_test_support.h"
 
 namespace quilmar {
 namespace {

@@ -1,6 +1,6 @@
 // The fit of simple bodies: exact profiles recovered from starts well off, the kinds told
 // apart, errors that match the scatter the noise gives, bounds held, too few points refused.
-#include "engine/body_fit.h"
+#include "picks/body_fit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // One team of helper threads for the picks, grown when more threads are asked for.
-#include "engine/pick_threads.h"
+#include "picks/pick_threads.h"
 
 #include <algorithm>
 #include <memory>

@@ -47,7 +47,7 @@
 // fitted anomaly peaks above five times the noise of a point and 15 % of the first's.
 //
 // The listed sources are then placed by a fit of simple bodies seeded by these readings
-// (engine/source_refinement.h); the N* and Gn stay the sections'.
+// (picks/source_refinement.h); the N* and Gn stay the sections'.
 //
 // The sections are those of the sweep; this only reads them. Units: metres; depth
 // positive down; distance as the section places its columns, XMin + (j - 1) L / (M - 1),
