@@ -84,7 +84,8 @@ std::vector<SectionMark> TfrmMain::SourceMarks() {
   for (std::size_t i = 0; i < sourcePicks_->size(); ++i) {
     const SourcePick& pick = (*sourcePicks_)[i];
     marks.push_back({pick.distance, pick.depth,
-                     SourceMarkLabel(i + 1, pick.depth, pick.depthLow, pick.depthHigh, pick.nStar),
+                     SourceMarkLabel(i + 1, pick.depth, pick.depthLow, pick.depthHigh, pick.nStar,
+                                     SourceKindName(pick.kind)),
                      pick.depthLow, pick.depthHigh});
   }
   return marks;

@@ -40,11 +40,13 @@ std::string SectionViewTitle(int32_t nStar, const std::string& profileFileName) 
 }
 
 std::string SourceMarkLabel(std::size_t number, double depth, double depthLow,
-                            double depthHigh, int32_t nStar) {
+                            double depthHigh, int32_t nStar, std::string_view kind) {
   char label[96];
   std::snprintf(label, sizeof label, "S%zu: %.0f m (%.0f-%.0f), N* %d", number, depth, depthLow,
                 depthHigh, static_cast<int>(nStar));
-  return label;
+  std::string text = label;
+  if (!kind.empty()) text.append(", ").append(kind);
+  return text;
 }
 
 }  // namespace quilmar

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace quilmar {
 
@@ -22,8 +23,9 @@ std::string UnevenSpacingQuestion(const ProfileSpacing& spacing, char decimalSep
 std::string SectionViewTitle(int32_t nStar, const std::string& profileFileName);
 
 // The label of the section view's source `number` (from 1): its depth, the range of its
-// depth and the N* it was picked at, "S1: 120 m (100-140), N* 12".
+// depth, the N* it was picked at and its kind when given, "S1: 120 m (100-140), N* 12,
+// cylinder".
 std::string SourceMarkLabel(std::size_t number, double depth, double depthLow,
-                            double depthHigh, int32_t nStar);
+                            double depthHigh, int32_t nStar, std::string_view kind = {});
 
 }  // namespace quilmar

@@ -62,6 +62,8 @@ class BatchSweepHost : public SweepHost {
   std::vector<SourcePick> SourcePicks() const { return sources_.Picks(); }
   // What the sources' reading measured of the last sweep's noise.
   const SeriesNoise& SourceNoise() const { return sources_.Noise(); }
+  // True when the sections named readings (see SourceTracker::NamesReadings).
+  bool SourceReadings() const { return sources_.NamesReadings(); }
   // The chart panels; null without drawCharts.
   const Canvas* ProfileChart() const { return profile_.get(); }
   const Canvas* GnMaxChart() const { return gnMax_.get(); }

@@ -134,7 +134,7 @@ class Run {
       }
       log_ << SweepSummaryText(session_->Profile(), session_->Section(), session_->Results(),
                                host_.Peaks())
-           << SourcePicksText(report_.sources, report_.noiseFromTerm) << std::flush;
+           << SourcePicksText(report_.sources, report_.noiseFromTerm, report_.readingsWithinNoise) << std::flush;
     }
     return kExitSuccess;
   }
@@ -349,6 +349,7 @@ class Run {
     report_.picks = PicksOfSweep(s.Profile(), s.Section(), s.Results(), host_.Peaks());
     report_.sources = host_.SourcePicks();
     report_.noiseFromTerm = NoiseFromTerm(host_.SourceNoise());
+    report_.readingsWithinNoise = report_.sources.empty() && host_.SourceReadings();
     for (const SummaryLine& line :
          SweepSummaryLines(s.Profile(), s.Section(), s.Results(), host_.Peaks())) {
       if (line.warning) report_.warnings.push_back(line.text);
@@ -617,7 +618,8 @@ int Run::WriteSectionFigure(int32_t nStar) {
     const SourcePick& source = report_.sources[k];
     figure.marks.push_back({source.distance, source.depth,
                             "source " + FormatInteger(static_cast<int64_t>(k) + 1) + " (N* = " +
-                                FormatInteger(source.nStar) + "): " + Metres(source.depth),
+                                FormatInteger(source.nStar) + "): " + Metres(source.depth) +
+                                ", " + SourceKindName(source.kind),
                             source.depthLow, source.depthHigh});
   }
   if (report_.sources.empty()) AddPickMarks(nStar, figure.marks);

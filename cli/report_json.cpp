@@ -98,7 +98,11 @@ Json ProfileJson(const ProfileReport& r) {
                        {"depth_high_m", source.depthHigh},
                        {"distance_m", source.distance},
                        {"n_star", source.nStar},
-                       {"gn", source.gn}});
+                       {"gn", source.gn},
+                       {"kind", SourceKindName(source.kind)},
+                       {"top_m", source.kind == SourceKind::Contact ? Json(source.top) : Json(nullptr)},
+                       {"bottom_m", source.kind == SourceKind::Contact ? Json(source.bottom)
+                                                                       : Json(nullptr)}});
   }
   j["picks"] = {{"first_interior_maximum", PickJson(r.picks.firstInteriorMaximum)},
                 {"next_inside_section", PickJson(r.picks.nextInsideSection)},
@@ -106,7 +110,7 @@ Json ProfileJson(const ProfileReport& r) {
                 {"noise_from_term", r.noiseFromTerm > 0 ? Json(r.noiseFromTerm) : Json(nullptr)},
                 // Only a sweep that ran can have found nothing.
                 {"no_source_reason", r.swept && r.sources.empty()
-                                         ? Json(NoSourceReason(r.noiseFromTerm))
+                                         ? Json(NoSourceReason(r.noiseFromTerm, r.readingsWithinNoise))
                                          : Json(nullptr)}};
   j["warnings"] = r.warnings;
   j["messages"] = r.messages;

@@ -50,6 +50,7 @@ struct ProfileReport {
   SweepPicks picks;
   std::vector<SourcePick> sources;  // strongest first
   int32_t noiseFromTerm = 0;  // the profile's terms are noise from this one on (0: none seen)
+  bool readingsWithinNoise = false;  // none listed, though the sections named readings
   std::vector<std::string> warnings;
   std::vector<std::string> messages;  // every message of the sweep and the savers
   std::vector<std::string> filesWritten;

@@ -13,6 +13,8 @@ namespace {
 
 constexpr char kNoSource[] = "sources: none found: ";
 constexpr char kNoSourceReason[] = "no closed maximum of Gn peaks against N* before the noise";
+constexpr char kReadingsWithinNoise[] =
+    "no body at the maxima of Gn explains the profile beyond its noise";
 // How far the series could be read: beyond this term it carries the noise, not a body.
 constexpr char kNoiseFromTerm[] = " (the profile's terms are noise from term ";
 constexpr char kNoiseFromTermEnd[] = " on)";
@@ -29,8 +31,8 @@ std::string Fixed(double value, int decimals) {
 
 }  // namespace
 
-std::string NoSourceReason(int32_t noiseFromTerm) {
-  std::string reason = kNoSourceReason;
+std::string NoSourceReason(int32_t noiseFromTerm, bool readingsWithinNoise) {
+  std::string reason = readingsWithinNoise ? kReadingsWithinNoise : kNoSourceReason;
   if (noiseFromTerm > 0) reason += kNoiseFromTerm + FormatInteger(noiseFromTerm) + kNoiseFromTermEnd;
   return reason;
 }
@@ -39,15 +41,16 @@ int32_t NoiseFromTerm(const SeriesNoise& noise) {
   return noise.termNoise > 0 ? noise.lastSignalTerm : 0;
 }
 
-std::string SourcePicksText(const std::vector<SourcePick>& picks, int32_t noiseFromTerm) {
-  if (picks.empty()) return kNoSource + NoSourceReason(noiseFromTerm) + "\n";
+std::string SourcePicksText(const std::vector<SourcePick>& picks, int32_t noiseFromTerm,
+                            bool readingsWithinNoise) {
+  if (picks.empty()) return kNoSource + NoSourceReason(noiseFromTerm, readingsWithinNoise) + "\n";
   std::string text;
   int64_t number = 0;
   for (const SourcePick& pick : picks) {
     text += "source " + FormatInteger(++number) + ": depth " + Fixed(pick.depth, 1) +
             " m (range " + Fixed(pick.depthLow, 0) + "-" + Fixed(pick.depthHigh, 0) +
             " m), distance " + Fixed(pick.distance, 1) + " m, N* " + FormatInteger(pick.nStar) +
-            ", Gn " + Fixed(pick.gn, 2) + "\n";
+            ", Gn " + Fixed(pick.gn, 2) + ", kind " + SourceKindName(pick.kind) + "\n";
   }
   return text;
 }

@@ -147,6 +147,8 @@ BodyFit FitBodies(const FitSamples& samples, const std::vector<BodyStart>& start
   for (std::size_t b = 0; b < bodies; ++b) {
     FittedBody body;
     body.compact = starts[b].compact;
+    body.contact = starts[b].contact;
+    body.throwShare = starts[b].throwShare;
     body.distance = p[2 * b];
     body.depth = p[2 * b + 1];
     body.peak = amplitudes[b];

@@ -1,8 +1,11 @@
 // Simple bodies fitted together to a profile by least squares.
 //
-// Each body is a line source (anomaly A z^2 / r^2, a horizontal cylinder) or a compact
-// one (A z^3 / r^3, a sphere), r the distance from (x0, z); with them a linear
-// background. The amplitudes and the background enter linearly and are solved exactly
+// Each body is a line source (anomaly A z^2 / r^2, a horizontal cylinder), a compact
+// one (A z^3 / r^3, a sphere), r the distance from (x0, z), or a contact: the edge at x0 of
+// a horizontal slab reaching to +x, centred at depth z, its throw t z (t < 2; 0 a thin
+// sheet), whose anomaly rises by A from far on one side to far on the other
+// (A (1/2 + atan(u / z) / pi) when thin, u = x - x0). With them a linear background, or
+// a quadratic one (a regional of second order). The amplitudes and the background enter linearly and are solved exactly
 // for each choice of the places; the places (x0 and z of each body) are sought by
 // Levenberg-Marquardt within bounds. A line through the profile's ends taken away leaves
 // such a model as it was, so the detrended anomaly can be fitted as it stands.
@@ -21,6 +24,7 @@ struct FitSamples {
   double step = 0;
   int32_t first = 1;
   int32_t last = 0;
+  bool quadratic = false;  // the background is of second order, not first
 };
 
 struct BodyStart {
@@ -29,16 +33,20 @@ struct BodyStart {
   double depth = 0;
   double distanceLow = 0, distanceHigh = 0;  // where it stays
   double depthLow = 0, depthHigh = 0;
+  bool contact = false;   // a slab's edge; then compact is false
+  double throwShare = 0;  // a contact's throw over its centre depth, below 2
 };
 
 struct FittedBody {
   bool compact = false;
   double distance = 0;
   double depth = 0;
-  double peak = 0;           // the body's anomaly right above it
+  double peak = 0;           // the body's anomaly right above it (a contact: its rise A)
   double depthSigma = 0;     // standard errors from the noise given
   double distanceSigma = 0;
   bool atBound = false;      // the depth or distance ended on its bound
+  bool contact = false;
+  double throwShare = 0;
 };
 
 struct BodyFit {

@@ -17,6 +17,21 @@ double Shape(bool compact, double x, double depth) {
   return KindShape(x, depth, compact) * (compact ? depth * depth : depth);
 }
 
+constexpr double kPi = 3.14159265358979323846;
+// Below this throw share a contact is taken as a thin sheet's edge.
+constexpr double kThinThrow = 1e-3;
+
+// A contact's shape at u from its edge: from 0 far on the -x side to 1 far on the +x side.
+double ContactShape(double u, double depth, double throwShare) {
+  if (throwShare < kThinThrow) return 0.5 + std::atan(u / depth) / kPi;
+  const double top = depth * (1 - 0.5 * throwShare), bottom = depth * (1 + 0.5 * throwShare);
+  const double u2 = u * u;
+  const double spread = u == 0 ? 0.0 : 0.5 * u * std::log((u2 + bottom * bottom) / (u2 + top * top));
+  const double slab = spread + bottom * (0.5 * kPi + std::atan(u / bottom)) -
+                      top * (0.5 * kPi + std::atan(u / top));
+  return slab / (kPi * (bottom - top));
+}
+
 constexpr std::size_t kSumsAtOnce = 8;
 
 template <std::size_t K>
@@ -89,12 +104,17 @@ BodyFitProjection::BodyFitProjection(const FitSamples& samples,
                                      const std::vector<BodyStart>& starts) {
   count_ = static_cast<std::size_t>(std::max(0, samples.last - samples.first + 1));
   bodies_ = starts.size();
-  columns_ = bodies_ + 2;
+  quadratic_ = samples.quadratic;
+  columns_ = bodies_ + (quadratic_ ? 3 : 2);
   values_ = samples.values->data() + samples.first;
   auto xAt = [&](int32_t i) { return samples.xMin + (i - 1) * samples.step; };
   x_.resize(count_);
   for (std::size_t i = 0; i < count_; ++i) x_[i] = xAt(samples.first + static_cast<int32_t>(i));
-  for (const BodyStart& s : starts) compact_.push_back(s.compact);
+  for (const BodyStart& s : starts) {
+    compact_.push_back(s.compact && !s.contact);
+    contact_.push_back(s.contact);
+    throwShare_.push_back(std::clamp(s.throwShare, 0.0, 1.9));
+  }
   moved_.resize(count_);
   solveNormal_.resize(columns_ * columns_);
   movedAmplitudes_.resize(columns_);
@@ -116,6 +136,10 @@ BodyFitProjection::BodyFitProjection(const FitSamples& samples,
       level[i] = 1.0;
       slope[i] = (x_[i] - centre) / half;
     }
+    if (quadratic_) {
+      double* curve = &s->design[(bodies_ + 2) * count_];
+      for (std::size_t i = 0; i < count_; ++i) curve[i] = slope[i] * slope[i];
+    }
     for (std::size_t a = 0; a < columns_; ++a) columnsOf_[a] = Column(*s, a);
     columnsOf_[columns_] = values_;
     for (std::size_t a = bodies_; a < columns_; ++a) {
@@ -127,7 +151,10 @@ BodyFitProjection::BodyFitProjection(const FitSamples& samples,
 void BodyFitProjection::FillColumn(std::size_t b, double distance, double depth,
                                    double* column) const {
   // Apart, so that each loop is one shape and can run on whole vectors.
-  if (compact_[b]) {
+  if (contact_[b]) {
+    const double t = throwShare_[b];
+    for (std::size_t i = 0; i < count_; ++i) column[i] = ContactShape(x_[i] - distance, depth, t);
+  } else if (compact_[b]) {
     for (std::size_t i = 0; i < count_; ++i) column[i] = Shape(true, x_[i] - distance, depth);
   } else {
     for (std::size_t i = 0; i < count_; ++i) column[i] = Shape(false, x_[i] - distance, depth);
@@ -153,6 +180,9 @@ void BodyFitProjection::FillResidual(const double* const* columns,
     case 3: ResidualOf<3>(columns, amplitudes.data(), values_, count_, residual.data()); return;
     case 4: ResidualOf<4>(columns, amplitudes.data(), values_, count_, residual.data()); return;
     case 5: ResidualOf<5>(columns, amplitudes.data(), values_, count_, residual.data()); return;
+    case 6: ResidualOf<6>(columns, amplitudes.data(), values_, count_, residual.data()); return;
+    case 7: ResidualOf<7>(columns, amplitudes.data(), values_, count_, residual.data()); return;
+    case 8: ResidualOf<8>(columns, amplitudes.data(), values_, count_, residual.data()); return;
     default: break;
   }
   // More bodies than are ever fitted together: column by column, in the same order.

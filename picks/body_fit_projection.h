@@ -41,7 +41,8 @@ class BodyFitProjection {
   const std::vector<double>& AcceptedAmplitudes() const { return accepted_.amplitudes; }
 
  private:
-  // The design (column-major, one column of points per body, then the background's two),
+  // The design (column-major, one column of points per body, then the background's two or
+  // three),
   // its normal matrix and right-hand side unsolved, and the amplitudes they give.
   struct State {
     std::vector<double> design;
@@ -66,6 +67,9 @@ class BodyFitProjection {
   const double* values_ = nullptr;  // the points' values, count_ of them
   std::vector<double> x_;
   std::vector<bool> compact_;
+  std::vector<bool> contact_;
+  std::vector<double> throwShare_;
+  bool quadratic_ = false;
   State accepted_;
   State work_;
   std::vector<double> moved_;        // a moved body's column

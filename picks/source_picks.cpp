@@ -79,8 +79,9 @@ constexpr double kLatestBirthShareOfPeak = 0.6;
 constexpr double kPeakProminence = 0.01;
 // The range spans the track where Gn lies within this share of its peak.
 constexpr double kRangeShareOfPeak = 0.97;
-// Weaker sources than this share of the strongest are not listed.
-constexpr double kListedShareOfStrongest = 0.5;
+// Weaker readings than this share of the strongest are not offered to the fit that
+// decides which sources the profile needs.
+constexpr double kListedShareOfStrongest = 0.25;
 // Two sources closer than this share of the deeper one's depth are one.
 constexpr double kSameSourceShare = 0.15;
 // Sources at least this share of the strongest split the profile into their own parts,
@@ -164,6 +165,16 @@ QUILMAR_VECTOR_CLONES void MarkClosedMaxima(const float* left, const float* row,
 
 }  // namespace
 
+const char* SourceKindName(SourceKind kind) {
+  switch (kind) {
+    case SourceKind::Cylinder: return "cylinder";
+    case SourceKind::Compact: return "compact";
+    case SourceKind::Contact: return "contact";
+    case SourceKind::None: break;
+  }
+  return "none";
+}
+
 SeriesNoise EstimateSeriesNoise(const ProfileData& profile) {
   SeriesNoise noise;
   const int32_t m = profile.PointCount;
@@ -183,6 +194,14 @@ SeriesNoise EstimateSeriesNoise(const ProfileData& profile) {
   std::nth_element(upper.begin(), upper.begin() + static_cast<std::ptrdiff_t>(upper.size() / 2),
                    upper.end());
   noise.termNoise = upper[upper.size() / 2] / kMedianOfUnitNormalMagnitude;
+  // No cleaner than the floor of a value's noise, as one raw term's (a value's noise sigma
+  // gives each term sigma / sqrt((M - 1) / 2)): the terms past it are read as noise
+  // however many digits the file carries.
+  double largest = 0;
+  for (int32_t i = 1; i <= m; ++i) {
+    largest = std::max(largest, std::fabs(profile.ProfileValues[static_cast<std::size_t>(i)]));
+  }
+  noise.termNoise = std::max(noise.termNoise, kNoiseFloorShare * largest / std::sqrt(0.5 * (m - 1)));
   if (!(noise.termNoise > 0)) {
     noise.termNoise = 0;
     return noise;

@@ -66,6 +66,14 @@ namespace quilmar {
 
 struct SweepResults;
 
+// What kind of simple body the profile shows a source to be: a horizontal cylinder (a line
+// source), a compact body (a sphere), a contact (a slab's edge), or none of these when no
+// such body fits the profile within its noise.
+enum class SourceKind : uint8_t { None, Cylinder, Compact, Contact };
+
+// "cylinder", "compact", "contact" or "none", as the outputs write it.
+const char* SourceKindName(SourceKind kind);
+
 struct SourcePick {
   double depth = 0;      // metres, positive down
   double depthLow = 0;   // the range the depth is given within, metres
@@ -80,6 +88,10 @@ struct SourcePick {
   // The depth and distance the sections read, before the fit refined them.
   double sectionDepth = 0;
   double sectionDistance = 0;
+  SourceKind kind = SourceKind::None;
+  // A contact's slab: the depths of its top and bottom at the edge (0 for other kinds).
+  double top = 0;
+  double bottom = 0;
 };
 
 // What the raw sine terms of the detrended anomaly say about its noise.
@@ -102,8 +114,12 @@ class SourceTracker {
   // is read on as many threads as its kernel may use (its ComputeThreads).
   void Observe(const ProfileData& profile, const SectionData& section, int32_t nStar);
 
-  // The sources found so far, strongest (largest Gn) first.
+  // The sources found so far, the one that explains most of the profile first.
   std::vector<SourcePick> Picks() const;
+
+  // True when the sections name readings, whether or not the fit found that the profile
+  // needs them: with none listed, the readings were all within the noise.
+  bool NamesReadings() const { return !SectionPicks().empty(); }
 
   // Forgets every track, for the next sweep.
   void Reset();

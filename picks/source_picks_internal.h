@@ -9,6 +9,11 @@ namespace quilmar {
 // along the profile.
 inline constexpr double kHiddenApartDepths = 1.5;
 
+// No profile is taken as cleaner than this share of its largest |detrended anomaly| per
+// value: data written to a few decimals, or computed, leave far less, and no simple model
+// holds that well; read against the last digits, the sources would change with them.
+inline constexpr double kNoiseFloorShare = 1e-3;
+
 // The shape k(x) of a kind's anomaly at x from a source at (0, depth): depth / r^2 for a
 // line source, depth / r^3 for a compact one.
 inline double KindShape(double x, double depth, bool compact) {

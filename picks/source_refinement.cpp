@@ -1,4 +1,4 @@
-// Refining the sections' readings by a fit of simple bodies seeded by them.
+// The readings the profile needs, placed by the fit of simple bodies that took them.
 #include "picks/source_refinement.h"
 
 #include <algorithm>
@@ -7,39 +7,25 @@
 
 #include "picks/body_fit.h"
 #include "picks/pick_threads.h"
+#include "picks/source_selection.h"
 
 namespace quilmar {
 
 namespace {
 
-// The points fitted reach this many depths beyond the outermost sources.
-constexpr double kWindowDepths = 5.0;
-// A fitted depth stays within these shares of the sections' reading, its distance within
-// that depth. The noise can pull the reading up to a third of the depth: up to twice it,
-// fewer pairs with noise were both read right (on profiles of other seeds than the
-// figures').
-constexpr double kDepthLowShare = 0.5;
-constexpr double kDepthHighShare = 3.0;
-constexpr double kDistanceDepths = 1.0;
-// At most this many sources are fitted together (2^n choices of kinds).
-constexpr std::size_t kMaxFitted = 3;
-// A source read beside the first must lower the squares by this many noise variances.
-constexpr double kBesideDrop = 50.0;
 // The range spans this many standard errors of the depth either side.
 constexpr double kRangeErrors = 2.0;
 // The other kind's depth joins the range when its squares lie within this many noise
 // variances of the best.
 constexpr double kKindTie = 16.0;
-// Within this many, the profile cannot tell the kinds apart (two standard deviations of
-// the squares' difference): the depth lies between the two, at their geometric mean.
+// Within this many, the profile cannot tell a line from a compact source apart (two
+// standard deviations of the squares' difference): the depth lies between the two, at
+// their geometric mean.
 constexpr double kKindsAlike = 4.0;
 // A fit whose residual variance exceeds the noise's by this factor (well beyond the
-// scatter of a variance over a hundred points) is of a body that is neither kind: its
-// range also spans both kinds and the sections' reading.
+// scatter of a variance over a hundred points) is of a body that is none of the kinds:
+// its range also spans the other kinds and the sections' reading.
 constexpr double kOffModelVariance = 1.5;
-// Over fewer points than this the fits of the choices of kinds run on one thread: each
-// takes well under the tenth of a millisecond that waking helpers can cost.
-constexpr int32_t kSerialFitPoints = 200;
 // A fitted source nearer an end of the profile than this many of its depths stands where
 // the detrending between the ends and the series' end effects shape the anomaly, not a
 // body: the fit is off its model there, and the sections' reading is kept.
@@ -47,90 +33,9 @@ constexpr double kEndDepths = 1.0;
 // The sign of the profile around a fitted body is taken over this many of its depths on
 // either side.
 constexpr double kSignReachDepths = 0.5;
-// Below this share of the largest |anomaly| the noise is taken as that share: a profile
-// written to a few decimals, or computed, leaves far less, and no model holds that well.
-constexpr double kNoiseFloorShare = 1e-3;
-
-struct Window {
-  int32_t first = 1;
-  int32_t last = 0;
-};
-
-Window WindowOf(const std::vector<SourcePick>& seeds, const RefinementProfile& profile) {
-  const auto m = static_cast<int32_t>(profile.anomaly->size()) - 1;
-  double from = HUGE_VAL, to = -HUGE_VAL;
-  for (const SourcePick& s : seeds) {
-    from = std::min(from, s.distance - kWindowDepths * s.depth);
-    to = std::max(to, s.distance + kWindowDepths * s.depth);
-  }
-  Window w;
-  w.first = std::max<int32_t>(1, static_cast<int32_t>(std::floor((from - profile.xMin) / profile.step)) + 1);
-  w.last = std::min<int32_t>(m, static_cast<int32_t>(std::ceil((to - profile.xMin) / profile.step)) + 1);
-  return w;
-}
-
-// Seeds fitted over one window.
-struct FitSet {
-  std::vector<SourcePick> seeds;
-  Window window;
-};
-
-// Every choice of kinds for the seeds of every set, each set over its window; entry
-// `kinds` of a set's fits has bit b set when body b is compact. Each fit is made apart,
-// so sharing them all out at once among the threads changes none of them.
-std::vector<std::vector<BodyFit>> FitEveryKind(const std::vector<FitSet>& sets,
-                                               const RefinementProfile& profile) {
-  struct Job {
-    std::size_t set;
-    std::size_t kinds;
-    std::vector<BodyStart> starts;
-  };
-  std::vector<Job> jobs;
-  std::vector<std::vector<BodyFit>> fits(sets.size());
-  int32_t points = 0;
-  for (std::size_t set = 0; set < sets.size(); ++set) {
-    const std::vector<SourcePick>& seeds = sets[set].seeds;
-    const std::size_t choices = std::size_t{1} << seeds.size();
-    fits[set].resize(choices);
-    points = std::max(points, sets[set].window.last - sets[set].window.first + 1);
-    for (std::size_t kinds = 0; kinds < choices; ++kinds) {
-      Job& job = jobs.emplace_back(Job{set, kinds, {}});
-      for (std::size_t b = 0; b < seeds.size(); ++b) {
-        const SourcePick& s = seeds[b];
-        BodyStart start;
-        start.compact = (kinds >> b) & 1u;
-        start.distance = s.distance;
-        start.depth = s.depth;
-        start.distanceLow = s.distance - kDistanceDepths * s.depth;
-        start.distanceHigh = s.distance + kDistanceDepths * s.depth;
-        start.depthLow = kDepthLowShare * s.depth;
-        start.depthHigh = kDepthHighShare * s.depth;
-        job.starts.push_back(start);
-      }
-    }
-  }
-  const int32_t threads = points < kSerialFitPoints ? 1 : profile.threads;
-  RunOnPickThreads(static_cast<int32_t>(jobs.size()), threads, [&](int32_t item, int32_t) {
-    const Job& job = jobs[static_cast<std::size_t>(item)];
-    const Window& w = sets[job.set].window;
-    const FitSamples samples{profile.anomaly, profile.xMin, profile.step, w.first, w.last};
-    fits[job.set][job.kinds] = FitBodies(samples, job.starts, profile.pointNoise);
-  });
-  return fits;
-}
-
-std::vector<BodyFit> FitEveryKind(const std::vector<SourcePick>& seeds, const Window& window,
-                                  const RefinementProfile& profile) {
-  return std::move(FitEveryKind({FitSet{seeds, window}}, profile).front());
-}
-
-std::size_t Best(const std::vector<BodyFit>& fits) {
-  std::size_t best = fits.size();
-  for (std::size_t k = 0; k < fits.size(); ++k) {
-    if (fits[k].valid && (best == fits.size() || fits[k].squares < fits[best].squares)) best = k;
-  }
-  return best;
-}
+// The throws tried for a contact, as shares of its centre depth (0, a thin sheet, is the
+// selection's own).
+constexpr double kContactThrows[] = {0.5, 1.0, 1.5, 1.9};
 
 double Variance(const BodyFit& fit, std::size_t parameters, double pointNoise) {
   const double freedom = static_cast<double>(fit.points) - static_cast<double>(parameters);
@@ -152,96 +57,141 @@ bool SameSign(const FittedBody& body, const RefinementProfile& profile) {
   return (body.peak > 0 && sum > 0) || (body.peak < 0 && sum < 0);
 }
 
-// The seeds refined together; picks whose fit ends on a bound keep their reading.
-std::vector<SourcePick> Refined(const std::vector<SourcePick>& seeds, const std::vector<BodyFit>& fits,
-                                const RefinementProfile& profile) {
-  std::vector<SourcePick> out = seeds;
-  const std::size_t best = Best(fits);
-  if (best == fits.size()) return out;
-  const BodyFit& fit = fits[best];
-  const double variance = Variance(fit, 3 * seeds.size() + 2, profile.pointNoise);
-  const bool offModel = variance > kOffModelVariance * profile.pointNoise * profile.pointNoise;
+SourceKind KindOf(const BodyStart& start) {
+  if (start.contact) return SourceKind::Contact;
+  return start.compact ? SourceKind::Compact : SourceKind::Cylinder;
+}
+
+// The fits the placing asks for beside the selection's: each body as each other kind,
+// and each contact at each throw.
+struct Refits {
+  std::vector<std::vector<BodyFit>> asOther;  // [body][0, 1]: the two other kinds
+  std::vector<BodyFit> byThrow;               // [body * throws + t], contacts only
+};
+
+Refits FitAlternatives(const SourceSelection& selection, int32_t threads) {
+  const std::size_t bodies = selection.starts.size();
+  constexpr std::size_t throws = std::size(kContactThrows);
+  Refits refits;
+  refits.asOther.assign(bodies, std::vector<BodyFit>(2));
+  refits.byThrow.assign(bodies * throws, BodyFit{});
+  struct Job {
+    std::vector<BodyStart> starts;
+    BodyFit* into;
+  };
+  std::vector<Job> jobs;
+  for (std::size_t b = 0; b < bodies; ++b) {
+    const BodyStart& own = selection.starts[b];
+    int other = 0;
+    for (const SourceKind kind : {SourceKind::Cylinder, SourceKind::Compact, SourceKind::Contact}) {
+      if (kind == KindOf(own)) continue;
+      std::vector<BodyStart> starts = selection.starts;
+      starts[b].compact = kind == SourceKind::Compact;
+      starts[b].contact = kind == SourceKind::Contact;
+      starts[b].throwShare = 0;
+      jobs.push_back({std::move(starts), &refits.asOther[b][static_cast<std::size_t>(other++)]});
+    }
+    if (!own.contact) continue;
+    for (std::size_t t = 0; t < throws; ++t) {
+      std::vector<BodyStart> starts = selection.starts;
+      starts[b].throwShare = kContactThrows[t];
+      jobs.push_back({std::move(starts), &refits.byThrow[b * throws + t]});
+    }
+  }
+  const FitSamples samples = selection.Samples();
+  RunOnPickThreads(static_cast<int32_t>(jobs.size()), threads, [&](int32_t item, int32_t) {
+    Job& job = jobs[static_cast<std::size_t>(item)];
+    *job.into = FitBodies(samples, job.starts, selection.noise);
+  });
+  return refits;
+}
+
+// The reading of body b placed by the selection's fit, or kept where the fit cannot say.
+SourcePick Placed(const SourcePick& reading, std::size_t b, const SourceSelection& selection,
+                  const Refits& refits, const RefinementProfile& profile) {
+  SourcePick pick = reading;
+  const BodyFit& fit = selection.fit;
+  const FittedBody& body = fit.bodies[b];
+  const std::size_t parameters = 3 * fit.bodies.size() + (selection.quadratic ? 3 : 2);
+  const double variance = Variance(fit, parameters, selection.noise);
+  const bool offModel = variance > kOffModelVariance * selection.noise * selection.noise;
+  pick.kind = offModel ? SourceKind::None : KindOf(selection.starts[b]);
+
   const double xMax =
       profile.xMin + static_cast<double>(profile.anomaly->size() - 2) * profile.step;
-  for (std::size_t b = 0; b < seeds.size(); ++b) {
-    const FittedBody& body = fit.bodies[b];
-    SourcePick& pick = out[b];
-    if (body.atBound || !SameSign(body, profile)) continue;
-    const double fromEnd = std::min(body.distance - profile.xMin, xMax - body.distance);
-    if (fromEnd < kEndDepths * body.depth) continue;
-    pick.depth = body.depth;
-    pick.distance = body.distance;
-    double low = body.depth - kRangeErrors * body.depthSigma;
-    double high = body.depth + kRangeErrors * body.depthSigma;
-    // The other kind for this source, the rest as they are best.
-    const std::size_t other = best ^ (std::size_t{1} << b);
-    const bool otherHolds = fits[other].valid && !fits[other].bodies[b].atBound;
-    if (otherHolds && (offModel || fits[other].squares <= fit.squares + kKindTie * variance)) {
-      low = std::min(low, fits[other].bodies[b].depth);
-      high = std::max(high, fits[other].bodies[b].depth);
-    }
-    if (otherHolds && fits[other].squares <= fit.squares + kKindsAlike * variance) {
-      pick.depth = std::sqrt(body.depth * fits[other].bodies[b].depth);
-      pick.distance = 0.5 * (body.distance + fits[other].bodies[b].distance);
-    }
-    if (offModel) {
-      low = std::min(low, seeds[b].depth);
-      high = std::max(high, seeds[b].depth);
-    }
-    pick.depthLow = std::max(0.0, low - profile.levelStep);
-    pick.depthHigh = high + profile.levelStep;
+  const double fromEnd = std::min(body.distance - profile.xMin, xMax - body.distance);
+  if (body.atBound || (!body.contact && !SameSign(body, profile)) ||
+      fromEnd < kEndDepths * body.depth) {
+    return pick;
   }
-  return out;
+  pick.depth = body.depth;
+  pick.distance = body.distance;
+  double low = body.depth - kRangeErrors * body.depthSigma;
+  double high = body.depth + kRangeErrors * body.depthSigma;
+  for (const BodyFit& other : refits.asOther[b]) {
+    const bool holds = other.valid && !other.bodies[b].atBound;
+    if (!holds) continue;
+    const FittedBody& as = other.bodies[b];
+    if (offModel || other.squares <= fit.squares + kKindTie * variance) {
+      low = std::min(low, as.depth);
+      high = std::max(high, as.depth);
+    }
+    const bool lineAndCompact = !as.contact && !body.contact;
+    if (lineAndCompact && other.squares <= fit.squares + kKindsAlike * variance) {
+      pick.depth = std::sqrt(body.depth * as.depth);
+      pick.distance = 0.5 * (body.distance + as.distance);
+    }
+  }
+  if (body.contact) {
+    // The throw that fits best gives the slab's top and bottom at the edge.
+    double squares = fit.squares, share = 0, depth = body.depth, distance = body.distance;
+    constexpr std::size_t throws = std::size(kContactThrows);
+    for (std::size_t t = 0; t < throws; ++t) {
+      const BodyFit& f = refits.byThrow[b * throws + t];
+      if (f.valid && !f.bodies[b].atBound && f.squares < squares) {
+        squares = f.squares;
+        share = kContactThrows[t];
+        depth = f.bodies[b].depth;
+        distance = f.bodies[b].distance;
+      }
+    }
+    pick.depth = depth;
+    pick.distance = distance;
+    pick.top = depth * (1 - 0.5 * share);
+    pick.bottom = depth * (1 + 0.5 * share);
+    low = std::min(low, pick.top);
+    high = std::max(high, pick.bottom);
+  }
+  if (offModel) {
+    low = std::min(low, reading.depth);
+    high = std::max(high, reading.depth);
+  }
+  low = std::min(low, pick.depth);
+  high = std::max(high, pick.depth);
+  pick.depthLow = std::max(0.0, low - profile.levelStep);
+  pick.depthHigh = high + profile.levelStep;
+  return pick;
 }
 
 }  // namespace
 
 std::vector<SourcePick> RefineSources(const std::vector<SourcePick>& picks,
-                                      const RefinementProfile& given) {
+                                      const RefinementProfile& profile) {
   std::vector<SourcePick> out = picks;
   for (SourcePick& p : out) {
     p.sectionDepth = p.depth;
     p.sectionDistance = p.distance;
   }
-  if (out.empty() || !given.anomaly || given.anomaly->size() < 9 || !(given.step > 0)) {
+  if (out.empty() || !profile.anomaly || profile.anomaly->size() < 9 || !(profile.step > 0)) {
     return out;
   }
-  const std::size_t fitted = std::min(out.size(), kMaxFitted);
-  std::vector<SourcePick> seeds(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(fitted));
-  const Window window = WindowOf(seeds, given);
-  double largest = 0;
-  for (int32_t i = window.first; i <= window.last; ++i) {
-    largest = std::max(largest, std::fabs((*given.anomaly)[static_cast<std::size_t>(i)]));
+  const SourceSelection selection = SelectSources(out, profile);
+  const Refits refits = FitAlternatives(selection, profile.threads);
+  std::vector<SourcePick> listed;
+  for (std::size_t b = 0; b < selection.taken.size(); ++b) {
+    listed.push_back(Placed(out[selection.taken[b]], b, selection, refits, profile));
   }
-  RefinementProfile profile = given;
-  profile.pointNoise = std::max(given.pointNoise, kNoiseFloorShare * largest);
-  // A source read beside the first stays when the fit needs it, which the fits of the
-  // first alone tell; they are made at once with the others.
-  const bool besideFirst = seeds.size() == 2 && seeds[1].besideFirst;
-  const std::vector<SourcePick> alone{seeds.front()};
-  std::vector<FitSet> sets{{seeds, window}};
-  if (besideFirst) sets.push_back({alone, window});
-  std::vector<std::vector<BodyFit>> made = FitEveryKind(sets, profile);
-  std::vector<BodyFit> fits = std::move(made.front());
-
-  if (besideFirst) {
-    const std::size_t both = Best(fits);
-    const std::vector<BodyFit>& aloneFits = made.back();
-    const std::size_t one = Best(aloneFits);
-    const bool needed =
-        both < fits.size() &&
-        (one == aloneFits.size() ||
-         aloneFits[one].squares - fits[both].squares >
-             kBesideDrop * Variance(fits[both], 3 * seeds.size() + 2, profile.pointNoise));
-    if (!needed) {
-      out.erase(out.begin() + 1);
-      seeds = alone;
-      fits = FitEveryKind(alone, WindowOf(alone, profile), profile);
-    }
-  }
-  const std::vector<SourcePick> refined = Refined(seeds, fits, profile);
-  std::copy(refined.begin(), refined.end(), out.begin());
-  return out;
+  return listed;
 }
 
 }  // namespace quilmar

@@ -1,17 +1,15 @@
-// The depths and places the sections read, refined by fitting simple bodies to the profile.
+// The sources a profile needs, placed by a fit of simple bodies seeded by the sections.
 //
-// The sections say how many sources there are and roughly where; a fit of them together
-// over every point of the profile then averages the noise out, which the highest terms of
-// the series cannot. Each listed source starts as a line and as a compact source at its
-// reading, its depth kept within half and three times that, its distance within that
-// depth; every choice of kinds is fitted with a linear background, and the one that
-// leaves the least residual gives the depths (between the two kinds' where they fit
-// alike). A source read beside the first one (from the profile less the first one's
-// field) stays listed only when it lowers the residual well beyond what the noise alone
-// would. A source whose fit ends on a bound keeps the sections' reading. The range spans
-// the fit's own error and the other kind where it fits nearly as well; where the fit
-// leaves far more than the noise, the body is neither kind, and the range also takes in
-// the other kind and the sections' reading.
+// The sections say roughly where bodies may be; which of their readings the profile needs,
+// and of what kind each is, the fit decides (picks/source_selection.h): a reading is
+// listed only when its body lowers the squares beyond what the noise allows. The fit is
+// made over the whole profile, which averages the noise out as the highest terms of the
+// series cannot. Each listed source is placed where the fit puts it; one whose fit ends
+// on a bound, within a depth of an end, or (a line or compact source) of the other sign
+// than the profile around it, keeps the sections' reading. The range spans the fit's own
+// error and the other kinds where they fit nearly as well; where the fit leaves far more
+// than the noise, the body is none of the kinds, and the range also takes in the other
+// kinds and the sections' reading. A contact's range spans its slab's top and bottom.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +28,9 @@ struct RefinementProfile {
   int32_t threads = 1;   // threads the fits of the choices of kinds may share
 };
 
-// The picks as the sections read them, strongest first; the same order back.
+// The picks as the sections read them, strongest first; back, those the profile needs,
+// the one that explains most of it first. With fewer than 9 values nothing is fitted and
+// the readings come back as they were.
 std::vector<SourcePick> RefineSources(const std::vector<SourcePick>& picks,
                                       const RefinementProfile& profile);
 

@@ -55,7 +55,10 @@ class Source(NamedTuple):
     """A source read from the sweep: a closed maximum of Gn followed from one N* to the
     next and read where its own Gn peaks. ``depth`` lies within ``depth_low`` ..
     ``depth_high`` (metres, positive down); ``x`` is its distance along the profile;
-    ``n_star`` the N* whose section shows it, with Gn ``gn`` there."""
+    ``n_star`` the N* whose section shows it, with Gn ``gn`` there. ``kind`` is the simple
+    body the profile shows it to be: "cylinder", "compact", "contact" (a slab's edge,
+    whose ``top`` and ``bottom`` are the slab's depths there) or "none" when none of these
+    fits the profile within its noise."""
 
     depth: float
     depth_low: float
@@ -63,6 +66,9 @@ class Source(NamedTuple):
     x: float
     n_star: int
     gn: float
+    kind: str = "none"
+    top: Optional[float] = None
+    bottom: Optional[float] = None
 
 
 class _PickFields(NamedTuple):

@@ -43,7 +43,11 @@ void BindPicks(py::module_& module) {
       [](const SweepResult& result) {
         py::list sources;
         for (const SourcePick& s : result.sources) {
-          sources.append(py::make_tuple(s.depth, s.depthLow, s.depthHigh, s.distance, s.nStar, s.gn));
+          const bool contact = s.kind == SourceKind::Contact;
+          sources.append(py::make_tuple(s.depth, s.depthLow, s.depthHigh, s.distance, s.nStar, s.gn,
+                                        SourceKindName(s.kind),
+                                        contact ? py::object(py::float_(s.top)) : py::none(),
+                                        contact ? py::object(py::float_(s.bottom)) : py::none()));
         }
         return sources;
       },
@@ -57,7 +61,7 @@ void BindPicks(py::module_& module) {
         const py::object term = result.noiseFromTerm > 0 ? py::int_(result.noiseFromTerm)
                                                           : py::object(py::none());
         const py::object reason = result.sources.empty()
-                                      ? py::str(NoSourceReason(result.noiseFromTerm))
+                                      ? py::str(NoSourceReason(result.noiseFromTerm, result.readingsWithinNoise))
                                       : py::object(py::none());
         return py::make_tuple(term, reason);
       },

@@ -42,6 +42,7 @@ class PythonSweepHost : public SweepHost {
   SectionPeaks& GnMaxNodes() { return gnMaxNodes_; }
   std::vector<SourcePick> SourcePicks() const { return sources_.Picks(); }
   const SeriesNoise& SourceNoise() const { return sources_.Noise(); }
+  bool SourceReadings() const { return sources_.NamesReadings(); }
   // True when a Python exception (KeyboardInterrupt, mostly) stopped the sweep. Call with
   // the GIL held: puts the exception back as Python's current error.
   bool RestoreInterrupt();

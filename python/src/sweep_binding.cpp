@@ -72,6 +72,7 @@ std::shared_ptr<SweepResult> Sweep(const LoadedProfile& profile, std::optional<d
   result->gnMaxNodes = std::move(host.GnMaxNodes());
   result->sources = host.SourcePicks();
   result->noiseFromTerm = NoiseFromTerm(host.SourceNoise());
+  result->readingsWithinNoise = result->sources.empty() && host.SourceReadings();
   result->shownN = session.NCurrent;
   return result;
 }

@@ -18,6 +18,7 @@ struct SweepResult {
   SectionPeaks gnMaxNodes;  // the node of each swept section's Gn max, by N*
   std::vector<SourcePick> sources;  // strongest first
   int32_t noiseFromTerm = 0;  // the profile's terms are noise from this one on (0: none seen)
+  bool readingsWithinNoise = false;  // none listed, though the sections named readings
   int32_t shownN = 0;  // the N* the sweep ended on, as the window shows it
   // Computing a section writes into the session: one caller at a time, since Python
   // threads run while the GIL is released.

@@ -35,6 +35,8 @@ TEST(SectionViewTexts, TitleAndSourceLabel) {
   EXPECT_EQ(SectionViewTitle(30, "line.txt"), "Gn for N* = 30  -  line.txt");
   EXPECT_EQ(SectionViewTitle(7, ""), "Gn for N* = 7");
   EXPECT_EQ(SourceMarkLabel(2, 120.4, 99.4, 140.6, 12), "S2: 120 m (99-141), N* 12");
+  EXPECT_EQ(SourceMarkLabel(1, 146.1, 100.2, 193.4, 13, "contact"),
+            "S1: 146 m (100-193), N* 13, contact");
 }
 
 }  // namespace

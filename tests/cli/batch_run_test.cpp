@@ -120,16 +120,20 @@ TEST(BatchRun, TableGridsAndSummaryAgree) {
   const std::string line = r.err.substr(lineStart + 1);
   double depth = 0, rangeTop = 0, rangeBottom = 0, distance = 0, gn = 0;
   int nStar = 0;
+  char kind[16] = {};
   ASSERT_EQ(std::sscanf(line.c_str(),
-                        "source 1: depth %lf m (range %lf-%lf m), distance %lf m, N* %d, Gn %lf",
-                        &depth, &rangeTop, &rangeBottom, &distance, &nStar, &gn),
-            6)
+                        "source 1: depth %lf m (range %lf-%lf m), distance %lf m, N* %d, Gn %lf, "
+                        "kind %15[a-z]",
+                        &depth, &rangeTop, &rangeBottom, &distance, &nStar, &gn, kind),
+            7)
       << line;
   // Written again from the numbers read, the line must come out the same to the letter.
   char expected[200];
   std::snprintf(expected, sizeof expected,
-                "source 1: depth %.1f m (range %.0f-%.0f m), distance %.1f m, N* %d, Gn %.2f\n",
-                depth, rangeTop, rangeBottom, distance, nStar, gn);
+                "source 1: depth %.1f m (range %.0f-%.0f m), distance %.1f m, N* %d, Gn %.2f, "
+                "kind %s\n",
+                depth, rangeTop, rangeBottom, distance, nStar, gn, kind);
+  EXPECT_STREQ(kind, "cylinder");
   EXPECT_EQ(line, expected);
   EXPECT_NEAR(depth, 100, 15);
   EXPECT_LE(rangeTop, 100);

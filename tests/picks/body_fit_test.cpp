@@ -74,6 +74,56 @@ TEST(BodyFit, RecoversExactProfilesFromStartsWellOff) {
   }
 }
 
+// A slab's edge at x0 reaching to +x, from top to bottom, as a stack of thin sheets
+// (each A / layers (1/2 + atan(u / z) / pi)): an oracle apart from the fit's closed form.
+double SlabEdge(double x, double x0, double top, double bottom, double rise) {
+  constexpr int kLayers = 400;
+  double g = 0;
+  for (int k = 0; k < kLayers; ++k) {
+    const double z = top + (k + 0.5) * (bottom - top) / kLayers;
+    g += 0.5 + std::atan((x - x0) / z) / 3.141592653589793;
+  }
+  return rise * g / kLayers;
+}
+
+// The contact and the background of second order: exact profiles recovered, the throw
+// as given, the curve of a regional taken in by the background and not by the body.
+TEST(BodyFit, RecoversContactsAndACurvedRegional) {
+  struct Case {
+    const char* name;
+    double top, bottom;  // the slab at the edge; equal for a thin sheet
+    double throwShare;   // given to the fit: (bottom - top) / centre depth
+    double curve;        // mGal at the profile's ends, over its middle
+  };
+  const Case cases[] = {
+      {"thin sheet's edge", 150, 150, 0.0, 0.0},
+      {"thick slab's edge", 100, 200, 2.0 / 3.0, 0.0},
+      {"line under a curved regional", 0, 0, 0.0, 0.8},
+  };
+  for (const Case& c : cases) {
+    const bool contact = c.bottom > 0;
+    std::vector<double> v(202, 0.0);
+    for (int i = 1; i <= 201; ++i) {
+      const double x = (i - 1) * 5.0, u = (x - 500) / 500;
+      v[static_cast<std::size_t>(i)] =
+          0.2 + 1e-4 * x + c.curve * u * u +
+          (contact ? SlabEdge(x, 560, c.top, c.bottom, 0.7)
+                   : 1.0 * 130 * 130 / ((x - 420) * (x - 420) + 130 * 130));
+    }
+    BodyStart start = contact ? StartNear(false, 540, 130) : StartNear(false, 470, 100);
+    start.contact = contact;
+    start.throwShare = c.throwShare;
+    const BodyFit fit = FitBodies({&v, 0.0, 5.0, 1, 201, c.curve != 0}, {start}, 0.0);
+    ASSERT_TRUE(fit.valid) << c.name;
+    const double depth = contact ? 0.5 * (c.top + c.bottom) : 130;
+    EXPECT_NEAR(fit.bodies[0].depth, depth, 1e-3 * depth) << c.name;
+    EXPECT_NEAR(fit.bodies[0].distance, contact ? 560 : 420, 1e-3 * depth) << c.name;
+    EXPECT_NEAR(fit.bodies[0].peak, contact ? 0.7 : 1.0, 1e-3) << c.name;
+    EXPECT_TRUE(fit.bodies[0].contact == contact) << c.name;
+    EXPECT_LT(fit.squares, 1e-9) << c.name;
+  }
+}
+
 TEST(BodyFit, TheWrongKindLeavesMoreAndReadsAnotherDepth) {
   const std::vector<double> v = Profile({{true, 500, 150, 1.0}}, 101, 10.0);
   const BodyFit right = FitBodies({&v, 0.0, 10.0, 1, 101}, {StartNear(true, 500, 150)}, 0.0);

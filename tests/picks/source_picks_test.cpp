@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/tng_field.h"
+#include "picks/source_picks_internal.h"
 #include "engine/tng_sweep.h"
 #include "tests/engine/engine_test_support.h"
 
@@ -206,8 +207,9 @@ TEST(SourcePicks, ACoarseSweepIsReadFromFinerSectionsBeforeTheNoise) {
 }
 
 // A shallower body's series outweighs a deeper one's field on every level below it, so
-// the deeper one has no maximum of its own in the sweep's sections; it is read from the
-// profile with the shallower one's field taken away.
+// the deeper one has a weak maximum of its own in the sweep's sections, or none; then it
+// is read from the profile with the shallower one's field taken away. Either way both
+// are named.
 struct HiddenCase {
   const char* name;
   friend void PrintTo(const HiddenCase& c, std::ostream* os) { *os << c.name; }
@@ -229,7 +231,6 @@ TEST_P(HiddenBody, IsNamedBesideTheShallowerOne) {
   EXPECT_TRUE(Right(picks[0], c.shallow)) << Describe(picks);
   EXPECT_FALSE(picks[0].besideFirst);
   EXPECT_TRUE(Right(picks[1], c.deep)) << Describe(picks);
-  EXPECT_TRUE(picks[1].besideFirst);
   EXPECT_LE(picks[1].depthLow, c.deep.depth) << Describe(picks);
   EXPECT_GE(picks[1].depthHigh, c.deep.depth) << Describe(picks);
 }
@@ -246,7 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<HiddenCase>& param) { return std::string(param.param.name); });
 
 // What the sections read of a pick is what the section of its N* shows: a closed maximum
-// of that Gn at that place, within one node.
+// of that Gn at that place, within one node. A clean profile is read as one the noise
+// floor cuts short, so the depth read lies above that maximum, never below it.
 TEST(SourcePicks, APickIsAMaximumOfTheSectionOfItsNStar) {
   TngSession session;
   LoadLineMasses(session, 101, {{450, 130}});
@@ -258,15 +260,12 @@ TEST(SourcePicks, APickIsAMaximumOfTheSectionOfItsNStar) {
   ComputeTngField(session.Profile(), session.Section(), pick.nStar);
   const int32_t point =
       static_cast<int32_t>(std::lround(pick.sectionDistance / session.PointSpacing)) + 1;
-  int32_t level = 1;
+  float node = 0;
   for (int32_t k = 1; k <= session.DepthLevelCount; ++k) {
-    if (std::fabs(-session.DepthLevels[k] - pick.sectionDepth) <
-        std::fabs(-session.DepthLevels[level] - pick.sectionDepth)) {
-      level = k;
-    }
+    if (-session.DepthLevels[k] < pick.sectionDepth - session.Section().DepthStep) continue;
+    node = std::max(node, session.GridRows[point - 1][session.DepthLevelCount - k]);
   }
-  const float node = session.GridRows[point - 1][session.DepthLevelCount - level];
-  EXPECT_EQ(node, static_cast<float>(pick.gn)) << "point " << point << ", level " << level;
+  EXPECT_EQ(node, static_cast<float>(pick.gn)) << "point " << point;
 }
 
 TEST(SourcePicks, PickingAfterTheSweepPutsBackTheShownSection) {
@@ -351,7 +350,7 @@ TEST(SourcePicks, ResetForgetsTheLastSweep) {
 // further sweep's buffers, get their own picks.
 std::vector<SourcePick> PicksOfLargePair(int32_t threads, bool mirrored) {
   constexpr int32_t kPoints = 801;  // with h2 = 400 m, enough nodes to share the pass
-  const LineMass shallow{682, 90}, deep{181, 111, 0.81};
+  const LineMass shallow{682, 90}, deep{181, 111, 0.4};
   const auto place = [&](LineMass b) {
     if (mirrored) b.x = 1000 - b.x;
     return b;
@@ -406,8 +405,8 @@ TEST(SourcePicks, NothingToFindGivesNoSource) {
 }
 
 // The noise of one raw coefficient of M points of Gaussian noise sigma is
-// sigma * sqrt(2 / (M - 1)); a clean body's terms stay above it far longer than a noisy
-// one's.
+// sigma * sqrt(2 / (M - 1)); a clean body's terms stay above it longer than a noisy one's,
+// down to the floor no profile is taken as cleaner than.
 TEST(SeriesNoise, MeasuresTheNoiseOfTheTermsAndWhereTheSignalEnds) {
   constexpr double kSigma = 0.01;
   TngSession noisy;
@@ -420,9 +419,14 @@ TEST(SeriesNoise, MeasuresTheNoiseOfTheTermsAndWhereTheSignalEnds) {
   const SeriesNoise withNoise = EstimateSeriesNoise(noisy.Profile());
   const SeriesNoise without = EstimateSeriesNoise(clean.Profile());
   EXPECT_NEAR(withNoise.termNoise, kSigma * std::sqrt(2.0 / 200), 0.25 * kSigma * std::sqrt(0.01));
-  EXPECT_LT(without.termNoise, 1e-3 * withNoise.termNoise);
+  double largest = 0;
+  for (int32_t i = 1; i <= clean.PointCount; ++i) {
+    largest = std::max(largest, std::fabs(clean.ProfileValues[static_cast<std::size_t>(i)]));
+  }
+  EXPECT_DOUBLE_EQ(without.termNoise, kNoiseFloorShare * largest / std::sqrt(0.5 * 200));
+  EXPECT_LT(without.termNoise, 0.2 * withNoise.termNoise);
   EXPECT_GT(withNoise.lastSignalTerm, 3);
-  EXPECT_GT(without.lastSignalTerm, 2 * withNoise.lastSignalTerm);
+  EXPECT_GT(without.lastSignalTerm, withNoise.lastSignalTerm);
 
   TngSession tiny;
   LoadSyntheticProfile(tiny, 5, 10.0, [](int32_t i) { return 1.0 * i * i; });
@@ -430,6 +434,33 @@ TEST(SeriesNoise, MeasuresTheNoiseOfTheTermsAndWhereTheSignalEnds) {
   const SeriesNoise none = EstimateSeriesNoise(tiny.Profile());
   EXPECT_EQ(none.termNoise, 0.0);
   EXPECT_EQ(none.lastSignalTerm, 4);
+}
+
+// The last digits of a clean profile are not data: written to 3, 4 or 6 decimals it
+// names the same sources (a file of 6 decimals once named 20 shallow ones beside the
+// body, 4 decimals none).
+TEST(SourcePicks, TheLastDigitsOfACleanProfileChangeNothing) {
+  std::vector<std::vector<SourcePick>> lists;
+  for (const double unit : {1e-3, 1e-4, 1e-6}) {
+    TngSession session;
+    const double spacing = 12000.0 / 2435;
+    LoadSyntheticProfile(session, 2436, spacing, [&](int32_t i) {
+      const double x = (i - 1) * spacing, depth = 478;
+      const double g = 0.8 * depth * depth / ((x - 5000) * (x - 5000) + depth * depth) + 1e-4 * x;
+      return std::round(g / unit) * unit;
+    });
+    RecordingSweepHost host;
+    const SweepFieldTexts fields{"0", "2400", "1", "2435", "24"};
+    ASSERT_EQ(RunTngSweep(session, fields, '.', host).kind, SweepKind::Completed);
+    lists.push_back(PicksOf(session));
+  }
+  for (const std::vector<SourcePick>& picks : lists) {
+    ASSERT_EQ(picks.size(), 1u) << Describe(picks);
+    EXPECT_NEAR(picks[0].depth, 478, 0.05 * 478) << Describe(picks);
+    EXPECT_NEAR(picks[0].distance, 5000, 0.05 * 478) << Describe(picks);
+    EXPECT_EQ(picks[0].nStar, lists[0][0].nStar) << Describe(picks);
+    EXPECT_EQ(picks[0].kind, SourceKind::Cylinder) << Describe(picks);
+  }
 }
 
 }  // namespace

@@ -165,8 +165,8 @@ TEST(SourceRefinement, WhereNoSimpleBodyFitsTheRangeTakesInTheSectionsReading) {
 }
 
 TEST(SourceRefinement, AFitEndingOnItsBoundKeepsTheSectionsReading) {
-  // The body lies four times deeper than read: beyond the three times the fit may go.
-  const std::vector<double> v = LineSources({{500, 320}});
+  // The body lies six times deeper than read: beyond the five times the fit may go.
+  const std::vector<double> v = LineSources({{500, 480}});
   const SourcePick read = Reading(500, 80);
   const std::vector<SourcePick> picks = RefineSources({read}, Of(v));
   ASSERT_EQ(picks.size(), 1u);

@@ -96,6 +96,7 @@ struct ExampleCase {
   const char* file;
   std::vector<Body> bodies;  // each must be named right, in this order of strength or not
   bool named;                // false: the known misses, held only to the range
+  SourceKind kind;           // of every source named
 };
 void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.file; }
 
@@ -140,6 +141,15 @@ TEST_P(Examples, NameTheirSources) {
     }
     EXPECT_TRUE(found) << "x " << body.x << ", depth " << body.depth << ": " << Describe(picks);
   }
+  for (const SourcePick& pick : picks) {
+    EXPECT_EQ(SourceKindName(pick.kind), std::string(SourceKindName(c.kind))) << Describe(picks);
+    if (pick.kind != SourceKind::Contact) continue;
+    // The slab's top and bottom at the edge, within the range.
+    EXPECT_LE(pick.depthLow, pick.top);
+    EXPECT_GE(pick.depthHigh, pick.bottom);
+    EXPECT_LT(pick.top, pick.depth);
+    EXPECT_GT(pick.bottom, pick.depth);
+  }
 }
 
 // The row of examples/README.md's table for `file`; empty when there is none.
@@ -172,19 +182,22 @@ TEST_P(Examples, TheReadmeTableListsTheirSourcesAsTheToolDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Examples,
-    testing::Values(ExampleCase{"cylinder_100m.txt", {At(500, 100)}, true},
-                    ExampleCase{"cylinder_150m.txt", {At(500, 150)}, true},
-                    ExampleCase{"cylinder_200m.txt", {At(500, 200)}, true},
-                    ExampleCase{"sphere_100m.txt", {At(500, 100)}, true},
-                    ExampleCase{"sphere_150m.txt", {At(500, 150)}, true},
-                    ExampleCase{"two_cylinders_100m.txt", {At(300, 100), At(700, 100)}, true},
-                    // The step's lower edge; its upper edge is not named.
-                    ExampleCase{"step_100m_200m.txt", {At(600, 200)}, true},
+    testing::Values(ExampleCase{"cylinder_100m.txt", {At(500, 100)}, true, SourceKind::Cylinder},
+                    ExampleCase{"cylinder_150m.txt", {At(500, 150)}, true, SourceKind::Cylinder},
+                    ExampleCase{"cylinder_200m.txt", {At(500, 200)}, true, SourceKind::Cylinder},
+                    ExampleCase{"sphere_100m.txt", {At(500, 100)}, true, SourceKind::Compact},
+                    ExampleCase{"sphere_150m.txt", {At(500, 150)}, true, SourceKind::Compact},
+                    ExampleCase{"two_cylinders_100m.txt", {At(300, 100), At(700, 100)}, true,
+                                SourceKind::Cylinder},
+                    // A slab from 100 to 200 m: named at its edge, midway down.
+                    ExampleCase{"step_100m_200m.txt", {At(600, 150)}, true, SourceKind::Contact},
                     // The noise (uniform, +-4 % of the peak) cuts the series short; the
                     // sections alone read it 26 % too shallow.
-                    ExampleCase{"noisy_cylinder_150m.txt", {At(400, 150)}, true},
-                    // Known limit: 101 points cannot resolve a body at 50 m; no source.
-                    ExampleCase{"cylinder_50m.txt", {}, true}),
+                    ExampleCase{"noisy_cylinder_150m.txt", {At(400, 150)}, true,
+                                SourceKind::Cylinder},
+                    // 101 points: the track still rises at N* = 100, but the noise floor
+                    // reads it where the terms reach it, and the fit places it.
+                    ExampleCase{"cylinder_50m.txt", {At(500, 50)}, true, SourceKind::Cylinder}),
     [](const testing::TestParamInfo<ExampleCase>& param) {
       std::string name = param.param.file;
       return name.substr(0, name.find('.'));
