@@ -66,7 +66,7 @@ bool SolveWindow(const std::vector<double>& x, const FieldGradients& f, double i
   std::array<double, 3> right{};
   for (std::size_t i = first; i < end; ++i) {
     const std::array<double, 3> row{f.alongX[i] / scale[0], f.down[i] / scale[1], 1.0};
-    const double b = (x[i] - centre) * f.alongX[i] + index * f.field[i];
+    const double b = (x[i] - centre) * f.alongX[i] + index * f.field[i] - f.height * f.down[i];
     for (int r = 0; r < 3; ++r) {
       right[r] += row[r] * b;
       for (int c = 0; c < 3; ++c) normal[r][c] += row[r] * row[c];
@@ -80,8 +80,9 @@ bool SolveWindow(const std::vector<double>& x, const FieldGradients& f, double i
   }
   double residual = 0;
   for (std::size_t i = first; i < end; ++i) {
-    const double b = (x[i] - centre) * f.alongX[i] + index * f.field[i];
-    const double fit = scaled[0] * f.alongX[i] / scale[0] + scaled[1] * f.down[i] / scale[1] + scaled[2];
+    const double b = (x[i] - centre) * f.alongX[i] + index * f.field[i] - f.height * f.down[i];
+    const double fit =
+        scaled[0] * f.alongX[i] / scale[0] + scaled[1] * f.down[i] / scale[1] + scaled[2];
     residual += (b - fit) * (b - fit);
   }
   const double variance = residual / (count - 3);
@@ -180,6 +181,30 @@ std::vector<Cluster> ClusterSolutions(const std::vector<EulerSolution>& solution
   return clusters;
 }
 
+// How high the field is continued upward so that its derivatives are not the noise's:
+// 2 / k_c, with k_c the first wavenumber at which the power, averaged over it and the 15
+// above, falls to four times the noise floor (the median power of the upper half of the
+// spectrum): a body's spectrum falls steadily, the noise's stays level. On a clean
+// profile k_c is where the body's spectrum meets the rounding.
+double ContinuationHeight(const std::vector<std::complex<double>>& spectrum, double unit) {
+  const std::size_t half = spectrum.size() / 2;
+  std::vector<double> power(half + 1);
+  for (std::size_t j = 0; j <= half; ++j) power[j] = std::norm(spectrum[j]);
+  std::vector<double> upper(power.begin() + static_cast<std::ptrdiff_t>(half / 2), power.end());
+  const double floor = Median(upper);
+  std::size_t cut = half;
+  for (std::size_t j = 1; j <= half; ++j) {
+    const std::size_t last = std::min(half, j + 15);
+    double sum = 0;
+    for (std::size_t m = j; m <= last; ++m) sum += power[m];
+    if (sum / static_cast<double>(last - j + 1) <= 4 * floor) {
+      cut = j;
+      break;
+    }
+  }
+  return 2 / (unit * static_cast<double>(cut));
+}
+
 }  // namespace
 
 FieldGradients GradientsOf(const std::vector<double>& g, double spacing) {
@@ -208,7 +233,8 @@ FieldGradients GradientsOf(const std::vector<double>& g, double spacing) {
     const std::ptrdiff_t k = static_cast<std::ptrdiff_t>(j) - static_cast<std::ptrdiff_t>(before);
     double taper = 1;
     if (k < 0) {
-      taper = 0.5 * (1 + std::cos(std::numbers::pi * static_cast<double>(-k) / static_cast<double>(before + 1)));
+      taper = 0.5 * (1 + std::cos(std::numbers::pi * static_cast<double>(-k) /
+                                  static_cast<double>(before + 1)));
     } else if (k >= static_cast<std::ptrdiff_t>(n)) {
       const auto beyond = static_cast<double>(k - static_cast<std::ptrdiff_t>(n) + 1);
       taper = 0.5 * (1 + std::cos(std::numbers::pi * beyond / static_cast<double>(after + 1)));
@@ -216,21 +242,26 @@ FieldGradients GradientsOf(const std::vector<double>& g, double spacing) {
     spectrum[j] = taper * f.field[Mirrored(k, n)];
   }
   Fft(spectrum, false);
-  std::vector<std::complex<double>> alongX(size), down(size);
   const double unit = 2 * std::numbers::pi / (static_cast<double>(size) * spacing);
+  f.height = ContinuationHeight(spectrum, unit);
+  std::vector<std::complex<double>> alongX(size), down(size);
   for (std::size_t j = 0; j < size; ++j) {
     const bool negative = j > size / 2;
     const double k = unit * (negative ? static_cast<double>(j) - static_cast<double>(size)
                                       : static_cast<double>(j));
+    const std::complex<double> continued = std::exp(-std::fabs(k) * f.height) * spectrum[j];
+    spectrum[j] = continued;
     // The Nyquist term has no sign to give its x derivative: left out.
-    alongX[j] = j == size / 2 ? 0.0 : std::complex<double>(0, k) * spectrum[j];
-    down[j] = std::fabs(k) * spectrum[j];
+    alongX[j] = j == size / 2 ? 0.0 : std::complex<double>(0, k) * continued;
+    down[j] = std::fabs(k) * continued;
   }
+  Fft(spectrum, true);
   Fft(alongX, true);
   Fft(down, true);
   f.alongX.resize(n);
   f.down.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
+    f.field[i] = spectrum[before + i].real();
     f.alongX[i] = alongX[before + i].real();
     f.down[i] = down[before + i].real();
   }
@@ -270,6 +301,7 @@ EulerResult EulerDeconvolution(const std::vector<double>& x, const std::vector<d
 EulerResult EulerDeconvolution(const std::vector<double>& x, const FieldGradients& gradients,
                                const EulerSettings& settings) {
   EulerResult result;
+  result.height = gradients.height;
   const std::size_t n = x.size();
   if (n < 8 || gradients.field.size() != n || gradients.alongX.size() != n ||
       gradients.down.size() != n) {
@@ -278,14 +310,24 @@ EulerResult EulerDeconvolution(const std::vector<double>& x, const FieldGradient
   std::vector<std::vector<Cluster>> byIndex;
   std::size_t largest = 0;
   for (const double index : settings.indices) {
-    byIndex.push_back(ClusterSolutions(WindowSolutions(x, gradients, index, settings), settings));
+    const std::vector<EulerSolution> kept = WindowSolutions(x, gradients, index, settings);
+    byIndex.push_back(ClusterSolutions(kept, settings));
+    EulerIndexTrial trial;
+    trial.index = index;
+    trial.kept = static_cast<int>(kept.size());
+    trial.clusters = static_cast<int>(byIndex.back().size());
     if (!byIndex.back().empty()) {
-      largest = std::max(largest, static_cast<std::size_t>(byIndex.back().front().source.solutions));
+      const Cluster& strongest = byIndex.back().front();
+      largest = std::max(largest, static_cast<std::size_t>(strongest.source.solutions));
+      trial.strongest = strongest.source;
+      trial.spread = strongest.spread;
     }
+    result.trials.push_back(trial);
   }
   std::size_t chosen = byIndex.size();
   for (std::size_t i = 0; i < byIndex.size(); ++i) {
-    if (byIndex[i].empty() || 2 * static_cast<std::size_t>(byIndex[i].front().source.solutions) < largest) {
+    if (byIndex[i].empty() ||
+        2 * static_cast<std::size_t>(byIndex[i].front().source.solutions) < largest) {
       continue;
     }
     if (chosen == byIndex.size() || byIndex[i].front().spread < byIndex[chosen].front().spread) {

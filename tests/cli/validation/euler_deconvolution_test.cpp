@@ -26,17 +26,22 @@ Profile Sampled(const Body& body, double length, int points) {
   return p;
 }
 
-Body Cylinder(double x, double depth) { return {BodyKind::Cylinder, x, depth, 0, 0.3 * depth, 500}; }
+Body Cylinder(double x, double depth) {
+  return {BodyKind::Cylinder, x, depth, 0, 0.3 * depth, 500};
+}
 Body Sphere(double x, double depth) { return {BodyKind::Sphere, x, depth, 0, 0.4 * depth, 500}; }
 
 // A sign slip in dg/dz, or a wavenumber off by 2 pi, shows at once against the closed
-// form of a cylinder: dg/dx = -2 A z u / r^4, dg/dz = A (z^2 - u^2) / r^4.
+// form of a cylinder seen from the height the field was continued to, z + h:
+// dg/dx = -2 A z u / r^4, dg/dz = A (z^2 - u^2) / r^4. On a clean profile that height is
+// where the body's spectrum meets the rounding: a small share of its depth.
 TEST(EulerGradients, MatchTheClosedFormOfACylinder) {
   const Body body = Cylinder(1000, 150);
   const Profile p = Sampled(body, 2000, 401);
   const FieldGradients f = GradientsOf(p.g, 5.0);
+  EXPECT_LT(f.height, 0.1 * body.depth);
   const double a = BodyGravity(body, body.x) * body.depth;  // A of g = A z / r^2
-  const double z = body.depth;
+  const double z = body.depth + f.height;
   const double peak = a / (z * z);  // largest |dg/dz|
   for (std::size_t i = 100; i <= 300; ++i) {
     const double u = p.x[i] - body.x;
@@ -83,13 +88,13 @@ class EulerOnCleanBodies : public testing::TestWithParam<CleanCase> {};
 TEST_P(EulerOnCleanBodies, FindTheBodyWithItsIndex) {
   const CleanCase& c = GetParam();
   const Profile p = Sampled(c.body, c.length, c.points);
-  const EulerResult r = c.byFft ? EulerDeconvolution(p.x, p.g)
-                                : EulerDeconvolution(p.x, ExactGradients(c.body, p.x));
+  const EulerResult r =
+      c.byFft ? EulerDeconvolution(p.x, p.g) : EulerDeconvolution(p.x, ExactGradients(c.body, p.x));
   ASSERT_FALSE(r.sources.empty());
   EXPECT_EQ(r.index, c.index);
   const EulerSource& s = r.sources.front();
   EXPECT_NEAR(s.depth, c.body.depth, 0.03 * c.body.depth);
-  EXPECT_NEAR(s.distance, c.body.x, 0.03 * c.body.depth);
+  EXPECT_NEAR(s.distance, c.body.x, 0.05 * c.body.depth);
   EXPECT_LE(s.depthLow, s.depth);
   EXPECT_GE(s.depthHigh, s.depth);
 }

@@ -26,8 +26,8 @@ void Fft(std::vector<std::complex<double>>& values, bool inverse) {
     const std::size_t half = span / 2;
     std::vector<std::complex<double>> twiddle(half);
     for (std::size_t k = 0; k < half; ++k) {
-      twiddle[k] = std::polar(1.0, sign * 2 * std::numbers::pi * static_cast<double>(k) /
-                                       static_cast<double>(span));
+      twiddle[k] = std::polar(
+          1.0, sign * 2 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(span));
     }
     for (std::size_t start = 0; start < n; start += span) {
       for (std::size_t k = 0; k < half; ++k) {
