@@ -282,7 +282,10 @@ std::vector<EulerSolution> WindowSolutions(const std::vector<double>& x,
     for (std::size_t first = 0; first + width <= n; first += step) {
       EulerSolution s;
       if (!SolveWindow(x, gradients, index, first, first + width, s)) continue;
-      const bool below = s.depth > 0 && s.depth <= length;
+      // A window tells little of a source far deeper than it is wide.
+      const double reach =
+          std::min(length, settings.deepestPerWidth * (x[first + width - 1] - x[first]));
+      const bool below = s.depth > 0 && s.depth <= reach;
       const bool inside = s.x0 >= x[first] && s.x0 <= x[first + width - 1];
       const bool sure = s.depthError <= settings.largestDepthError * s.depth;
       if (below && inside && sure) kept.push_back(s);

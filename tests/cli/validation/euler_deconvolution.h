@@ -33,20 +33,22 @@
 //
 // Windows of several widths (5 to 20 % of the profile's points by 2.5 %) are moved along
 // it by half their width. A window's solution is kept when its depth lies below the
-// surface and within the profile's length, x0 lies inside the window, and the depth's
-// standard error (from the least-squares covariance, the residual's variance times
-// (A^T A)^-1) is at most 15 % of the depth. The kept solutions of each index are
-// clustered: a cluster gathers the solutions within 25 % of its depth of its centre (the
-// medians of its members) in x and in depth, seeded at the solution with the most such
-// neighbours; a cluster needs three members. The index chosen is the one whose strongest
-// cluster is the tightest (the least spread of its members over its depth), among those
-// whose strongest cluster holds at least half as many solutions as the largest such
-// cluster of any index: the criterion of Thompson (1982) and Reid et al. (1990). (Uieda
-// et al. 2025 choose the index by the data misfit of their Euler inversion instead; that
-// is not done here.) A cluster's strength is the sum, over its members, of the largest
-// analytic-signal amplitude sqrt(gx^2 + gz^2) in each member's window: sources are listed
-// strongest first, down to a tenth of the strongest, each at its centre with the depth
-// range of two standard deviations of its members' depths either side.
+// surface and no deeper than twice the window's width (nor the profile's length), x0 lies
+// inside the window, and the depth's standard error (from the least-squares covariance,
+// the residual's variance times (A^T A)^-1) is at most 15 % of the depth.
+//
+// The kept solutions of each index are clustered: a cluster gathers the solutions within
+// 25 % of its depth of its centre (the medians of its members) in x and in depth, seeded
+// at the solution with the most such neighbours; a cluster needs three members. The
+// index chosen is the one whose strongest cluster is the tightest (the least spread, in
+// x and depth, of its members over its depth), among those whose strongest cluster holds
+// half as many solutions as the largest such cluster of any index or more: the criterion
+// of Thompson (1982) and Reid et al. (1990). (Uieda et al. 2025 choose the index by the
+// data misfit of their Euler inversion instead; that is not done here.) A cluster's
+// strength is the sum, over its members, of the largest analytic-signal amplitude
+// sqrt(gx^2 + gz^2) in each member's window: sources are listed strongest first, down to
+// a tenth of the strongest, each at its centre with the depth range of two standard
+// deviations of its members' depths either side.
 //
 // Thompson, D. T. (1982). EULDPH: A new technique for making computer-assisted depth
 //   estimates from magnetic data. Geophysics 47(1), 31-37.
@@ -67,6 +69,7 @@ struct EulerSettings {
   std::vector<double> windowShares{0.05, 0.075, 0.10, 0.125, 0.15, 0.175, 0.20};
   std::vector<double> indices{0.0, 0.5, 1.0, 2.0};
   double largestDepthError = 0.15;  // of the depth
+  double deepestPerWidth = 2.0;     // the deepest solution a window gives, in its widths
   double clusterReach = 0.25;       // of the cluster's depth, in x and in depth
   int fewestInCluster = 3;
   double weakestListed = 0.1;  // of the strongest cluster's strength
@@ -110,7 +113,7 @@ struct EulerIndexTrial {
   int kept = 0;  // window solutions kept
   int clusters = 0;
   EulerSource strongest;  // its strongest cluster (none: 0 solutions)
-  double spread = 0;      // of that cluster's members, over its depth
+  double spread = 0;      // of that cluster's members in x and depth, over its depth
 };
 
 struct EulerResult {

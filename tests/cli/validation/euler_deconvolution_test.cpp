@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 #include "cli/synthetic_profiles.h"
@@ -76,6 +77,7 @@ FieldGradients ExactGradients(const Body& body, const std::vector<double>& x) {
 
 struct CleanCase {
   const char* name;
+  friend void PrintTo(const CleanCase& c, std::ostream* os) { *os << c.name; }
   Body body;
   double length;
   int points;
