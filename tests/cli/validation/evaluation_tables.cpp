@@ -118,4 +118,13 @@ std::string EvaluationTablesMarkdown(const EvaluationTallies& tallies) {
   return text;
 }
 
+std::string ConditionTableMarkdown(const ConditionTallies& tallies) {
+  std::string text = "| profiles with bodies | right today | right Euler |\n|---|---|---|\n";
+  for (const auto& [name, m] : tallies) {
+    text += "| " + name + " | " + OfWhole(m.today.right, m.today.profiles) + " | " +
+            OfWhole(m.euler.right, m.euler.profiles) + " |\n";
+  }
+  return text;
+}
+
 }  // namespace quilmar::validation

@@ -147,6 +147,25 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(folder, error);
 
   EvaluationTallies tallies;
+  // What each profile with bodies was drawn with, for the table by condition.
+  const std::vector<std::pair<std::string, bool (*)(const EvaluationProfile&)>> conditions{
+      {"all", [](const EvaluationProfile&) { return true; }},
+      {"even stations", [](const EvaluationProfile& p) { return !p.unevenStations; }},
+      {"uneven stations with gaps", [](const EvaluationProfile& p) { return p.unevenStations; }},
+      {"linear regional only", [](const EvaluationProfile& p) { return !p.quadraticRegional; }},
+      {"quadratic regional", [](const EvaluationProfile& p) { return p.quadraticRegional; }},
+      {"deep against the length (length / depth < 6)",
+       [](const EvaluationProfile& p) { return p.deepAgainstLength; }},
+      {"near an end", [](const EvaluationProfile& p) { return p.nearEnd; }},
+      {"density deficit", [](const EvaluationProfile& p) { return p.deficit; }},
+      {"none of these: even, linear, long enough, inside, denser",
+       [](const EvaluationProfile& p) {
+         return !p.unevenStations && !p.quadraticRegional && !p.deepAgainstLength && !p.nearEnd &&
+                !p.deficit;
+       }},
+  };
+  ConditionTallies byCondition;
+  for (const auto& condition : conditions) byCondition.push_back({condition.first, {}});
   for (std::size_t i = 0; i < set.size(); ++i) {
     const EvaluationProfile& p = set[i];
     const Outcome& o = outcomes[i];
@@ -155,6 +174,11 @@ int main(int argc, char** argv) {
     MethodTallies& m = tallies[{p.kind, p.noiseLevel}];
     m.today.Add(p, today, o.pass.ran);
     m.euler.Add(p, euler, true);
+    for (std::size_t c = 0; c < conditions.size() && !p.bodies.empty(); ++c) {
+      if (!conditions[c].second(p)) continue;
+      byCondition[c].second.today.Add(p, today, o.pass.ran);
+      byCondition[c].second.euler.Add(p, euler, true);
+    }
     if (options.verbose) {
       std::fprintf(
           stderr,
@@ -173,6 +197,9 @@ int main(int argc, char** argv) {
     }
   }
   std::fputs(EvaluationTablesMarkdown(tallies).c_str(), stdout);
+  if (byCondition.front().second.today.profiles > 0) {
+    std::fputs(("\n" + ConditionTableMarkdown(byCondition)).c_str(), stdout);
+  }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::fprintf(stderr, "%zu profiles in %.1f s on %zu threads (seed %u)\n", set.size(), seconds,
