@@ -193,7 +193,8 @@ EvaluationProfile GroupProfile(EvaluationKind kind, int level, std::mt19937& eng
     const EvaluationKind member = engine() % 2 ? EvaluationKind::Cylinder : EvaluationKind::Sphere;
     bodies.push_back(DrawBody(member, depth, engine));
   }
-  // The strongest at a random place in the row; the others scaled to their share of it.
+  // The body at the reference depth at a random place in the row, and a random one the
+  // strongest: the others are scaled to their share of its peak.
   std::swap(bodies[0], bodies[static_cast<std::size_t>(UniformInteger(engine, 0, count - 1))]);
   const auto strongest = static_cast<std::size_t>(UniformInteger(engine, 0, count - 1));
   const double top = BodyGravity(bodies[strongest], bodies[strongest].x);
