@@ -4,12 +4,7 @@
 
 #include <vector>
 
-// The picks' header has moved from engine/ to picks/; either place serves.
-#if __has_include("picks/source_picks.h")
 #include "picks/source_picks.h"
-#else
-#include "engine/source_picks.h"
-#endif
 
 namespace quilmar::validation {
 
