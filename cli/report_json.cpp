@@ -102,7 +102,9 @@ Json ProfileJson(const ProfileReport& r) {
                        {"kind", SourceKindName(source.kind)},
                        {"top_m", source.kind == SourceKind::Contact ? Json(source.top) : Json(nullptr)},
                        {"bottom_m", source.kind == SourceKind::Contact ? Json(source.bottom)
-                                                                       : Json(nullptr)}});
+                                                                       : Json(nullptr)},
+                       {"read_below_sweep_to_m",
+                        source.readBelowSweepTo > 0 ? Json(source.readBelowSweepTo) : Json(nullptr)}});
   }
   j["picks"] = {{"first_interior_maximum", PickJson(r.picks.firstInteriorMaximum)},
                 {"next_inside_section", PickJson(r.picks.nextInsideSection)},

@@ -18,6 +18,10 @@ constexpr char kReadingsWithinNoise[] =
 // How far the series could be read: beyond this term it carries the noise, not a body.
 constexpr char kNoiseFromTerm[] = " (the profile's terms are noise from term ";
 constexpr char kNoiseFromTermEnd[] = " on)";
+// A source read from the picks' own sections below the sweep's.
+constexpr char kReadBelowStart[] = "sources: source ";
+constexpr char kReadBelowMiddle[] = " read from sections down to ";
+constexpr char kReadBelowEnd[] = " m, below the sweep's end depth\n";
 
 // Fixed-point text with a point, without the locale; negative zero as zero.
 std::string Fixed(double value, int decimals) {
@@ -51,6 +55,14 @@ std::string SourcePicksText(const std::vector<SourcePick>& picks, int32_t noiseF
             " m (range " + Fixed(pick.depthLow, 0) + "-" + Fixed(pick.depthHigh, 0) +
             " m), distance " + Fixed(pick.distance, 1) + " m, N* " + FormatInteger(pick.nStar) +
             ", Gn " + Fixed(pick.gn, 2) + ", kind " + SourceKindName(pick.kind) + "\n";
+  }
+  number = 0;
+  for (const SourcePick& pick : picks) {
+    ++number;
+    if (pick.readBelowSweepTo > 0) {
+      text += kReadBelowStart + FormatInteger(number) + kReadBelowMiddle +
+              Fixed(pick.readBelowSweepTo, 0) + kReadBelowEnd;
+    }
   }
   return text;
 }

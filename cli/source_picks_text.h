@@ -11,8 +11,10 @@
 
 namespace quilmar {
 
-// One line per pick, each ending in '\n' and naming the source's kind; one line saying so
-// when there is none, with the term from which the profile's series is noise when one
+// One line per pick, each ending in '\n' and naming the source's kind, then one line for
+// each source read from sections below the sweep's ("sources: source 2 read from
+// sections down to 2400 m, below the sweep's end depth"); one line saying so when there
+// is none, with the term from which the profile's series is noise when one
 // was seen (noiseFromTerm above 0), and whether the sections named readings that the
 // profile, within its noise, did not need. Depth and distance to 0.1 m, the range to
 // whole metres, Gn to two decimals, '.' as the decimal mark whatever the locale.

@@ -64,11 +64,12 @@ std::optional<std::vector<SourcePick>> SourceTracker::DenserPicks() const {
   {
     // Given back before the picks are read: their hidden source's sweep takes it too.
     const SpareEngineCache spare(section);
-    for (int32_t nStar = first;; nStar += step) {
+    // Never past `last`: a step beyond it could pass the terms the points carry.
+    for (int32_t nStar = first; nStar <= last; nStar += step) {
       const bool wanted = tracker.Wants(nStar);
       if (wanted) ComputeTngFieldWith(profile, section, nStar, {.sineSumsByTransform = true});
       tracker.Observe(profile, section, nStar);
-      if (!wanted || nStar >= last) break;
+      if (!wanted) break;
     }
   }
   return tracker.Picks();

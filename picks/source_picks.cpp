@@ -775,10 +775,17 @@ std::vector<SourcePick> SourceTracker::Picks() const {
   // Too few sections before the noise to follow a body through: finer ones are computed,
   // only then, as they cost several times the rest of the picking.
   if (listed.empty() && looksForHidden_ && !denser_) {
-    if (std::optional<std::vector<SourcePick>> denser = DenserPicks()) return *denser;
+    std::optional<std::vector<SourcePick>> denser = DenserPicks();
+    if (denser && !denser->empty()) return *denser;
   }
   // The tracker of a sweep with a field taken away gives what its sections read.
   if (!looksForHidden_) return listed;
+  // Bodies below the sweep's sections: deeper ones are read too, and the fit decides.
+  if (!denser_) {
+    if (std::optional<std::vector<SourcePick>> deeper = DeeperPicks(listed)) {
+      listed.insert(listed.end(), deeper->begin(), deeper->end());
+    }
+  }
   // The noise of one value, from that of one raw term.
   const double points = static_cast<double>(std::max<std::size_t>(anomaly_.size(), 2) - 2);
   const double pointNoise = noise_.termNoise * std::sqrt(0.5 * points);

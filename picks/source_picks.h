@@ -92,6 +92,9 @@ struct SourcePick {
   // A contact's slab: the depths of its top and bottom at the edge (0 for other kinds).
   double top = 0;
   double bottom = 0;
+  // Read from sections the picks computed down to this depth, below the sweep's end
+  // depth (0: from the sweep's own sections, or sections as deep).
+  double readBelowSweepTo = 0;
 };
 
 // What the raw sine terms of the detrended anomaly say about its noise.
@@ -209,6 +212,9 @@ class SourceTracker {
   // own step left too few before the noise to follow a body through (asked only when the
   // sweep's own sections name none); none otherwise.
   std::optional<std::vector<SourcePick>> DenserPicks() const;
+  // The readings of sections reaching below the sweep's, when the sweep's own name none
+  // or name them near its bottom (picks/deeper_sections.cpp); none otherwise.
+  std::optional<std::vector<SourcePick>> DeeperPicks(const std::vector<SourcePick>& listed) const;
   // True when the pick lies too near the source whose field was taken away to be another.
   bool NearShown(const SourcePick& pick) const;
 

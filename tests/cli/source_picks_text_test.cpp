@@ -48,6 +48,16 @@ TEST(SourcePicksText, NumbersTheSourcesInTheirOrder) {
             "source 2: depth 103.8 m (range 87-120 m), distance 700.1 m, N* 43, Gn 4.55, kind cylinder\n");
 }
 
+TEST(SourcePicksText, SaysWhichSourcesWereReadBelowTheSweep) {
+  std::vector<SourcePick> picks = {Pick(103.8, 87, 120, 299.9, 43, 4.63),
+                                   Pick(2021.7, 1998, 2046, 700.1, 13, 3.18)};
+  picks[1].readBelowSweepTo = 2709.4;
+  EXPECT_EQ(SourcePicksText(picks),
+            "source 1: depth 103.8 m (range 87-120 m), distance 299.9 m, N* 43, Gn 4.63, kind cylinder\n"
+            "source 2: depth 2021.7 m (range 1998-2046 m), distance 700.1 m, N* 13, Gn 3.18, kind cylinder\n"
+            "sources: source 2 read from sections down to 2709 m, below the sweep's end depth\n");
+}
+
 TEST(SourcePicksText, NoneIsOneLineSayingWhereTheNoiseBegins) {
   struct Case {
     int32_t noiseFromTerm;
