@@ -143,6 +143,7 @@ BodyFit FitBodies(const FitSamples& samples, const std::vector<BodyStart>& start
 
   fit.valid = true;
   fit.squares = squares;
+  fit.residual = residual;
   fit.points = static_cast<int32_t>(count);
   for (std::size_t b = 0; b < bodies; ++b) {
     FittedBody body;

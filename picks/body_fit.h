@@ -54,6 +54,7 @@ struct BodyFit {
   std::vector<FittedBody> bodies;
   double squares = 0;  // sum of squared residuals
   int32_t points = 0;
+  std::vector<double> residual;  // one per point fitted, from `first`
 };
 
 // Fits the bodies together. `noise` is the standard deviation of one value; the errors

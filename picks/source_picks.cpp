@@ -797,7 +797,31 @@ std::vector<SourcePick> SourceTracker::Picks() const {
       listed.push_back(*hidden);
     }
   }
-  return RefineSources(listed, profile);
+  std::vector<SourcePick> refined = RefineSources(listed, profile);
+  for (SourcePick& pick : refined) {
+    if (pick.nStar == 0) NameFromNearestMaximum(pick);
+  }
+  return refined;
+}
+
+void SourceTracker::NameFromNearestMaximum(SourcePick& pick) const {
+  // In units of the source's depth, so that a deep source looks as far as a shallow one.
+  const double unit = std::max(pick.depth, levelStep_);
+  double nearest = HUGE_VAL;
+  for (const Track& track : tracks_) {
+    for (const TrackPoint& point : track) {
+      const double dx = (point.distance - pick.distance) / unit;
+      const double dz = (point.depth - pick.depth) / unit;
+      const double apart = dx * dx + dz * dz;
+      if (apart < nearest) {
+        nearest = apart;
+        pick.nStar = point.nStar;
+        pick.gn = point.gn;
+        pick.sectionDepth = point.depth;
+        pick.sectionDistance = point.distance;
+      }
+    }
+  }
 }
 
 std::vector<SourcePick> PickSources(ProfileData& profile, SectionData& section,

@@ -215,6 +215,9 @@ class SourceTracker {
   // The readings of sections reaching below the sweep's, when the sweep's own name none
   // or name them near its bottom (picks/deeper_sections.cpp); none otherwise.
   std::optional<std::vector<SourcePick>> DeeperPicks(const std::vector<SourcePick>& listed) const;
+  // A source the fit found where the sections read none (at the largest residual): the
+  // N*, Gn and place of the closed maximum of the sections looked at nearest to it.
+  void NameFromNearestMaximum(SourcePick& pick) const;
   // True when the pick lies too near the source whose field was taken away to be another.
   bool NearShown(const SourcePick& pick) const;
 

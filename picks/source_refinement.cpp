@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 
 #include "picks/body_fit.h"
 #include "picks/pick_threads.h"
@@ -106,9 +107,11 @@ Refits FitAlternatives(const SourceSelection& selection, int32_t threads) {
   return refits;
 }
 
-// The reading of body b placed by the selection's fit, or kept where the fit cannot say.
-SourcePick Placed(const SourcePick& reading, std::size_t b, const SourceSelection& selection,
-                  const Refits& refits, const RefinementProfile& profile) {
+// The reading of body b placed by the selection's fit, or kept where the fit cannot say;
+// none for a body the sections did not read (nStar 0), which has no reading to keep.
+std::optional<SourcePick> Placed(const SourcePick& reading, std::size_t b,
+                                 const SourceSelection& selection, const Refits& refits,
+                                 const RefinementProfile& profile) {
   SourcePick pick = reading;
   const BodyFit& fit = selection.fit;
   const FittedBody& body = fit.bodies[b];
@@ -122,6 +125,7 @@ SourcePick Placed(const SourcePick& reading, std::size_t b, const SourceSelectio
   const double fromEnd = std::min(body.distance - profile.xMin, xMax - body.distance);
   if (body.atBound || (!body.contact && !SameSign(body, profile)) ||
       fromEnd < kEndDepths * body.depth) {
+    if (reading.nStar == 0) return std::nullopt;
     return pick;
   }
   pick.depth = body.depth;
@@ -189,7 +193,10 @@ std::vector<SourcePick> RefineSources(const std::vector<SourcePick>& picks,
   const Refits refits = FitAlternatives(selection, profile.threads);
   std::vector<SourcePick> listed;
   for (std::size_t b = 0; b < selection.taken.size(); ++b) {
-    listed.push_back(Placed(out[selection.taken[b]], b, selection, refits, profile));
+    if (const std::optional<SourcePick> placed =
+            Placed(selection.readings[selection.taken[b]], b, selection, refits, profile)) {
+      listed.push_back(*placed);
+    }
   }
   return listed;
 }

@@ -22,8 +22,10 @@ constexpr double kDepthHighShare = 5.0;
 constexpr double kDistanceDepths = 2.0;
 // A body weaker than this share of the strongest taken is not listed.
 constexpr double kWeakestShare = 0.25;
-// Two bodies closer than this share of the deeper one's depth are one.
-constexpr double kSameBodyShare = 0.15;
+// Bodies closer along the profile than this many depths (the deeper one's) are one.
+constexpr double kApartDepths = 0.5;
+// A body at the largest residual stands at least this many depths from the others.
+constexpr double kResidualApartDepths = 1.0;
 // At most this many readings are tried, strongest first.
 constexpr std::size_t kMostTried = 12;
 // Fewer points than this and the profile is not fitted at all.
@@ -45,8 +47,60 @@ BodyStart StartFor(const SourcePick& reading, Kind kind) {
   return s;
 }
 
-// The sum of squares the background alone leaves.
-double BackgroundSquares(const std::vector<double>& values, int32_t count, bool quadratic) {
+// Where the fit so far leaves most unexplained: a reading at the largest |residual|
+// (smoothed over a hundredth of the profile), its depth the half width of that bump at
+// half its height, the way a line source's anomaly is as wide as the source is deep. It
+// names what the sections miss (a third body, one by an end), and the fit decides on it
+// as on any reading; its N* and Gn are given later, from the sections' nearest maximum.
+SourcePick ResidualReading(const std::vector<double>& residual, double xMin, double step) {
+  const auto count = static_cast<std::ptrdiff_t>(residual.size());
+  const std::ptrdiff_t half = std::max<std::ptrdiff_t>(1, count / 200);
+  std::vector<double> smooth(residual.size(), 0.0);
+  for (std::ptrdiff_t i = 0; i < count; ++i) {
+    const std::ptrdiff_t from = std::max<std::ptrdiff_t>(0, i - half);
+    const std::ptrdiff_t to = std::min<std::ptrdiff_t>(count - 1, i + half);
+    double sum = 0;
+    for (std::ptrdiff_t j = from; j <= to; ++j) sum += residual[static_cast<std::size_t>(j)];
+    smooth[static_cast<std::size_t>(i)] = sum / static_cast<double>(to - from + 1);
+  }
+  // Not at the ends, where the detrending between them and any misfit of the background
+  // leave most residual, and no body can be told from them.
+  const std::ptrdiff_t margin = std::max<std::ptrdiff_t>(1, count / 20);
+  if (count <= 2 * margin + 2) return {};
+  std::ptrdiff_t peak = margin;
+  for (std::ptrdiff_t i = margin; i < count - margin; ++i) {
+    if (std::fabs(smooth[static_cast<std::size_t>(i)]) > std::fabs(smooth[static_cast<std::size_t>(peak)])) peak = i;
+  }
+  const double level = 0.5 * smooth[static_cast<std::size_t>(peak)];
+  auto above = [&](std::ptrdiff_t i) {
+    const double v = smooth[static_cast<std::size_t>(i)];
+    return level > 0 ? v > level : v < level;
+  };
+  std::ptrdiff_t left = peak, right = peak;
+  while (left > 0 && above(left - 1)) --left;
+  while (right + 1 < count && above(right + 1)) ++right;
+  const bool leftOpen = left == 0, rightOpen = right == count - 1;
+  double width = 0;
+  if (!leftOpen && !rightOpen) {
+    width = 0.5 * static_cast<double>(right - left);
+  } else if (!leftOpen) {
+    width = static_cast<double>(peak - left);
+  } else if (!rightOpen) {
+    width = static_cast<double>(right - peak);
+  } else {
+    width = 0.5 * static_cast<double>(count);
+  }
+  SourcePick reading;
+  reading.distance = xMin + static_cast<double>(peak) * step;
+  reading.depth = std::max(width, 2.0) * step;
+  reading.depthLow = 0.5 * reading.depth;
+  reading.depthHigh = 2 * reading.depth;
+  return reading;
+}
+
+// The sum of squares the background alone leaves, and its residual (from value 1).
+double BackgroundSquares(const std::vector<double>& values, int32_t count, bool quadratic,
+                         std::vector<double>& residual) {
   const std::size_t columns = quadratic ? 3 : 2;
   std::vector<double> normal(columns * columns, 0.0), right(columns, 0.0);
   const double half = std::max(0.5 * (count - 1), 1e-9);
@@ -67,11 +121,13 @@ double BackgroundSquares(const std::vector<double>& values, int32_t count, bool 
   }
   if (!SolveDense(normal, right, columns)) return HUGE_VAL;
   double squares = 0;
+  residual.assign(static_cast<std::size_t>(count), 0.0);
   for (int32_t i = 1; i <= count; ++i) {
     basis(i, b);
     double model = 0;
     for (std::size_t a = 0; a < columns; ++a) model += b[a] * right[a];
     const double r = values[static_cast<std::size_t>(i)] - model;
+    residual[static_cast<std::size_t>(i - 1)] = r;
     squares += r * r;
   }
   return squares;
@@ -87,7 +143,11 @@ double ValueVariance(double squares, int32_t points, std::size_t parameters, dou
 }
 
 // True when the fitted body stands apart from every other and is not too weak beside them.
-bool StandsApart(const BodyFit& fit, std::size_t added) {
+// Two bodies within half a depth (the deeper one's) of each other along the profile are
+// one body that no simple kind fits, its top and its bottom read apart: the profile cannot
+// tell stacked bodies apart. A body the sections did not read must stand a whole depth
+// apart: closer, it only mends the shape of its neighbour.
+bool StandsApart(const BodyFit& fit, std::size_t added, bool fromResidual) {
   const FittedBody& b = fit.bodies[added];
   double strongest = 0;
   for (const FittedBody& o : fit.bodies) strongest = std::max(strongest, std::fabs(o.peak));
@@ -95,17 +155,16 @@ bool StandsApart(const BodyFit& fit, std::size_t added) {
   for (std::size_t o = 0; o < fit.bodies.size(); ++o) {
     if (o == added) continue;
     const FittedBody& other = fit.bodies[o];
-    const double reach = kSameBodyShare * std::max(b.depth, other.depth);
-    if (std::fabs(b.distance - other.distance) <= reach &&
-        std::fabs(b.depth - other.depth) <= reach) {
-      return false;
-    }
+    const double deeper = std::max(b.depth, other.depth);
+    const double apart = fromResidual ? kResidualApartDepths : kApartDepths;
+    if (std::fabs(b.distance - other.distance) < apart * deeper) return false;
   }
   return true;
 }
 
 // One selection with a background of the given order.
 struct Selected {
+  std::vector<SourcePick> offered;  // the readings tried: the sections', then the residual's
   std::vector<std::size_t> taken;
   std::vector<BodyStart> starts;
   BodyFit fit;
@@ -214,10 +273,13 @@ void ReviseKinds(Selected& chosen, const std::vector<SourcePick>& readings,
   StartWhereFitted(chosen.starts, chosen.fit);
 }
 
-Selected SelectWith(const std::vector<SourcePick>& readings, const SourceSelection& base,
+Selected SelectWith(const std::vector<SourcePick>& sections, const SourceSelection& base,
                     bool quadratic, int32_t threads) {
   Selected chosen;
-  chosen.squares = BackgroundSquares(base.values, base.count, quadratic);
+  chosen.offered = sections;
+  const std::vector<SourcePick>& readings = chosen.offered;
+  std::vector<double> residual;
+  chosen.squares = BackgroundSquares(base.values, base.count, quadratic, residual);
   if (!(chosen.squares < HUGE_VAL)) return chosen;
   const FitSamples samples{&base.values, base.xMin, base.step, 1, base.count, quadratic};
   struct Job {
@@ -226,6 +288,9 @@ Selected SelectWith(const std::vector<SourcePick>& readings, const SourceSelecti
     BodyFit fit;
   };
   while (chosen.taken.size() < kMostSources) {
+    const SourcePick seed = ResidualReading(
+        chosen.taken.empty() ? residual : chosen.fit.residual, base.xMin, base.step);
+    if (seed.depth > 0) chosen.offered.push_back(seed);
     std::vector<Job> jobs;
     for (std::size_t r = 0; r < readings.size(); ++r) {
       if (std::find(chosen.taken.begin(), chosen.taken.end(), r) != chosen.taken.end()) continue;
@@ -242,18 +307,37 @@ Selected SelectWith(const std::vector<SourcePick>& readings, const SourceSelecti
       job.fit = FitBodies(samples, job.starts, base.noise);
     });
     // A fit that leaves a body on its bound wants that body elsewhere: a fit that holds
-    // every body inside is taken before it, whatever its squares.
-    const Job* best = nullptr;
-    bool bestHolds = false;
-    double bestScore = HUGE_VAL;
+    // every body inside is taken before it, whatever its squares. The sections' readings
+    // and the residual's are ranked apart.
+    struct Ranked {
+      const Job* job = nullptr;
+      bool holds = false;
+      double score = HUGE_VAL;
+    };
+    Ranked ranked[2];  // the sections' best, the residual's best
     for (const Job& job : jobs) {
-      if (!job.fit.valid || !StandsApart(job.fit, job.starts.size() - 1)) continue;
+      const bool fromResidual = readings[job.reading].nStar == 0;
+      if (!job.fit.valid || !StandsApart(job.fit, job.starts.size() - 1, fromResidual)) continue;
+      Ranked& best = ranked[fromResidual ? 1 : 0];
       const bool holds = Holds(job.fit);
       const double score = Score(job.fit, job.starts, base.count, quadratic, base.noise);
-      if (!best || (holds && !bestHolds) || (holds == bestHolds && score < bestScore)) {
-        best = &job;
-        bestHolds = holds;
-        bestScore = score;
+      if (!best.job || (holds && !best.holds) || (holds == best.holds && score < best.score)) {
+        best = {&job, holds, score};
+      }
+    }
+    // A body where the sections read none is taken over theirs only when it explains
+    // clearly more.
+    const Ranked& sectionsBest = ranked[0];
+    const Ranked& residualBest = ranked[1];
+    const Job* best = sectionsBest.job;
+    if (residualBest.job) {
+      const double variance =
+          ValueVariance(residualBest.job->fit.squares, base.count,
+                        Parameters(residualBest.job->starts.size(), quadratic), base.noise);
+      if (!best || (residualBest.holds && !sectionsBest.holds) ||
+          (residualBest.holds == sectionsBest.holds &&
+           residualBest.score + kSignificance * variance < sectionsBest.score)) {
+        best = residualBest.job;
       }
     }
     if (!best) break;
@@ -312,6 +396,7 @@ SourceSelection SelectSources(const std::vector<SourcePick>& candidates,
   const bool quadratic = criterion(second, true) < criterion(first, false);
   const Selected& kept = quadratic ? second : first;
   selection.quadratic = quadratic;
+  selection.readings = kept.offered;
   selection.taken = kept.taken;
   selection.starts = kept.starts;
   selection.fit = kept.fit;

@@ -37,7 +37,10 @@ inline constexpr std::size_t kMostSources = 5;
 
 struct SourceSelection {
   bool quadratic = false;               // the background of second order was chosen
-  std::vector<std::size_t> taken;       // the readings listed, in the order they were taken
+  // The readings tried: the sections' first, then those at the largest residual each
+  // step left (nStar 0: not read from a section).
+  std::vector<SourcePick> readings;
+  std::vector<std::size_t> taken;       // readings listed, in the order they were taken
   std::vector<BodyStart> starts;        // their bodies as last fitted, kinds chosen
   BodyFit fit;                          // all of them together
   double noise = 0;                     // standard deviation of a value, floor included

@@ -355,7 +355,9 @@ TEST(MeasuredSources, NamedAwayFromTheEndsWithinTheirRangesOrNoneSaysWhereTheNoi
   const Case cases[] = {
       {"clvf_geysers_sw_ne.txt", false, true},
       {"clvf_geysers_sw_ne.txt", true, true},
-      {"clvf_ns_e520_band6km.txt", false, false},
+      // As read: its sections name none, the picks' own deeper ones do.
+      {"clvf_ns_e520_band6km.txt", false, true},
+      {"clvf_ns_e520_all.txt", false, false},
       {"clvf_ns_e520_band6km.txt", true, true},
       {"clvf_ns_e520_all.txt", true, true},
   };

@@ -164,15 +164,18 @@ TEST(SourceRefinement, WhereNoSimpleBodyFitsTheRangeTakesInTheSectionsReading) {
   EXPECT_GE(picks[0].depthHigh, picks[0].depth);
 }
 
-TEST(SourceRefinement, AFitEndingOnItsBoundKeepsTheSectionsReading) {
-  // The body lies six times deeper than read: beyond the five times the fit may go.
+// A reading far off the body (six times too shallow, beyond the five times its fit may
+// go) ends on its bound; the body is then found where the profile's residual is largest,
+// and listed as found there (N* 0: not read from a section, for the tracker to name).
+TEST(SourceRefinement, AReadingFarOffGivesWayToTheBodyTheResidualShows) {
   const std::vector<double> v = LineSources({{500, 480}});
   const SourcePick read = Reading(500, 80);
   const std::vector<SourcePick> picks = RefineSources({read}, Of(v));
   ASSERT_EQ(picks.size(), 1u);
-  EXPECT_EQ(picks[0].depth, read.depth);
-  EXPECT_EQ(picks[0].depthLow, read.depthLow);
-  EXPECT_EQ(picks[0].depthHigh, read.depthHigh);
+  EXPECT_NEAR(picks[0].depth, 480, 0.5);
+  EXPECT_NEAR(picks[0].distance, 500, 0.5);
+  EXPECT_EQ(picks[0].nStar, 0);
+  EXPECT_EQ(picks[0].kind, SourceKind::Cylinder);
 }
 
 // Within a depth of the profile's end the detrending between the ends shapes the anomaly:

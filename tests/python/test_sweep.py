@@ -121,8 +121,8 @@ def test_no_source_reason_is_the_batch_tools(path, tmp_path):
     said = NONE_FOUND.search(summary)
     assert picks.no_source_reason == (said[1] if said else None)
     assert (picks.no_source_reason is None) == bool(picks.sources)
-    # The measured north-south lines find none, and say where their noise begins.
-    if "clvf_ns_e520" in str(path):
+    # A measured line that names none says where its noise begins.
+    if "clvf_ns_e520" in str(path) and not picks.sources:
         assert picks.noise_from_term is not None and picks.noise_from_term > 0
         assert f"noise from term {picks.noise_from_term} on)" in picks.no_source_reason
 
