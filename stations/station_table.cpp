@@ -219,7 +219,13 @@ std::string HeaderListText(const std::vector<std::string>& header) {
   std::string text;
   for (std::size_t i = 0; i < header.size(); ++i) {
     if (i > 0) text += ", ";
-    text += header[i].empty() ? "(" + ColumnLetters(static_cast<int>(i)) + ", unnamed)" : header[i];
+    if (header[i].empty()) {
+      text += '(';
+      text += ColumnLetters(static_cast<int>(i));
+      text += ", unnamed)";
+    } else {
+      text += header[i];
+    }
   }
   return text;
 }
