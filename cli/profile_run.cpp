@@ -168,7 +168,11 @@ class Run {
     ProfileReadRequest request{path, options_.xColumn, options_.cbaColumn, '.'};
     request.delimiter = options_.delimiter;
     request.standardInput = ReadsStandardInput(path);
-    const ProfileLoadOutcome loaded = ReadProfile(session_->Profile(), session_->Flags(), request, host_, &report_.load.reader);
+    const ProfileLoadOutcome loaded =
+        targets_.profileText
+            ? ReadProfileText(session_->Profile(), session_->Flags(), request,
+                              *targets_.profileText, host_, &report_.load.reader)
+            : ReadProfile(session_->Profile(), session_->Flags(), request, host_, &report_.load.reader);
     switch (loaded.kind) {
       case ProfileLoadKind::Loaded:
         break;
