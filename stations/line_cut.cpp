@@ -13,6 +13,8 @@ namespace quilmar {
 
 namespace {
 
+constexpr double kEndTolerance = 1e-6;  // metres
+
 std::string Rounded(double value, double unit) {
   return FormatGeneral(std::round(value / unit) * unit + 0.0, '.');
 }
@@ -41,7 +43,9 @@ CutProfile CutLine(const StationTable& stations, const StationLine& line,
     const double dy = stations.north[i] - line.ay;
     const double s = dx * ux + dy * uy;
     const double t = dx * uy - dy * ux;
-    if (std::fabs(t) <= line.halfWidth && s >= 0 && s <= length) {
+    // The ends of a line made on stations lie on them: rounding must not lose them.
+    if (std::fabs(t) <= line.halfWidth + kEndTolerance && s >= -kEndTolerance &&
+        s <= length + kEndTolerance) {
       taken.push_back({s, stations.value[i]});
     }
   }
