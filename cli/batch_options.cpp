@@ -381,7 +381,8 @@ std::optional<int> ParseBatchCommandLine(int argc, const char* const* argv,
     CheckStationOptions(app, options);
     // Said, not passed over: a figure option alone would draw nothing.
     for (const char* figureOption : {"--format", "--dpi", "--vertical-exaggeration"}) {
-      if (app.count(figureOption) > 0 && !options.figuresFolder) {
+      const bool mapDpi = std::string(figureOption) == "--dpi" && options.stations.mapFigure;
+      if (app.count(figureOption) > 0 && !options.figuresFolder && !mapDpi) {
         throw CLI::ValidationError(figureOption, "needs --figures DIR (without it no figure is drawn)");
       }
     }

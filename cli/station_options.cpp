@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "cli/batch_options.h"
+#include "cli/map_figure.h"
 #include "core/number_text.h"
 #include "core/path_names.h"
 
@@ -119,13 +120,16 @@ void DefineStationOptions(CLI::App& app, BatchOptions& options) {
   AddText(app, "--source-map", s.sourceMap, "FILE",
           "Write every source of every line at its map position: GeoJSON (.geojson, "
           "longitude and latitude), GeoPackage (.gpkg, in the stations' CRS) or CSV (.csv)");
+  AddText(app, "--map-figure", s.mapFigure, "FILE",
+          "Draw the stations coloured by anomaly, the lines and the sources sized by depth, "
+          "with a scale bar and the CRS, as PNG, SVG or PDF (by the extension; --dpi applies)");
 }
 
 void CheckStationOptions(const CLI::App& app, const BatchOptions& options) {
   const StationRunOptions& s = options.stations;
   const char* own[] = {"--y-column", "--lon-column", "--lat-column", "--crs", "--line",
                        "--half-width", "--lines-every", "--azimuth", "--area", "--lines",
-                       "--profiles-out", "--source-map"};
+                       "--profiles-out", "--source-map", "--map-figure"};
   if (!s.path) {
     for (const char* name : own) {
       if (app.count(name) > 0) Refuse(name, "needs --stations FILE");
@@ -162,6 +166,9 @@ void CheckStationOptions(const CLI::App& app, const BatchOptions& options) {
   if (!lonLat && (!s.xColumnText || !s.yColumn)) {
     Refuse("--stations", "needs --x-column and --y-column (easting, northing) or --lon-column "
                          "and --lat-column");
+  }
+  if (s.mapFigure && !MapFigureFormatOf(*s.mapFigure)) {
+    Refuse("--map-figure", "'" + *s.mapFigure + "' ends in none of .png, .svg and .pdf");
   }
   if (s.sourceMap) {
     const std::optional<SourceMapFormat> format = SourceMapFormatOf(*s.sourceMap);

@@ -31,6 +31,7 @@ struct StationRunOptions {
   std::optional<std::string> linesFile;
   std::optional<std::string> profilesOut;  // folder
   std::optional<std::string> sourceMap;    // .geojson, .gpkg or .csv
+  std::optional<std::string> mapFigure;    // .png, .svg or .pdf
 };
 
 enum class SourceMapFormat { GeoJson, GeoPackage, Csv };

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/drawing_part.h"
+#include "cli/map_figure.h"
 #include "cli/output_checks.h"
 #include "cli/station_options.h"
 #include "core/number_text.h"
@@ -76,6 +78,7 @@ class Run {
   // What the run says about the stations and the lines, held until every check passed, so
   // that a refused run says one line.
   std::string notes;
+  const MapFigureWriter* maps_ = nullptr;
 
   bool Says(Verbosity level) const { return options.verbosity >= level; }
 
@@ -173,6 +176,7 @@ class Run {
     if (s.linesFile) inputs.push_back(*s.linesFile);
     std::vector<std::pair<std::string, std::string>> outputs;  // option, path
     if (s.sourceMap) outputs.emplace_back("--source-map", *s.sourceMap);
+    if (s.mapFigure) outputs.emplace_back("--map-figure", *s.mapFigure);
     if (s.profilesOut) {
       for (const StationLine& line : lines) outputs.emplace_back("--profiles-out", ProfilePathOf(line.name));
     }
@@ -186,9 +190,10 @@ class Run {
         return Fail(kExitFileError, "--profiles-out: cannot make files in " + *s.profilesOut + ": " + std::strerror(error));
       }
     }
-    if (s.sourceMap) {
-      if (const int error = OutputRefusal(*s.sourceMap); error != 0) {
-        return Fail(kExitFileError, "--source-map: cannot write " + *s.sourceMap + ": " + std::strerror(error));
+    for (const auto& [option, path] : outputs) {
+      if (option == "--profiles-out") continue;
+      if (const int error = OutputRefusal(path); error != 0) {
+        return Fail(kExitFileError, option + ": cannot write " + path + ": " + std::strerror(error));
       }
     }
     return kExitSuccess;
@@ -207,8 +212,7 @@ class Run {
     return kExitSuccess;
   }
 
-  int WriteSourceMap(const std::vector<ProfileReport>& reports) {
-    if (!s.sourceMap) return kExitSuccess;
+  std::vector<MappedSource> MappedSources(const std::vector<ProfileReport>& reports) const {
     std::vector<MappedSource> sources;
     for (std::size_t i = 0; i < reports.size() && i < cuts.size(); ++i) {
       for (const SourcePick& pick : reports[i].sources) {
@@ -225,6 +229,11 @@ class Run {
         sources.push_back(std::move(m));
       }
     }
+    return sources;
+  }
+
+  int WriteSourceMap(std::vector<MappedSource> sources) {
+    if (!s.sourceMap) return kExitSuccess;
     std::string error;
     std::unique_ptr<CrsProjection> projection;
     if (!table.crs.empty()) {
@@ -252,6 +261,38 @@ class Run {
     }
     return kExitSuccess;
   }
+  // The drawing part, loaded before any work when a map figure is asked for.
+  int LoadDrawing() {
+    if (!s.mapFigure) return kExitSuccess;
+    std::string error;
+    const DrawingPart* drawing = LoadDrawingPart(error);
+    maps_ = drawing ? drawing->Maps() : nullptr;
+    if (!maps_) {
+      return Fail(kExitFileError, "--map-figure: cannot draw: " + (error.empty() ? std::string("no map drawing") : error));
+    }
+    return kExitSuccess;
+  }
+
+  int DrawMap(const std::vector<MappedSource>& sources) {
+    if (!s.mapFigure) return kExitSuccess;
+    MapFigure map;
+    map.stationEast = table.east;
+    map.stationNorth = table.north;
+    map.stationValue = table.value;
+    const std::string valueColumn = s.cbaColumnText.value_or("CBA");
+    const std::optional<int> column = FindColumn(table.header, valueColumn);
+    map.valueName = column ? table.header[static_cast<std::size_t>(*column)] : valueColumn;
+    for (const CutProfile& cut : cuts) {
+      map.lines.push_back({cut.line.name, cut.line.ax, cut.line.ay, cut.line.bx, cut.line.by});
+    }
+    for (const MappedSource& source : sources) map.sources.push_back({source.east, source.north, source.depth});
+    map.crs = table.crs;
+    std::string error;
+    const FigureFile file{*s.mapFigure, *MapFigureFormatOf(*s.mapFigure), options.figureDpi};
+    if (!maps_->WriteMapFigure(map, file, error)) return Fail(kExitFileError, "--map-figure: " + error);
+    if (Says(Verbosity::Verbose)) output.err << kProgram << "wrote " << *s.mapFigure << '\n';
+    return kExitSuccess;
+  }
 };
 
 }  // namespace
@@ -263,6 +304,7 @@ int RunStationLines(const BatchOptions& options, const BatchOutput& output) {
   if (const int status = run.MakeLines(lines); status != kExitSuccess) return status;
   if (const int status = run.CheckOutputs(lines); status != kExitSuccess) return status;
   if (const int status = run.Cut(lines); status != kExitSuccess) return status;
+  if (const int status = run.LoadDrawing(); status != kExitSuccess) return status;
   output.err << run.notes << std::flush;
   if (const int status = run.WriteProfiles(); status != kExitSuccess) return status;
 
@@ -275,7 +317,9 @@ int RunStationLines(const BatchOptions& options, const BatchOutput& output) {
   // Lines from a file or across the stations are a survey however many remain.
   const bool survey = !options.stations.line.has_value();
   int status = RunProfileTexts(lineOptions, output, run.names, run.texts, survey, reports);
-  if (const int mapStatus = run.WriteSourceMap(reports); mapStatus != kExitSuccess) status = mapStatus;
+  const std::vector<MappedSource> sources = run.MappedSources(reports);
+  if (const int mapStatus = run.WriteSourceMap(sources); mapStatus != kExitSuccess) status = mapStatus;
+  if (const int figureStatus = run.DrawMap(sources); figureStatus != kExitSuccess) status = figureStatus;
   return status;
 }
 

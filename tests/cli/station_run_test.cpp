@@ -262,6 +262,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "'0,0,1' is not four numbers E1,N1,E2,N2"},
         RefusalCase{"AzimuthMissing", With({"--lines-every", "10", "--half-width", "5"}),
                     "--lines-every: needs --azimuth DEG"},
+        RefusalCase{"MapFigureOfNoKnownFormat",
+                    With({"--line", "0,0,200,0", "--half-width", "5", "--map-figure", "OUT.jpg"}),
+                    "ends in none of .png, .svg and .pdf"},
         RefusalCase{"OnlyLongitude", {"--lon-column", "lon", "--line", "0,0,1,1", "--half-width", "5"},
                     "needs both --lon-column and --lat-column"}),
     [](const ::testing::TestParamInfo<RefusalCase>& tested) { return std::string(tested.param.name); });
@@ -280,6 +283,36 @@ TEST(StationRun, NoOutputReplacesTheStations) {
   EXPECT_EQ(r.status, 2);
   EXPECT_THAT(r.err, HasSubstr("--source-map: " + stations + " would replace the input " + stations));
   EXPECT_EQ(ReadAll(stations), text);
+}
+
+// The map figure comes from the drawing part beside the program, so the program itself runs.
+TEST(StationRun, TheMapFigureIsDrawnInEachFormatWithItsCrsAndScale) {
+  ScratchDir scratch;
+  for (const std::string format : {"png", "svg", "pdf"}) {
+    const std::string figure = scratch.PathOf("map." + format);
+    std::string command = std::string("'") + QUILMAR_BATCH_PROGRAM + "' --stations '" +
+                          RealData("clvf_stations.csv") +
+                          "' --lon-column lonWGS84 --lat-column latWGS84 --lines-every 8000 "
+                          "--azimuth 0 --half-width 1500 --dpi 100 -q --out-dir '" +
+                          scratch.PathOf("out") + "' --map-figure '" + figure + "' >/dev/null 2>'" +
+                          scratch.PathOf("err.txt") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(scratch.PathOf("err.txt"));
+    const std::string bytes = ReadAll(figure);
+    if (format == "png") {
+      ASSERT_GE(bytes.size(), 24u);
+      EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+      // 6.5 inches at 100 dots an inch.
+      const auto byteAt = [&bytes](std::size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])); };
+      EXPECT_EQ(byteAt(16) << 24 | byteAt(17) << 16 | byteAt(18) << 8 | byteAt(19), 650u);
+    } else if (format == "svg") {
+      EXPECT_THAT(bytes, HasSubstr("<svg"));
+      EXPECT_THAT(bytes, HasSubstr("CRS EPSG:32610"));
+      EXPECT_THAT(bytes, HasSubstr(" km</text>"));
+      EXPECT_THAT(bytes, HasSubstr("CBA (mGal)"));
+    } else {
+      EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+    }
+  }
 }
 
 TEST(StationOptions, StationOptionsNeedStationsAndProfileColumnsStayLetters) {
