@@ -27,8 +27,24 @@ CutProfile CutLine(const StationTable& stations, const StationLine& line,
   cut.line = line;
   const double length = line.Length();
   if (!(length > 0)) {
+    // A line made on one station: all it holds is one point.
+    double sum = 0;
+    for (std::size_t i = 0; i < stations.east.size(); ++i) {
+      if (std::hypot(stations.east[i] - line.ax, stations.north[i] - line.ay) <= line.halfWidth) {
+        ++cut.stations;
+        sum += stations.value[i];
+      }
+    }
+    if (cut.stations > 0) {
+      cut.distance = {0.0};
+      cut.value = {sum / cut.stations};
+      cut.merged = {cut.stations};
+    }
     cut.skipped = true;
-    cut.reason = std::string(stations_msg::kZeroLength);
+    cut.reason = cut.stations == 0 ? std::string(stations_msg::kZeroLength)
+                                   : "1 point from " + FormatInteger(cut.stations) + " " +
+                                         std::string(stations_msg::kTooFewStations) + " (" +
+                                         FormatInteger(options.minimumPoints) + ")";
     return cut;
   }
   const double ux = (line.bx - line.ax) / length;

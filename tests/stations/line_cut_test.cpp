@@ -121,6 +121,13 @@ TEST(LineCut, MergesStationsAtOneDistanceAndReportsTheirDisagreement) {
 }
 
 TEST(LineCut, SkipsALineWithTooFewPointsAndSaysWhy) {
+  // A parallel line that covers one station has no length.
+  const StationTable one = Stations({{5, 5, 1}, {50, 50, 2}});
+  const CutProfile point = CutLine(one, {"point", 5, 6, 5, 6, 2});
+  EXPECT_TRUE(point.skipped);
+  EXPECT_EQ(point.stations, 1);
+  EXPECT_EQ(point.reason, "1 point from 1 stations, fewer than a profile needs (10)");
+
   const StationTable stations = Stations({{0, 0, 1}, {1, 0, 2}, {1, 0.01, 2.5}});
   const CutProfile cut = CutLine(stations, {"short", 0, 0, 10, 0, 1});
   EXPECT_TRUE(cut.skipped);
