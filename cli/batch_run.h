@@ -15,6 +15,7 @@
 namespace quilmar {
 
 class FigureWriter;
+class GeoPart;
 
 // What the batch tool's own messages start with.
 inline constexpr char kBatchProgramPrefix[] = "quilmar-tng-batch: ";
@@ -36,6 +37,7 @@ struct BatchOutput {
   PictureWriter writePicture;          // needed for --png
   const FigureWriter* figures = nullptr;  // needed for --figures
   SectionsFileMaker sectionsFile;         // needed for --netcdf
+  const GeoPart* geo = nullptr;           // for --stations; null: loaded when needed
 };
 
 int RunBatch(const BatchOptions& options, const BatchOutput& output);

@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "cli/drawing_part.h"
+#include "cli/geo_part.h"
 #include "cli/map_figure.h"
 #include "cli/output_checks.h"
 #include "cli/station_options.h"
 #include "core/number_text.h"
-#include "stations/crs_projection.h"
-#include "stations/geopackage.h"
 #include "stations/line_cut.h"
 #include "stations/messages.h"
 #include "stations/source_map.h"
@@ -40,7 +39,8 @@ std::optional<TableDelimiter> StationDelimiter(FieldDelimiter delimiter) {
   return std::nullopt;
 }
 
-StationReadRequest RequestOf(const StationRunOptions& s, const BatchOptions& options) {
+StationReadRequest RequestOf(const StationRunOptions& s, const BatchOptions& options,
+                             const GeoPart& geo) {
   StationReadRequest request;
   request.path = *s.path;
   request.lonLat = s.lonColumn.has_value();
@@ -49,6 +49,7 @@ StationReadRequest RequestOf(const StationRunOptions& s, const BatchOptions& opt
   request.valueColumn = s.cbaColumnText.value_or("CBA");
   request.crs = s.crs;
   request.delimiter = StationDelimiter(options.delimiter);
+  request.projections = [&geo](const std::string& crs, std::string& error) { return geo.Projection(crs, error); };
   return request;
 }
 
@@ -79,6 +80,7 @@ class Run {
   // that a refused run says one line.
   std::string notes;
   const MapFigureWriter* maps_ = nullptr;
+  const GeoPart* geo_ = nullptr;
 
   bool Says(Verbosity level) const { return options.verbosity >= level; }
 
@@ -91,8 +93,17 @@ class Run {
     return status;
   }
 
+  // The geodesy part, loaded before the stations are read.
+  int LoadGeo() {
+    geo_ = output.geo;
+    std::string error;
+    if (!geo_) geo_ = LoadGeoPart(error);
+    if (!geo_) return Fail(kExitFileError, "--stations: cannot project or write GeoPackages: " + error);
+    return kExitSuccess;
+  }
+
   int ReadStations() {
-    const StationReadOutcome read = ReadStationTable(RequestOf(s, options), table);
+    const StationReadOutcome read = ReadStationTable(RequestOf(s, options, *geo_), table);
     if (read.kind == StationReadKind::OpenFailed) return Fail(kExitFileError, read.message);
     if (read.kind != StationReadKind::Read) return Fail(kExitRefused, read.message);
     if (Says(Verbosity::Normal)) {
@@ -235,9 +246,9 @@ class Run {
   int WriteSourceMap(std::vector<MappedSource> sources) {
     if (!s.sourceMap) return kExitSuccess;
     std::string error;
-    std::unique_ptr<CrsProjection> projection;
+    std::unique_ptr<MapProjection> projection;
     if (!table.crs.empty()) {
-      projection = CrsProjection::Create(table.crs, error);
+      projection = geo_->Projection(table.crs, error);
       if (!projection || !AddLongitudes(sources, *projection, error)) {
         return Fail(kExitFileError, "--source-map: " + error);
       }
@@ -248,7 +259,7 @@ class Run {
         written = WriteWholeText(*s.sourceMap, SourceMapGeoJson(sources, table.crs), error);
         break;
       case SourceMapFormat::GeoPackage:
-        written = WriteSourceMapGeoPackage(*s.sourceMap, sources, table.crs, error);
+        written = geo_->WriteGeoPackage(*s.sourceMap, sources, table.crs, error);
         break;
       case SourceMapFormat::Csv:
         written = WriteWholeText(*s.sourceMap, SourceMapCsv(sources, table.crs, projection != nullptr), error);
@@ -299,6 +310,7 @@ class Run {
 
 int RunStationLines(const BatchOptions& options, const BatchOutput& output) {
   Run run{options, output};
+  if (const int status = run.LoadGeo(); status != kExitSuccess) return status;
   if (const int status = run.ReadStations(); status != kExitSuccess) return status;
   std::vector<StationLine> lines;
   if (const int status = run.MakeLines(lines); status != kExitSuccess) return status;

@@ -26,15 +26,6 @@ struct CrsProjection::Proj {
   }
 };
 
-std::string UtmZoneCrs(double longitude, double latitude) {
-  int zone = static_cast<int>(std::floor((longitude + 180.0) / 6.0)) + 1;
-  if (zone < 1) zone = 1;
-  if (zone > 60) zone = 60;
-  char name[16];
-  std::snprintf(name, sizeof name, "EPSG:%d", (latitude >= 0 ? 32600 : 32700) + zone);
-  return name;
-}
-
 std::unique_ptr<CrsProjection> CrsProjection::Create(const std::string& crs, std::string& error) {
   std::unique_ptr<CrsProjection> projection(new CrsProjection());
   projection->proj_ = std::make_unique<Proj>();
@@ -90,6 +81,10 @@ std::unique_ptr<CrsProjection> CrsProjection::Create(const std::string& crs, std
 }
 
 CrsProjection::~CrsProjection() = default;
+
+std::unique_ptr<MapProjection> MakeCrsProjection(const std::string& crs, std::string& error) {
+  return CrsProjection::Create(crs, error);
+}
 
 bool CrsProjection::Forward(double longitude, double latitude, double& easting,
                             double& northing) const {

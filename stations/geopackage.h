@@ -1,5 +1,5 @@
 // The source map as a GeoPackage, one Point feature a source in the stations' CRS, written
-// by GDAL/OGR.
+// by GDAL/OGR, in the stations' geodesy part (with the PROJ projection).
 #pragma once
 
 #include <string>

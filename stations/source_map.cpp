@@ -8,7 +8,7 @@
 
 #include "core/number_text.h"
 #include "core/replacing_file.h"
-#include "stations/crs_projection.h"
+#include "stations/map_projection.h"
 
 namespace quilmar {
 
@@ -52,7 +52,7 @@ std::string CsvField(const std::string& text) {
 
 }  // namespace
 
-bool AddLongitudes(std::vector<MappedSource>& sources, const CrsProjection& projection,
+bool AddLongitudes(std::vector<MappedSource>& sources, const MapProjection& projection,
                    std::string& error) {
   for (MappedSource& s : sources) {
     if (!projection.Inverse(s.east, s.north, s.longitude, s.latitude)) {

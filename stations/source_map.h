@@ -8,7 +8,7 @@
 
 namespace quilmar {
 
-class CrsProjection;
+class MapProjection;
 
 struct MappedSource {
   std::string line;
@@ -28,7 +28,7 @@ struct MappedSource {
 
 // Fills longitude and latitude from easting and northing; false, with `error` naming the
 // line, for a source PROJ cannot place.
-bool AddLongitudes(std::vector<MappedSource>& sources, const CrsProjection& projection,
+bool AddLongitudes(std::vector<MappedSource>& sources, const MapProjection& projection,
                    std::string& error);
 
 // One row a source. `crs` (empty when unknown) fills the crs column; the longitude and

@@ -14,7 +14,6 @@
 
 #include "core/number_text.h"
 #include "core/text_line_reader.h"
-#include "stations/crs_projection.h"
 #include "stations/messages.h"
 
 namespace quilmar {
@@ -58,8 +57,13 @@ StationReadOutcome Failure(StationReadKind kind, const std::string& message) {
 StationReadOutcome PlaceStations(const StationReadRequest& request, std::vector<double>& x,
                                  std::vector<double>& y, StationTable& table) {
   const std::string& path = request.path;
-  std::unique_ptr<CrsProjection> projection;
+  std::unique_ptr<MapProjection> projection;
   std::string error;
+  auto make = [&request, &error](const std::string& crs) -> std::unique_ptr<MapProjection> {
+    if (request.projections) return request.projections(crs, error);
+    error = "no map projection at hand for " + crs;
+    return nullptr;
+  };
   if (request.lonLat) {
     for (std::size_t i = 0; i < x.size(); ++i) {
       const bool lonBad = !(x[i] >= -180 && x[i] <= 180);
@@ -81,7 +85,7 @@ StationReadOutcome PlaceStations(const StationReadRequest& request, std::vector<
       crs = UtmZoneCrs((*lonMin + *lonMax) / 2, (*latMin + *latMax) / 2);
       table.crsByDefault = true;
     }
-    projection = CrsProjection::Create(crs, error);
+    projection = make(crs);
     if (!projection) return Failure(StationReadKind::BadCrs, error);
     table.crs = crs;
     table.east.resize(x.size());
@@ -97,7 +101,7 @@ StationReadOutcome PlaceStations(const StationReadRequest& request, std::vector<
     return {StationReadKind::Read, {}, {}};
   }
   if (request.crs) {
-    projection = CrsProjection::Create(*request.crs, error);
+    projection = make(*request.crs);
     if (!projection) return Failure(StationReadKind::BadCrs, error);
     table.crs = *request.crs;
     for (std::size_t i = 0; i < x.size(); ++i) {

@@ -15,6 +15,7 @@
 
 #include "core/outcome.h"
 #include "stations/delimited_fields.h"
+#include "stations/map_projection.h"
 
 namespace quilmar {
 
@@ -29,6 +30,8 @@ struct StationReadRequest {
   // CRS the eastings and northings are in, when the caller knows it.
   std::optional<std::string> crs;
   std::optional<TableDelimiter> delimiter;  // unset: seen from the header line
+  // Needed with lonLat or a CRS; without one such a read is refused (BadCrs).
+  ProjectionMaker projections;
 };
 
 struct StationTable {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "stations/crs_projection.h"
 #include "stations/station_table.h"
 
 namespace quilmar {
@@ -41,6 +42,7 @@ StationTable ReadClvf(bool lonLat) {
   request.yColumn = lonLat ? "latWGS84" : "yWGS84_UTM10N";
   request.valueColumn = "CBA";
   request.lonLat = lonLat;
+  request.projections = MakeCrsProjection;
   StationTable table;
   const StationReadOutcome outcome = ReadStationTable(request, table);
   EXPECT_EQ(outcome.kind, StationReadKind::Read) << outcome.message;

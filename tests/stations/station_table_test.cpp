@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "stations/crs_projection.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quilmar {
@@ -20,6 +21,7 @@ StationReadRequest EastNorth(std::string x = "x", std::string y = "y", std::stri
   request.xColumn = std::move(x);
   request.yColumn = std::move(y);
   request.valueColumn = std::move(value);
+  request.projections = MakeCrsProjection;
   return request;
 }
 
@@ -79,6 +81,12 @@ StationReadRequest LonLat(std::optional<std::string> crs = std::nullopt) {
   return request;
 }
 
+StationReadRequest WithoutProjection() {
+  StationReadRequest request = LonLat();
+  request.projections = nullptr;
+  return request;
+}
+
 StationReadRequest WithCrs(std::string crs) {
   StationReadRequest request = EastNorth();
   request.crs = std::move(crs);
@@ -121,6 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 3: the station lies outside the area where the CRS is defined EPSG:32610"},
         RefusalCase{"UnknownCrs", "lon,lat,cba\n-122,38,1\n", LonLat("EPSG:999999"),
                     StationReadKind::BadCrs, "'EPSG:999999' is not a coordinate reference system"},
+        RefusalCase{"NoProjectionAtHand", "lon,lat,cba\n-122,38,1\n", WithoutProjection(),
+                    StationReadKind::BadCrs, "no map projection at hand for EPSG:32610"},
         RefusalCase{"GeographicCrsForEastings", "x,y,cba\n1,2,3\n", WithCrs("EPSG:4326"),
                     StationReadKind::BadCrs, "not a projected CRS"},
         RefusalCase{"EastingsOutsideTheirCrs", "x,y,cba\n500000,4300000,1\n9e7,4300000,1\n",
