@@ -40,7 +40,7 @@ std::optional<TableDelimiter> StationDelimiter(FieldDelimiter delimiter) {
 }
 
 StationReadRequest RequestOf(const StationRunOptions& s, const BatchOptions& options,
-                             const GeoPart& geo) {
+                             const GeoPart* geo) {
   StationReadRequest request;
   request.path = *s.path;
   request.lonLat = s.lonColumn.has_value();
@@ -49,7 +49,9 @@ StationReadRequest RequestOf(const StationRunOptions& s, const BatchOptions& opt
   request.valueColumn = s.cbaColumnText.value_or("CBA");
   request.crs = s.crs;
   request.delimiter = StationDelimiter(options.delimiter);
-  request.projections = [&geo](const std::string& crs, std::string& error) { return geo.Projection(crs, error); };
+  if (geo) {
+    request.projections = [geo](const std::string& crs, std::string& error) { return geo->Projection(crs, error); };
+  }
   return request;
 }
 
@@ -93,8 +95,11 @@ class Run {
     return status;
   }
 
-  // The geodesy part, loaded before the stations are read.
+  // The geodesy part, loaded before the stations are read when the run projects (its
+  // hundred libraries take longer to load than eastings take to cut).
   int LoadGeo() {
+    const bool projects = s.lonColumn || s.crs;
+    if (!projects) return kExitSuccess;
     geo_ = output.geo;
     std::string error;
     if (!geo_) geo_ = LoadGeoPart(error);
@@ -103,7 +108,7 @@ class Run {
   }
 
   int ReadStations() {
-    const StationReadOutcome read = ReadStationTable(RequestOf(s, options, *geo_), table);
+    const StationReadOutcome read = ReadStationTable(RequestOf(s, options, geo_), table);
     if (read.kind == StationReadKind::OpenFailed) return Fail(kExitFileError, read.message);
     if (read.kind != StationReadKind::Read) return Fail(kExitRefused, read.message);
     if (Says(Verbosity::Normal)) {
@@ -247,7 +252,7 @@ class Run {
     if (!s.sourceMap) return kExitSuccess;
     std::string error;
     std::unique_ptr<MapProjection> projection;
-    if (!table.crs.empty()) {
+    if (!table.crs.empty() && geo_) {
       projection = geo_->Projection(table.crs, error);
       if (!projection || !AddLongitudes(sources, *projection, error)) {
         return Fail(kExitFileError, "--source-map: " + error);
@@ -259,7 +264,8 @@ class Run {
         written = WriteWholeText(*s.sourceMap, SourceMapGeoJson(sources, table.crs), error);
         break;
       case SourceMapFormat::GeoPackage:
-        written = geo_->WriteGeoPackage(*s.sourceMap, sources, table.crs, error);
+        // Checked with the options: a GeoPackage needs the CRS, so the part is loaded.
+        written = geo_ && geo_->WriteGeoPackage(*s.sourceMap, sources, table.crs, error);
         break;
       case SourceMapFormat::Csv:
         written = WriteWholeText(*s.sourceMap, SourceMapCsv(sources, table.crs, projection != nullptr), error);
