@@ -2,6 +2,7 @@
 #include "cli/station_run.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -136,7 +137,14 @@ class Run {
     } else if (s.linesEvery) {
       std::optional<MapArea> area;
       if (s.area) area = MapArea{(*s.area)[0], (*s.area)[1], (*s.area)[2], (*s.area)[3]};
-      lines = ParallelLines(table, {*s.linesEvery, *s.azimuth, *s.halfWidth, area});
+      std::size_t count = 0;
+      lines = ParallelLines(table, {*s.linesEvery, *s.azimuth, *s.halfWidth, area}, &count);
+      if (count > kMaxParallelLines) {
+        return Fail(kExitRefused, "--lines-every: " + FormatGeneral(*s.linesEvery, '.') + " m makes " +
+                                      (count == SIZE_MAX ? std::string("too many") : FormatInteger(static_cast<int64_t>(count))) +
+                                      " lines across the stations, more than " +
+                                      FormatInteger(static_cast<int64_t>(kMaxParallelLines)));
+      }
       if (lines.empty()) {
         return Fail(kExitRefused, "--area: no station of " + table.path + " lies in the area");
       }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -39,7 +40,8 @@ bool MapArea::Holds(double e, double n) const {
 }
 
 std::vector<StationLine> ParallelLines(const StationTable& stations,
-                                       const ParallelLinesRequest& request) {
+                                       const ParallelLinesRequest& request, std::size_t* count) {
+  if (count) *count = 0;
   std::vector<StationLine> lines;
   if (!(request.spacing > 0) || !(request.halfWidth > 0)) return lines;
   const double az = request.azimuth * kPi / 180.0;
@@ -68,12 +70,18 @@ std::vector<StationLine> ParallelLines(const StationTable& stations,
       tMax = std::max(tMax, across);
     }
   }
-  const double extent = tMax - tMin;
-  const auto count = static_cast<std::size_t>(std::floor(extent / request.spacing)) + 1;
+  const double across = std::floor((tMax - tMin) / request.spacing);
+  if (!(across < static_cast<double>(kMaxParallelLines))) {
+    if (count) *count = across < 1e18 ? static_cast<std::size_t>(across) + 1 : SIZE_MAX;
+    return lines;
+  }
+  const auto made_count = static_cast<std::size_t>(across) + 1;
+  if (count) *count = made_count;
   const double centre = (tMin + tMax) / 2;
   std::vector<StationLine> made;
-  for (std::size_t k = 0; k < count; ++k) {
-    const double offset = centre + (static_cast<double>(k) - static_cast<double>(count - 1) / 2) * request.spacing;
+  for (std::size_t k = 0; k < made_count; ++k) {
+    const double offset =
+        centre + (static_cast<double>(k) - static_cast<double>(made_count - 1) / 2) * request.spacing;
     double sMin = HUGE_VAL, sMax = -HUGE_VAL;
     for (std::size_t i = 0; i < t.size(); ++i) {
       if (std::fabs(t[i] - offset) > request.halfWidth) continue;

@@ -5,6 +5,7 @@
 // degrees clockwise from north and gives the direction A->B of every parallel line.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ struct MapArea {
   bool Holds(double e, double n) const;
 };
 
+// More parallel lines than this are refused: a spacing typed in the wrong unit would
+// otherwise make millions.
+inline constexpr std::size_t kMaxParallelLines = 10000;
+
 struct ParallelLinesRequest {
   double spacing = 0;   // metres between neighbouring lines
   double azimuth = 0;   // degrees
@@ -38,9 +43,12 @@ struct ParallelLinesRequest {
 
 // The lines at `spacing` across the stations (or the area's stations), centred on their
 // extent, named line_001, line_002 ... from the left of the direction of travel. Each spans
-// the stations within its half-width; a line that holds none is not made.
+// the stations within its half-width; a line that holds none is not made. `count`, when
+// given, receives how many the spacing makes across the extent; above kMaxParallelLines
+// none is made.
 std::vector<StationLine> ParallelLines(const StationTable& stations,
-                                       const ParallelLinesRequest& request);
+                                       const ParallelLinesRequest& request,
+                                       std::size_t* count = nullptr);
 
 // Reads a file of lines: one line a row, name, E1, N1, E2, N2, half-width, parted by commas,
 // semicolons, tabs or spaces; blank rows, rows starting with '#' and a header row are
