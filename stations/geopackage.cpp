@@ -4,6 +4,7 @@
 #include <gdal.h>
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
+#include <cpl_error.h>
 #include <cpl_vsi.h>
 
 #include <atomic>
@@ -100,7 +101,12 @@ bool BuildFile(const std::string& memory, const std::vector<MappedSource>& sourc
 bool WriteSourceMapGeoPackage(const std::string& path, const std::vector<MappedSource>& sources,
                               const std::string& crs, std::string& error) {
   static std::once_flag registered;
-  std::call_once(registered, [] { GDALAllRegister(); });
+  std::call_once(registered, [] {
+    GDALAllRegister();
+    // GDAL's own printing would add lines to the run's one message; its text is taken
+    // into `error` instead.
+    CPLSetErrorHandler(CPLQuietErrorHandler);
+  });
   const std::string memory = MemoryPath();
   std::string why;
   const bool built = BuildFile(memory, sources, crs, why);
