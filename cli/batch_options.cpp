@@ -208,9 +208,11 @@ void DefineBatchOptions(CLI::App& app, BatchOptions& options) {
                 "starting with # are skipped; relative paths are taken from FILE's folder)")
       ->type_name("FILE");
   AddColumnOption(app, "--x-column", options.xColumn, options.stations.xColumnText,
-                  "Column of the distance (default A); with --stations, of the easting");
+                  "Column of the distance (default A), by letter or by the name in the "
+                  "profile's header line; with --stations, of the easting");
   AddColumnOption(app, "--cba-column", options.cbaColumn, options.stations.cbaColumnText,
-                  "Column of the CBA (default B); with --stations, of the anomaly");
+                  "Column of the CBA (default B), by letter or header name; with --stations, "
+                  "of the anomaly");
   app.add_option_function<std::string>(
          "--delimiter",
          [&options](const std::string& text) {

@@ -127,6 +127,15 @@ void DefineStationOptions(CLI::App& app, BatchOptions& options) {
 
 void CheckStationOptions(const CLI::App& app, const BatchOptions& options) {
   const StationRunOptions& s = options.stations;
+  // A number is most likely a column counted from 1, which would choose the wrong one.
+  for (const auto& [name, text] : {std::pair{"--x-column", &s.xColumnText}, {"--cba-column", &s.cbaColumnText},
+                                   {"--y-column", &s.yColumn}, {"--lon-column", &s.lonColumn},
+                                   {"--lat-column", &s.latColumn}}) {
+    if (*text && !(*text)->empty() &&
+        std::all_of((*text)->begin(), (*text)->end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      Refuse(name, "'" + **text + "' is not a column letter A to Z nor a header name");
+    }
+  }
   const char* own[] = {"--y-column", "--lon-column", "--lat-column", "--crs", "--line",
                        "--half-width", "--lines-every", "--azimuth", "--area", "--lines",
                        "--profiles-out", "--source-map", "--map-figure"};
@@ -134,9 +143,12 @@ void CheckStationOptions(const CLI::App& app, const BatchOptions& options) {
     for (const char* name : own) {
       if (app.count(name) > 0) Refuse(name, "needs --stations FILE");
     }
+    // A profile's column may be named by its header, which standard input cannot show
+    // before it is read.
+    const bool fromInput = std::find(options.profiles.begin(), options.profiles.end(), "-") != options.profiles.end();
     for (const auto& [name, text] : {std::pair{"--x-column", &s.xColumnText}, {"--cba-column", &s.cbaColumnText}}) {
-      if (*text && !ColumnIndexOfLetter(**text)) {
-        Refuse(name, "'" + **text + "' is not a column letter A to Z");
+      if (*text && !ColumnIndexOfLetter(**text) && fromInput) {
+        Refuse(name, "'" + **text + "' is not a column letter A to Z (standard input has no header to name it)");
       }
     }
     return;

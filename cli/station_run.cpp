@@ -339,6 +339,8 @@ int RunStationLines(const BatchOptions& options, const BatchOutput& output) {
   lineOptions.xColumn = 0;
   lineOptions.cbaColumn = 1;
   lineOptions.delimiter = FieldDelimiter::Whitespace;
+  lineOptions.stations.xColumnText.reset();
+  lineOptions.stations.cbaColumnText.reset();
   std::vector<ProfileReport> reports;
   // Lines from a file or across the stations are a survey however many remain.
   const bool survey = !options.stations.line.has_value();

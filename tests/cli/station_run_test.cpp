@@ -318,11 +318,11 @@ TEST(StationRun, TheMapFigureIsDrawnInEachFormatWithItsCrsAndScale) {
   }
 }
 
-TEST(StationOptions, StationOptionsNeedStationsAndProfileColumnsStayLetters) {
+TEST(StationOptions, StationOptionsNeedStations) {
   for (const auto& [arguments, said] :
        std::vector<std::pair<std::vector<std::string>, std::string>>{
            {{"p.txt", "--line", "0,0,1,1"}, "--line: needs --stations FILE"},
-           {{"p.txt", "--x-column", "east"}, "'east' is not a column letter A to Z"},
+           {{"-", "--x-column", "east"}, "'east' is not a column letter A to Z (standard input"},
            {{"p.txt", "--stations", "s.csv", "--x-column", "e", "--y-column", "n", "--line",
              "0,0,1,1", "--half-width", "1"},
             "--stations: cuts its own profiles"}}) {
