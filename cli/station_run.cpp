@@ -17,6 +17,7 @@
 #include "cli/output_checks.h"
 #include "cli/station_options.h"
 #include "core/number_text.h"
+#include "core/path_names.h"
 #include "stations/line_cut.h"
 #include "stations/messages.h"
 #include "stations/source_map.h"
@@ -204,6 +205,18 @@ class Run {
     if (s.profilesOut) {
       for (const StationLine& line : lines) outputs.emplace_back("--profiles-out", ProfilePathOf(line.name));
     }
+    // Each line's own table and netCDF file, named as a profile file's would be.
+    for (const StationLine& line : lines) {
+      const std::string base =
+          options.outFolder ? (std::filesystem::path(*options.outFolder) / line.name).string()
+                            : RemoveExtension(ProfilePathOf(line.name));
+      outputs.emplace_back("line " + line.name, base + ".csv");
+      outputs.emplace_back("line " + line.name, base + ".nc");
+    }
+    for (const auto& [option, path] : {std::pair{"--csv", &options.csvPath}, {"--json", &options.jsonPath},
+                                       {"--netcdf", &options.netcdfPath}}) {
+      if (*path && **path != "-") outputs.emplace_back(option, **path);
+    }
     for (const auto& [option, path] : outputs) {
       for (const std::string& input : inputs) {
         if (SameFile(path, input)) return Fail(kExitRefused, option + ": " + path + " would replace the input " + input);
@@ -215,7 +228,7 @@ class Run {
       }
     }
     for (const auto& [option, path] : outputs) {
-      if (option == "--profiles-out") continue;
+      if (option != "--source-map" && option != "--map-figure") continue;
       if (const int error = OutputRefusal(path); error != 0) {
         return Fail(kExitFileError, option + ": cannot write " + path + ": " + std::strerror(error));
       }

@@ -280,12 +280,23 @@ TEST(StationRun, NoOutputReplacesTheStations) {
     return rows;
   }();
   const std::string stations = scratch.Write("st.csv", text);
-  const BatchResult r = RunBatchCommand({"--stations", stations, "--x-column", "east", "--y-column",
-                                         "north", "--line", "0,0,200,0", "--half-width", "5",
-                                         "--source-map", stations});
-  EXPECT_EQ(r.status, 2);
-  EXPECT_THAT(r.err, HasSubstr("--source-map: " + stations + " would replace the input " + stations));
+  const std::string lines = scratch.Write("lines.txt", "st,0,0,200,0,5\n");
+  const std::vector<std::string> columns{"--stations", stations, "--x-column", "east", "--y-column", "north"};
+  for (const auto& [more, said] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"--line", "0,0,200,0", "--half-width", "5", "--source-map", stations},
+            "--source-map: " + stations + " would replace the input " + stations},
+           // A line named as the table is: its own table would be st.csv beside it.
+           {{"--lines", lines}, "line st: " + stations + " would replace the input " + stations},
+           {{"--lines", lines, "--out-dir", scratch.PathOf("out"), "--json", lines},
+            "--json: " + lines + " would replace the input " + lines}}) {
+    std::vector<std::string> arguments = columns;
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    const BatchResult r = RunBatchCommand(arguments);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_THAT(r.err, HasSubstr(said));
+  }
   EXPECT_EQ(ReadAll(stations), text);
+  EXPECT_EQ(ReadAll(lines), "st,0,0,200,0,5\n");
 }
 
 // The map figure comes from the drawing part beside the program, so the program itself runs.
