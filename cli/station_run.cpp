@@ -83,8 +83,8 @@ class Run {
   // What the run says about the stations and the lines, held until every check passed, so
   // that a refused run says one line.
   std::string notes;
-  const MapFigureWriter* maps_ = nullptr;
-  const GeoPart* geo_ = nullptr;
+  const MapFigureWriter* mapWriter = nullptr;
+  const GeoPart* geoPart = nullptr;
 
   bool Says(Verbosity level) const { return options.verbosity >= level; }
 
@@ -102,15 +102,15 @@ class Run {
   int LoadGeo() {
     const bool projects = s.lonColumn || s.crs;
     if (!projects) return kExitSuccess;
-    geo_ = output.geo;
+    geoPart = output.geo;
     std::string error;
-    if (!geo_) geo_ = LoadGeoPart(error);
-    if (!geo_) return Fail(kExitFileError, "--stations: cannot project or write GeoPackages: " + error);
+    if (!geoPart) geoPart = LoadGeoPart(error);
+    if (!geoPart) return Fail(kExitFileError, "--stations: cannot project or write GeoPackages: " + error);
     return kExitSuccess;
   }
 
   int ReadStations() {
-    const StationReadOutcome read = ReadStationTable(RequestOf(s, options, geo_), table);
+    const StationReadOutcome read = ReadStationTable(RequestOf(s, options, geoPart), table);
     if (read.kind == StationReadKind::OpenFailed) return Fail(kExitFileError, read.message);
     if (read.kind != StationReadKind::Read) return Fail(kExitRefused, read.message);
     if (Says(Verbosity::Normal)) {
@@ -273,8 +273,8 @@ class Run {
     if (!s.sourceMap) return kExitSuccess;
     std::string error;
     std::unique_ptr<MapProjection> projection;
-    if (!table.crs.empty() && geo_) {
-      projection = geo_->Projection(table.crs, error);
+    if (!table.crs.empty() && geoPart) {
+      projection = geoPart->Projection(table.crs, error);
       if (!projection || !AddLongitudes(sources, *projection, error)) {
         return Fail(kExitFileError, "--source-map: " + error);
       }
@@ -286,7 +286,7 @@ class Run {
         break;
       case SourceMapFormat::GeoPackage:
         // Checked with the options: a GeoPackage needs the CRS, so the part is loaded.
-        written = geo_ && geo_->WriteGeoPackage(*s.sourceMap, sources, table.crs, error);
+        written = geoPart && geoPart->WriteGeoPackage(*s.sourceMap, sources, table.crs, error);
         break;
       case SourceMapFormat::Csv:
         written = WriteWholeText(*s.sourceMap, SourceMapCsv(sources, table.crs, projection != nullptr), error);
@@ -304,8 +304,8 @@ class Run {
     if (!s.mapFigure) return kExitSuccess;
     std::string error;
     const DrawingPart* drawing = LoadDrawingPart(error);
-    maps_ = drawing ? drawing->Maps() : nullptr;
-    if (!maps_) {
+    mapWriter = drawing ? drawing->Maps() : nullptr;
+    if (!mapWriter) {
       return Fail(kExitFileError, "--map-figure: cannot draw: " + (error.empty() ? std::string("no map drawing") : error));
     }
     return kExitSuccess;
@@ -327,7 +327,7 @@ class Run {
     map.crs = table.crs;
     std::string error;
     const FigureFile file{*s.mapFigure, *MapFigureFormatOf(*s.mapFigure), options.figureDpi};
-    if (!maps_->WriteMapFigure(map, file, error)) return Fail(kExitFileError, "--map-figure: " + error);
+    if (!mapWriter->WriteMapFigure(map, file, error)) return Fail(kExitFileError, "--map-figure: " + error);
     if (Says(Verbosity::Verbose)) output.err << kProgram << "wrote " << *s.mapFigure << '\n';
     return kExitSuccess;
   }
