@@ -145,22 +145,23 @@ CLI::Option* AddTextOption(CLI::App& app, const std::string& name,
       name, [&target](const std::string& text) { target = text; }, Help(description));
 }
 
+// The text is kept as given: a station table's column may be named by its header. A
+// profile's must be a letter (CheckStationOptions says so after parsing).
 void AddColumnOption(CLI::App& app, const std::string& name, int32_t& target,
-                     const std::string& description) {
+                     std::optional<std::string>& text, const std::string& description) {
   app.add_option_function<std::string>(
          name,
-         [&target, name](const std::string& text) {
-           const std::optional<int32_t> index = ColumnIndexOfLetter(text);
-           if (!index) {
-             throw CLI::ValidationError(name, "'" + text + "' is not a column letter A to Z");
-           }
-           target = *index;
+         [&target, &text](const std::string& given) {
+           if (const std::optional<int32_t> index = ColumnIndexOfLetter(given)) target = *index;
+           text = given;
          },
          Help(description))
-      ->type_name("LETTER");
+      ->type_name("COLUMN");
 }
 
 }  // namespace
+
+std::string OptionHelp(const std::string& text) { return Help(text); }
 
 std::optional<FieldDelimiter> DelimiterOfName(const std::string& text) {
   if (text == "," || text == "comma") return FieldDelimiter::Comma;
@@ -207,8 +208,12 @@ void DefineBatchOptions(CLI::App& app, BatchOptions& options) {
                 "Also run the profiles named in FILE, one path a line (blank lines and lines "
                 "starting with # are skipped; relative paths are taken from FILE's folder)")
       ->type_name("FILE");
-  AddColumnOption(app, "--x-column", options.xColumn, "Column of the distance (default A)");
-  AddColumnOption(app, "--cba-column", options.cbaColumn, "Column of the CBA (default B)");
+  AddColumnOption(app, "--x-column", options.xColumn, options.stations.xColumnText,
+                  "Column of the distance (default A), by letter or by the name in the "
+                  "profile's header line; with --stations, of the easting");
+  AddColumnOption(app, "--cba-column", options.cbaColumn, options.stations.cbaColumnText,
+                  "Column of the CBA (default B), by letter or header name; with --stations, "
+                  "of the anomaly");
   app.add_option_function<std::string>(
          "--delimiter",
          [&options](const std::string& text) {
@@ -362,6 +367,7 @@ void DefineBatchOptions(CLI::App& app, BatchOptions& options) {
          Help("Threads for computing a section (default 0: every core); the results do "
               "not depend on it"))
       ->type_name("N");
+  DefineStationOptions(app, options);
 }
 
 std::optional<int> ParseBatchCommandLine(int argc, const char* const* argv,
@@ -372,12 +378,14 @@ std::optional<int> ParseBatchCommandLine(int argc, const char* const* argv,
   DefineBatchOptions(app, options);
   try {
     app.parse(argc, argv);
-    if (options.profiles.empty() && !options.listPath) {
+    if (options.profiles.empty() && !options.listPath && !options.stations.path) {
       throw CLI::RequiredError("PROFILE or --list");
     }
+    CheckStationOptions(app, options);
     // Said, not passed over: a figure option alone would draw nothing.
     for (const char* figureOption : {"--format", "--dpi", "--vertical-exaggeration"}) {
-      if (app.count(figureOption) > 0 && !options.figuresFolder) {
+      const bool mapDpi = std::string(figureOption) == "--dpi" && options.stations.mapFigure;
+      if (app.count(figureOption) > 0 && !options.figuresFolder && !mapDpi) {
         throw CLI::ValidationError(figureOption, "needs --figures DIR (without it no figure is drawn)");
       }
     }

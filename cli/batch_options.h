@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/station_options.h"
 #include "core/profile_reader.h"
 
 namespace CLI {
@@ -69,6 +70,7 @@ struct BatchOptions {
   int32_t figureDpi = 300;
   double verticalExaggeration = 1.0;
   std::optional<std::string> outFolder;  // --out-dir
+  StationRunOptions stations;            // --stations and its lines
 
   bool Draws() const { return pngFolder.has_value() || figuresFolder.has_value(); }
 };
@@ -84,6 +86,9 @@ std::optional<int32_t> ColumnIndexOfLetter(const std::string& text);
 
 // The letter of a column's item index, 0 = A to 25 = Z.
 std::string ColumnLetterOfIndex(int32_t index);
+
+// An option's help text, wrapped as every option's is.
+std::string OptionHelp(const std::string& text);
 
 // Declares every option, its help text and the exit statuses on `app`, bound to `options`.
 void DefineBatchOptions(CLI::App& app, BatchOptions& options);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli/profile_run.h"
+#include "cli/station_run.h"
 #include "cli/report_json.h"
 #include "cli/survey_table.h"
 #include "cli/text_file.h"
@@ -110,10 +111,12 @@ void WriteJson(const std::vector<ProfileReport>& reports, int& status, bool surv
   }
 }
 
-int RunSingle(const BatchOptions& options, const BatchOutput& output) {
-  const std::string& profile = options.profiles.front();
+// `text`, when given, is the profile's bytes; `kept`, when given, receives the report.
+int RunSingle(const BatchOptions& options, const BatchOutput& output, const std::string& profile,
+              const std::string* text, std::vector<ProfileReport>* kept) {
   ProfileTargets targets;
   targets.profilePath = profile;
+  targets.profileText = text;
   const std::string base = OutputBase(options, profile);
   // Standard input has no name to build a grid name on.
   targets.gridName = options.gridName.value_or(profile == kStandardInputPath ? std::string(kStandardInputGridName)
@@ -141,6 +144,7 @@ int RunSingle(const BatchOptions& options, const BatchOutput& output) {
     status = RunProfile(options, targets, output, output.err, output.err, reports[0]);
   }
   WriteJson(reports, status, false, options, output);
+  if (kept) *kept = std::move(reports);
   return status;
 }
 
@@ -152,8 +156,10 @@ std::string Prefixed(const std::string& prefix, const std::string& text) {
   return result;
 }
 
+// `texts`, when given, holds each profile's bytes; `kept`, when given, receives the reports.
 int RunSurvey(const BatchOptions& options, const BatchOutput& output,
-              const std::vector<std::string>& profiles) {
+              const std::vector<std::string>& profiles, const std::vector<std::string>* texts,
+              std::vector<ProfileReport>* kept) {
   if (options.gridName) {
     output.err << kProgram << "--grid-name names one profile's grids; in a survey each "
                               "profile's grids are named after it (see --out-dir)\n";
@@ -190,6 +196,7 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
   for (std::size_t i = 0; i < count; ++i) {
     ProfileTargets& t = targets[i];
     t.profilePath = profiles[i];
+    if (texts) t.profileText = &(*texts)[i];
     const std::string base = OutputBase(options, profiles[i]);
     t.gridName = base + ".grd";
     t.tablePath = base + ".csv";
@@ -287,6 +294,7 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
                << std::flush;
   }
   WriteJson(reports, status, true, options, output);
+  if (kept) *kept = std::move(reports);
   return status;
 }
 
@@ -299,6 +307,7 @@ std::string SectionPictureName(int32_t nStar) {
 }
 
 int RunBatch(const BatchOptions& options, const BatchOutput& output) {
+  if (options.stations.path) return RunStationLines(options, output);
   std::vector<std::string> profiles = options.profiles;
   if (options.listPath) {
     std::string error;
@@ -311,8 +320,17 @@ int RunBatch(const BatchOptions& options, const BatchOutput& output) {
       return kExitFileError;
     }
   }
-  if (profiles.size() == 1 && !options.listPath) return RunSingle(options, output);
-  return RunSurvey(options, output, profiles);
+  if (profiles.size() == 1 && !options.listPath) {
+    return RunSingle(options, output, profiles.front(), nullptr, nullptr);
+  }
+  return RunSurvey(options, output, profiles, nullptr, nullptr);
+}
+
+int RunProfileTexts(const BatchOptions& options, const BatchOutput& output,
+                    const std::vector<std::string>& names, const std::vector<std::string>& texts,
+                    bool survey, std::vector<ProfileReport>& reports) {
+  if (!survey && names.size() == 1) return RunSingle(options, output, names.front(), &texts.front(), &reports);
+  return RunSurvey(options, output, names, &texts, &reports);
 }
 
 }  // namespace quilmar

@@ -5,14 +5,17 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cli/batch_options.h"
+#include "cli/run_report.h"
 #include "cli/sections_file.h"
 #include "display/canvas.h"
 
 namespace quilmar {
 
 class FigureWriter;
+class GeoPart;
 
 // What the batch tool's own messages start with.
 inline constexpr char kBatchProgramPrefix[] = "quilmar-tng-batch: ";
@@ -34,9 +37,17 @@ struct BatchOutput {
   PictureWriter writePicture;          // needed for --png
   const FigureWriter* figures = nullptr;  // needed for --figures
   SectionsFileMaker sectionsFile;         // needed for --netcdf
+  const GeoPart* geo = nullptr;           // for --stations; null: loaded when needed
 };
 
 int RunBatch(const BatchOptions& options, const BatchOutput& output);
+
+// Runs profiles already in memory: `names[i]` names profile i as its path would (its
+// outputs are named after it), `texts[i]` holds its file's bytes. One profile runs alone
+// unless `survey`, more always as a survey; `reports` receives each one's report.
+int RunProfileTexts(const BatchOptions& options, const BatchOutput& output,
+                    const std::vector<std::string>& names, const std::vector<std::string>& texts,
+                    bool survey, std::vector<ProfileReport>& reports);
 
 // "section_0012.png": the picture of one saved section, numbered as its grid.
 std::string SectionPictureName(int32_t nStar);

@@ -11,6 +11,7 @@
 namespace quilmar {
 
 class FigureWriter;
+class MapFigureWriter;
 
 // What the drawing part offers; it lives as long as the process.
 class DrawingPart {
@@ -19,6 +20,8 @@ class DrawingPart {
   virtual const TextRenderer* Text() const = 0;
   virtual PictureWriter PanelWriter() const = 0;
   virtual const FigureWriter* Figures() const = 0;
+  // The station run's map figure; null from a part that cannot draw one.
+  virtual const MapFigureWriter* Maps() const { return nullptr; }
 };
 
 // The entry the drawing library exports, by this C name: makes the part (and Qt's

@@ -1,5 +1,6 @@
 // Finding and loading the tool's parts (drawing, netCDF) with dlopen.
 #include "cli/drawing_part.h"
+#include "cli/geo_part.h"
 #include "cli/sections_file.h"
 
 #include <dlfcn.h>
@@ -57,6 +58,11 @@ SectionsFileMaker LoadNetcdfPart(std::string& error) {
   auto entry = reinterpret_cast<SectionsFileEntry>(LoadPartEntry(kNetcdfPartFile, kNetcdfPartEntry, error));
   if (!entry) return {};
   return [entry] { return std::unique_ptr<SectionsFile>(entry()); };
+}
+
+const GeoPart* LoadGeoPart(std::string& error) {
+  auto entry = reinterpret_cast<GeoPartEntry>(LoadPartEntry(kGeoPartFile, kGeoPartEntry, error));
+  return entry ? entry() : nullptr;
 }
 
 }  // namespace quilmar

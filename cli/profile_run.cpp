@@ -17,6 +17,7 @@
 
 #include "cli/batch_host.h"
 #include "cli/figure_writer.h"
+#include "cli/header_columns.h"
 #include "cli/output_checks.h"
 #include "cli/sections_file.h"
 #include "cli/source_picks_text.h"
@@ -168,7 +169,20 @@ class Run {
     ProfileReadRequest request{path, options_.xColumn, options_.cbaColumn, '.'};
     request.delimiter = options_.delimiter;
     request.standardInput = ReadsStandardInput(path);
-    const ProfileLoadOutcome loaded = ReadProfile(session_->Profile(), session_->Flags(), request, host_, &report_.load.reader);
+    if (!targets_.profileText && !request.standardInput) {
+      // Columns named by the header rather than by letter.
+      std::string error;
+      if (!ResolveHeaderColumns({path, options_.delimiter, options_.stations.xColumnText,
+                                 options_.stations.cbaColumnText},
+                                request.xColumn, request.cbaColumn, error)) {
+        return Fail(kExitRefused, error);
+      }
+    }
+    const ProfileLoadOutcome loaded =
+        targets_.profileText
+            ? ReadProfileText(session_->Profile(), session_->Flags(), request,
+                              *targets_.profileText, host_, &report_.load.reader)
+            : ReadProfile(session_->Profile(), session_->Flags(), request, host_, &report_.load.reader);
     switch (loaded.kind) {
       case ProfileLoadKind::Loaded:
         break;

@@ -17,6 +17,9 @@ namespace quilmar {
 // Where one profile's outputs go.
 struct ProfileTargets {
   std::string profilePath;
+  // Set: the profile's bytes, already in memory (cut from stations), read as the file
+  // `profilePath` would be; nothing is opened.
+  const std::string* profileText = nullptr;
   std::string gridName;                   // the grids' name text (NAME_NNNN.grd)
   std::optional<std::string> tablePath;   // unset: the table goes to `tableOut`
   std::ostream* tableOut = nullptr;       // null with no table path: no table

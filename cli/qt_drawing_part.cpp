@@ -10,6 +10,7 @@
 #include "cli/batch_run.h"
 #include "cli/drawing_part.h"
 #include "cli/qt_figure_writer.h"
+#include "cli/qt_map_figure_writer.h"
 #include "cli/qt_picture_writer.h"
 #include "display/qt_text_renderer.h"
 
@@ -39,6 +40,7 @@ class QtDrawingPart : public DrawingPart {
   const TextRenderer* Text() const override { return text_.get(); }
   PictureWriter PanelWriter() const override { return WritePngPicture; }
   const FigureWriter* Figures() const override { return &figures_; }
+  const MapFigureWriter* Maps() const override { return &maps_; }
 
  private:
   int argc_ = 1;
@@ -47,6 +49,7 @@ class QtDrawingPart : public DrawingPart {
   std::unique_ptr<QGuiApplication> application_;
   std::unique_ptr<QtTextRenderer> text_;
   QtFigureWriter figures_;
+  QtMapFigureWriter maps_;
 };
 
 }  // namespace

@@ -25,6 +25,21 @@ test -s "$out/c.nc"              # written by the installed netCDF part
 grep -q "Gn" "$out/figures/cylinder_100m_section_0075.svg"  # through Qt's SVG library
 echo "installed batch tool: $(head -n 1 "$out/table.csv"), $(($(wc -l <"$out/table.csv") - 1)) rows"
 
+# A station run: the installed geodesy part projects the longitudes and writes the
+# GeoPackage.
+{
+  echo "id,lon,lat,cba"
+  for i in $(seq 0 39); do
+    echo "s$i,-123.$(printf '%02d' "$i"),38.5,$((i % 7))"
+  done
+} >"$out/stations.csv"
+"$root/usr/bin/quilmar-tng-batch" --stations "$out/stations.csv" --lon-column lon \
+  --lat-column lat --line 400000,4262000,600000,4262000 --half-width 5000 \
+  --out-dir "$out/lines" --source-map "$out/sources.gpkg" 2>"$out/stations.txt" >/dev/null
+grep -q "40 stations read from .* in EPSG:32610" "$out/stations.txt"
+test -s "$out/sources.gpkg"  # written by the installed geodesy part
+echo "installed station run: $(($(wc -l <"$out/stations.csv") - 1)) stations, GeoPackage written"
+
 site=$(find "$root/usr/lib" -type d -name quilmar_tng -path "*-packages/*")
 PYTHONPATH=$(dirname "$site") /usr/bin/python3 - "$root" "$docs/examples/cylinder_100m.txt" <<'PY'
 import sys

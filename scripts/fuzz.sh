@@ -6,7 +6,7 @@
 #   scripts/fuzz.sh 20m --jobs 3         three fuzzing processes per target
 #   scripts/fuzz.sh 5m grid_reader       one target
 #   scripts/fuzz.sh --coverage           line coverage of the corpora gathered so far
-# Targets: profile_reader settings_reader grid_reader whole_path. Each run starts from
+# Targets: profile_reader settings_reader grid_reader whole_path station_reader. Each run starts from
 # tests/fuzz/seeds/<target> and tests/fuzz/regressions/<target>; what it discovers goes
 # into build-fuzz/corpus/<target>, never into the source tree. A failing input is kept in
 # build-fuzz/artifacts/<target>/: once its fault is mended, copy it into
@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_targets=(profile_reader settings_reader grid_reader whole_path)
+all_targets=(profile_reader settings_reader grid_reader whole_path station_reader)
 seconds=${QUILMAR_FUZZ_SECONDS:-60}
 jobs=1
 coverage=0
@@ -53,6 +53,7 @@ done
 max_len_of() {
   case $1 in
     profile_reader) echo 1024 ;;
+    station_reader) echo 2048 ;;
     whole_path) echo 2048 ;;
     *) echo 0 ;;  # libFuzzer's own choice from the seeds
   esac

@@ -7,6 +7,7 @@ packages=(
   dpkg-dev help2man
   qt6-base-dev qt6-svg-dev libfftw3-dev libcli11-dev
   libnetcdf-dev nlohmann-json3-dev
+  libproj-dev libgdal-dev gdal-bin
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   python3-gdal

@@ -185,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"DepthWithComma", {"line.txt", "--h1", "1,5"}, {"--h1", "'1,5'"}},
         RefusedCase{"FirstNNotWhole", {"line.txt", "--n1", "1.5"}, {"--n1", "'1.5'"}},
         RefusedCase{"StepHex", {"line.txt", "--step=0x10"}, {"--step", "'0x10'"}},
-        RefusedCase{"ColumnTwoLetters", {"line.txt", "--x-column", "AA"}, {"--x-column", "'AA'"}},
+        // A text that is no letter names a header column, which standard input cannot show.
+        RefusedCase{"ColumnTwoLettersOnStandardInput", {"-", "--x-column", "AA"}, {"--x-column", "'AA'"}},
         RefusedCase{"ColumnDigit", {"line.txt", "--cba-column", "2"}, {"--cba-column", "'2'"}},
         RefusedCase{"ThreadsNegative", {"line.txt", "--threads=-1"}, {"--threads", "'-1'"}},
         RefusedCase{"ScaleZero", {"line.txt", "--png-scale", "0"}, {"--png-scale", "'0'"}},

@@ -11,6 +11,7 @@
 
 #include "cli/batch_options.h"
 #include "cli/batch_run.h"
+#include "cli/geo_part.h"
 #include "cli/netcdf_sections.h"
 #include "tests/support/scratch_dir.h"
 
@@ -46,6 +47,7 @@ inline BatchResult RunBatchCommand(const std::vector<std::string>& arguments,
   } else {
     BatchOutput output{out, err, errIsTerminal, nullptr, std::move(pictures), nullptr, {}};
     output.sectionsFile = [] { return std::make_unique<NetcdfSections>(); };
+    output.geo = &StationsGeoPart();
     result.status = RunBatch(options, output);
   }
   result.out = out.str();

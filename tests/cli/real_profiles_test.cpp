@@ -41,7 +41,8 @@ std::vector<std::string> RealProfileNames() {
   for (const auto& entry :
        std::filesystem::directory_iterator(std::string(QUILMAR_SOURCE_DIR) + "/tests/data/real")) {
     const std::string name = entry.path().filename().string();
-    if (name.rfind("clvf_", 0) == 0) names.push_back(name);
+    // The profiles, not the station table they were cut from.
+    if (name.rfind("clvf_", 0) == 0 && name.ends_with(".txt")) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;
