@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "cli/batch_options.h"
 #include "core/number_text.h"
+#include "core/read_option_names.h"
 
 namespace quilmar {
 
