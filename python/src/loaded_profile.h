@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/profile_report.h"
+#include "report/profile_report.h"
 #include "core/profile_reader.h"
 #include "core/read_option_names.h"
 

@@ -8,7 +8,7 @@
 
 #include <pybind11/numpy.h>
 
-#include "cli/sweep_summary.h"
+#include "report/sweep_summary.h"
 #include "engine/tng_field.h"
 #include "gridfile/grid_saving.h"
 #include "python/src/bindings.h"

@@ -13,7 +13,7 @@
 
 #include "cli/batch_options.h"
 #include "cli/profile_run.h"
-#include "cli/survey_table.h"
+#include "report/survey_table.h"
 #include "python/src/bindings.h"
 #include "python/src/parameter_texts.h"
 #include "python/src/read_options.h"

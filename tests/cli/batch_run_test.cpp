@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "batch_test_support.h"
-#include "cli/sweep_table.h"
+#include "report/sweep_table.h"
 #include "gridfile/surfer_grid.h"
 
 namespace quilmar {

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "cli/batch_host.h"
-#include "cli/sweep_summary.h"
+#include "report/sweep_summary.h"
 #include "core/message_sink.h"
 #include "core/profile_reader.h"
 #include "session/tng_session.h"

@@ -1,11 +1,11 @@
 // The choice of N* and the summary lines of the batch tool.
-#include "cli/sweep_summary.h"
+#include "report/sweep_summary.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
-#include "cli/sweep_table.h"
+#include "report/sweep_table.h"
 #include "core/number_text.h"
 
 namespace quilmar {

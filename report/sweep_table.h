@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "cli/sweep_summary.h"
+#include "report/sweep_summary.h"
 
 namespace quilmar {
 

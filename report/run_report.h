@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/profile_report.h"
-#include "cli/sweep_picks.h"
+#include "report/profile_report.h"
+#include "report/sweep_picks.h"
 #include "picks/source_picks.h"
 
 namespace quilmar {

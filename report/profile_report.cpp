@@ -1,5 +1,5 @@
 // The texts of the profile report.
-#include "cli/profile_report.h"
+#include "report/profile_report.h"
 
 #include <cmath>
 #include <cstdio>
