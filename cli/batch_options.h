@@ -14,17 +14,13 @@
 
 #include "core/profile_reader.h"
 #include "core/read_option_names.h"
+#include "report/run_report.h"  // the exit statuses
 
 namespace CLI {
 class App;
 }
 
 namespace quilmar {
-
-// Exit status of the batch tool.
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFileError = 1;  // a file could not be read or written, or memory ran out
-inline constexpr int kExitRefused = 2;    // a bad option or a refused parameter
 
 // How much the tool says on standard error.
 enum class Verbosity {

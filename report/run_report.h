@@ -13,6 +13,11 @@
 
 namespace quilmar {
 
+// The exit status of a run, and of each profile's in its report.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFileError = 1;  // a file could not be read or written, or memory ran out
+inline constexpr int kExitRefused = 2;    // a bad option or a refused parameter
+
 struct SweepParameters {
   double h1 = 0;  // metres, as entered
   double h2 = 0;
