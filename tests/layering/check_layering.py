@@ -6,6 +6,8 @@ docs/architecture.md against the links the build has.
 
     check_layering.py SOURCE_DIR LINKS_FILE           check; exit 1 naming each fault
     check_layering.py SOURCE_DIR LINKS_FILE --write   also redraw the picture in the doc
+    check_layering.py SOURCE_DIR LINKS_FILE --partial the build lacks a front end (no Qt,
+                                                      no Python): leave the picture be
 """
 
 import pathlib
@@ -112,7 +114,8 @@ def main(argv):
     write = "--write" in argv[3:]
     links = read_links(links_file)
     faults = include_faults(source) + link_faults(links)
-    faults += picture_fault(source / "docs" / "architecture.md", picture(links), write)
+    if "--partial" not in argv[3:]:
+        faults += picture_fault(source / "docs" / "architecture.md", picture(links), write)
     for fault in faults:
         print(fault, file=sys.stderr)
     return 1 if faults else 0
