@@ -56,7 +56,7 @@ std::vector<PickTrial> Trials(uint32_t seed, int count, double noiseShare, DrawB
     trial.bodies = drawBodies(engine);
     trial.points = engine() % 2 ? 101 : 201;
     trial.noiseShare = noiseShare;
-    trial.noiseSeed = engine();
+    trial.noiseSeed = static_cast<uint32_t>(engine());  // mt19937 draws 32 bits
     trials.push_back(trial);
   }
   return trials;
