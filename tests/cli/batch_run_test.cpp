@@ -131,10 +131,11 @@ TEST(BatchRun, TableGridsAndSummaryAgree) {
                 "source 1: depth %.1f m (range %.0f-%.0f m), distance %.1f m, N* %d, Gn %.2f\n",
                 depth, rangeTop, rangeBottom, distance, nStar, gn);
   EXPECT_EQ(line, expected);
-  EXPECT_NEAR(depth, 100, 15);
+  constexpr double kFifteenPercentOfItsDepth = 15;  // metres
+  EXPECT_NEAR(depth, 100, kFifteenPercentOfItsDepth);
   EXPECT_LE(rangeTop, 100);
   EXPECT_GE(rangeBottom, 100);
-  EXPECT_NEAR(distance, 500, 15);
+  EXPECT_NEAR(distance, 500, kFifteenPercentOfItsDepth);
   EXPECT_EQ(r.err.find("source 2:"), std::string::npos) << r.err;
 }
 
