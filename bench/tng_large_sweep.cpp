@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
 
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  const double peakMb = usage.ru_maxrss / 1024.0;  // ru_maxrss is in KiB on Linux
+  const double peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
   const double sectionMb = 4.0 * points * session.DepthLevelCount / (1024.0 * 1024.0);
   const double limitMb = 2.0 * sectionMb + 100.0;
   std::printf("points %d, levels %d, N* swept %zu, threads %d, %s\n", points,
@@ -90,10 +90,11 @@ int main(int argc, char** argv) {
   std::printf("sweep %.2f s, peak memory %.1f MiB (limit %.1f MiB = 2 x section %.1f MiB + 100)\n",
               seconds, peakMb, limitMb, sectionMb);
   // Scratch memory given back and faulted in again shows here (and as system time).
-  std::printf("page faults %ld, system time %.2f s\n", usage.ru_minflt,
-              usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6);
-  const double cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 +
-                            usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+  auto secondsOf = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  std::printf("page faults %ld, system time %.2f s\n", usage.ru_minflt, secondsOf(usage.ru_stime));
+  const double cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
   std::printf("CPU time %.2f s (%.1f cores busy on average)\n", cpuSeconds,
               cpuSeconds / seconds);
   if (host.recorded.size() >= 2) {

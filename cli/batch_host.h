@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cli/progress_line.h"
-#include "cli/sweep_summary.h"
+#include "report/sweep_summary.h"
 #include "display/canvas.h"
 #include "display/panel_size.h"
 #include "display/section_raster.h"

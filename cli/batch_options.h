@@ -14,23 +14,14 @@
 
 #include "cli/station_options.h"
 #include "core/profile_reader.h"
+#include "core/read_option_names.h"
+#include "report/run_report.h"  // the exit statuses
 
 namespace CLI {
 class App;
 }
 
 namespace quilmar {
-
-// Exit status of the batch tool.
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFileError = 1;  // a file could not be read or written, or memory ran out
-inline constexpr int kExitRefused = 2;    // a bad option or a refused parameter
-
-// --resample: a step in metres, or the median spacing of the profile.
-struct ResampleRequest {
-  bool medianSpacing = false;  // "auto"
-  double step = 0;             // metres, when not automatic
-};
 
 // How much the tool says on standard error.
 enum class Verbosity {
@@ -74,18 +65,6 @@ struct BatchOptions {
 
   bool Draws() const { return pngFolder.has_value() || figuresFolder.has_value(); }
 };
-
-// The delimiter an option value names: ',' or comma, ';' or semicolon, tab, space.
-std::optional<FieldDelimiter> DelimiterOfName(const std::string& text);
-
-// "auto", or a positive number of metres ('.' as decimal mark).
-std::optional<ResampleRequest> ResampleRequestOf(const std::string& text);
-
-// Item index of a column letter, A (or a) = 0 to Z = 25; nothing for any other text.
-std::optional<int32_t> ColumnIndexOfLetter(const std::string& text);
-
-// The letter of a column's item index, 0 = A to 25 = Z.
-std::string ColumnLetterOfIndex(int32_t index);
 
 // An option's help text, wrapped as every option's is.
 std::string OptionHelp(const std::string& text);

@@ -18,8 +18,8 @@
 
 #include "cli/profile_run.h"
 #include "cli/station_run.h"
-#include "cli/report_json.h"
-#include "cli/survey_table.h"
+#include "report/report_json.h"
+#include "report/survey_table.h"
 #include "cli/text_file.h"
 #include "core/path_names.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/batch_options.h"
-#include "cli/run_report.h"
+#include "report/run_report.h"
 #include "cli/sections_file.h"
 #include "display/canvas.h"
 

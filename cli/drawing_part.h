@@ -29,10 +29,13 @@ class DrawingPart {
 using DrawingPartEntry = DrawingPart* (*)();
 inline constexpr char kDrawingPartEntry[] = "quilmar_drawing_part";
 inline constexpr char kDrawingPartFile[] = "libquilmar-tng-drawing.so";
+// Why a tool built without Qt does not draw.
+inline constexpr char kDrawingNotBuilt[] =
+    "--png and --figures are not built into this quilmar-tng-batch (it was built without Qt)";
 
 // Loads the drawing library from beside the program or from the installed library
 // folder (../lib/quilmar-tng from the program); null with `error` set when neither
-// gives it.
+// gives it, or when the tool was built without it.
 DrawingPart* LoadDrawingPart(std::string& error);
 
 }  // namespace quilmar

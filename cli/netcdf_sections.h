@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/run_report.h"
+#include "report/run_report.h"
 #include "cli/sections_file.h"
 #include "core/replacing_file.h"
 

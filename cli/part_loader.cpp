@@ -47,6 +47,11 @@ void* LoadPartEntry(const char* file, const char* entry, std::string& error) {
 }  // namespace
 
 DrawingPart* LoadDrawingPart(std::string& error) {
+#ifdef QUILMAR_WITHOUT_DRAWING
+  // No part of an earlier build found beside the tool may stand in for one never built.
+  error = kDrawingNotBuilt;
+  return nullptr;
+#endif
   auto entry = reinterpret_cast<DrawingPartEntry>(LoadPartEntry(kDrawingPartFile, kDrawingPartEntry, error));
   if (!entry) return nullptr;
   if (DrawingPart* part = entry()) return part;

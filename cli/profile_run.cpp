@@ -20,9 +20,10 @@
 #include "cli/header_columns.h"
 #include "cli/output_checks.h"
 #include "cli/sections_file.h"
-#include "cli/source_picks_text.h"
-#include "cli/sweep_summary.h"
-#include "cli/sweep_table.h"
+#include "report/source_picks_text.h"
+#include "report/sweep_report.h"
+#include "report/sweep_summary.h"
+#include "report/sweep_table.h"
 #include "cli/text_file.h"
 #include "core/messages.h"
 #include "core/number_text.h"
@@ -222,10 +223,8 @@ class Run {
     if (!options_.resample) {
       load.spacingWarning = spacing.Uneven();
       if (load.spacingWarning) {
-        std::string text = SpacingWarningText(spacing);
-        while (!text.empty() && text.back() == '\n') text.pop_back();
-        report_.warnings.push_back(text.substr(text.find(':') + 2));
-        if (Says(Verbosity::Normal)) log_ << text << '\n' << std::flush;
+        report_.warnings.push_back(ReportedSpacingWarning(spacing));
+        if (Says(Verbosity::Normal)) log_ << "warning: " << report_.warnings.back() << '\n' << std::flush;
       }
     } else {
       KeepPointsRead();  // a refused resampling still reports what was read
@@ -334,40 +333,13 @@ class Run {
 
   void FillReport() {
     const TngSession& s = *session_;
-    report_.swept = true;
-    SweepParameters& p = report_.parameters;
-    p.h1 = -s.TopZ + 0.0;
-    p.h2 = -s.BottomZ + 0.0;
-    p.n1 = s.NFirst;
-    p.n2 = s.NLast;
-    p.step = s.NStep;
-    p.levels = s.DepthLevelCount;
-    p.levelSpacing = s.DepthStep;
-    p.threads = threads_ > 0 ? threads_
-                                     : static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
-    report_.shownN = s.NCurrent;
-    const SectionPeaks& nodes = host_.GnMaxNodes();
-    for (std::size_t i = 1; i < s.SweptN.size(); ++i) {
-      TableRow row;
-      row.nStar = static_cast<int32_t>(s.SweptN[i]);
-      if (GnMaxHasValue(s.GnMaxByN[i])) {
-        row.gnMax = s.GnMaxByN[i];
-        row.depth = -s.DepthOfGnMaxByN[i] + 0.0;
-        const auto node = nodes.find(row.nStar);
-        if (node != nodes.end() && node->second.point != 0) {
-          row.x = PointDistance(s.Profile(), node->second.point);
-        }
-      }
-      report_.table.push_back(row);
-    }
-    report_.picks = PicksOfSweep(s.Profile(), s.Section(), s.Results(), host_.Peaks());
-    report_.sources = host_.SourcePicks();
-    report_.noiseFromTerm = NoiseFromTerm(host_.SourceNoise());
-    report_.readingsWithinNoise = report_.sources.empty() && host_.SourceReadings();
-    for (const SummaryLine& line :
-         SweepSummaryLines(s.Profile(), s.Section(), s.Results(), host_.Peaks())) {
-      if (line.warning) report_.warnings.push_back(line.text);
-    }
+    const int32_t threads =
+        threads_ > 0 ? threads_ : static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    RecordSweep(s.Profile(), s.Section(), s.Results(),
+                {host_.Peaks(), host_.GnMaxNodes(), host_.SourcePicks(),
+                 NoiseFromTerm(host_.SourceNoise()), host_.SourceReadings()},
+                threads, report_);
+    const SweepParameters& p = report_.parameters;
     Note("swept N* = " + FormatInteger(p.n1) + " to " + FormatInteger(p.n2) + " by " +
          FormatInteger(p.step) + " on " + FormatInteger(p.levels) + " levels from " +
          Metres(p.h1) + " down by " + Metres(p.levelSpacing) + ", " + FormatInteger(p.threads) +

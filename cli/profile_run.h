@@ -10,7 +10,7 @@
 
 #include "cli/batch_options.h"
 #include "cli/batch_run.h"
-#include "cli/run_report.h"
+#include "report/run_report.h"
 
 namespace quilmar {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/run_report.h"
+#include "report/run_report.h"
 #include "core/profile_data.h"
 #include "engine/section_data.h"
 

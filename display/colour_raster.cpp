@@ -36,7 +36,6 @@ constexpr double kClassOffset = 21.0;     // the class of values just at the mea
 constexpr int kLowestClass = 1;
 constexpr int kHighestClass = 40;
 constexpr double kShadeScale = 255.0;
-constexpr float kBlankShade = 1e38f;
 
 struct Light {
   double x, y, z, length;
@@ -49,8 +48,6 @@ Light LightFromUpperRight() {
   l.length = std::sqrt(l.x * l.x + l.y * l.y + l.z * l.z);
   return l;
 }
-
-bool IsBlankPixel(float v) { return v >= kBlankPixelThreshold; }
 
 // ⌈(v - mean)/width + 21⌉ within 1..40 (NaN gives the lowest class).
 int ClassOf(float v, double mean, double width) {
@@ -98,7 +95,7 @@ void BuildColourRaster(SectionRaster& raster) {
     for (int32_t s = 0; s <= rows - 3; ++s) {
       if (IsBlankPixel(a[s]) || IsBlankPixel(a[s + 1]) || IsBlankPixel(b[s]) ||
           IsBlankPixel(b[s + 1])) {
-        shade[s] = kBlankShade;
+        shade[s] = static_cast<float>(kBlankPixel);
       } else {
         shade[s] = ShadeOf(double{a[s]} - b[s], double{b[s]} - b[s + 1], light);
       }
@@ -106,7 +103,7 @@ void BuildColourRaster(SectionRaster& raster) {
     shade[rows - 2] = shade[rows - 3];
     Colour* out = raster.ColourRaster.data() + static_cast<std::ptrdiff_t>(c) * h;
     for (int32_t s = 0; s <= rows - 2; ++s) {
-      if (shade[s] >= kBlankPixelThreshold) {
+      if (IsBlankPixel(shade[s])) {
         out[s] = kWhite;
         continue;
       }

@@ -6,13 +6,12 @@
 #include <limits>
 
 #include "display/grid_image_size.h"
+#include "engine/section_nodes.h"
 
 namespace quilmar {
 
 namespace {
 
-constexpr double kBlankNode = 1e38;
-constexpr float kUnsampled = 1e38f;
 constexpr double kDeviationFloor = 1e-6;
 
 // ⌊q⌋ of a cell search, kept to the cells 0..count - 2 (NaN gives cell 0).
@@ -47,14 +46,13 @@ bool GridUsable(const ProfileData& profile, const SectionData& section) {
 }
 
 double NodeValue(const float* row, int level) {
-  const double v = row[level];
-  return v >= kBlankNode ? kBlankNode : v;
+  return IsBlankNode(row[level]) ? kBlankPixel : row[level];
 }
 
 }  // namespace
 
 double SampleGrid(const ProfileData& profile, const SectionData& section, double x, double z) {
-  if (!GridUsable(profile, section)) return kBlankNode;
+  if (!GridUsable(profile, section)) return kBlankPixel;
   const SurferGridHeader& h = section.GridHeader;
   const double dx = (h.xhi - h.xlo) / (h.nx - 1);
   const double dz = (h.yhi - h.ylo) / (h.ny - 1);
@@ -62,7 +60,7 @@ double SampleGrid(const ProfileData& profile, const SectionData& section, double
   const int ix = CellIndex((x - h.xlo) / dx, profile.PointCount);
   const float* west = section.GridRows[ix].get();
   const float* east = section.GridRows[ix + 1].get();
-  if (west == nullptr || east == nullptr) return kBlankNode;
+  if (west == nullptr || east == nullptr) return kBlankPixel;
 
   const double x0 = ix * dx + h.xlo;
   const double z0 = jz * dz + h.ylo;
@@ -80,7 +78,7 @@ double SampleGrid(const ProfileData& profile, const SectionData& section, double
 
 void RenderGridImage(const ProfileData& profile, const SectionData& section,
                      SectionRaster& raster) {
-  raster.Raster.fill(kUnsampled);
+  raster.Raster.fill(static_cast<float>(kBlankPixel));
   raster.RasterColumns = 0;
   raster.RasterRows = 0;
   raster.RasterMean = 0.0;

@@ -20,8 +20,11 @@ namespace quilmar {
 // fixed buffers of this many entries.
 inline constexpr int32_t kMaxImageHeight = 256;
 
-// Raster values at or above this are blank pixels, drawn white.
+// A raster pixel without a value holds kBlankPixel, and one counts as blank, drawn white,
+// from a tenth of it on: a sample taken next to a blank node holds its share of it.
+inline constexpr double kBlankPixel = 1e38;
 inline constexpr double kBlankPixelThreshold = 1e37;
+constexpr bool IsBlankPixel(float value) { return value >= kBlankPixelThreshold; }
 
 // Entry 0 for blank pixels (white), 1..40 from the lowest class (blue) to the highest.
 extern const std::array<Colour, 41> kColourScale;

@@ -8,12 +8,12 @@
 
 #include "display/grid_image.h"
 #include "display/panel_size.h"
+#include "engine/section_nodes.h"
 
 namespace quilmar {
 
 namespace {
 
-constexpr float kBlankFrom = 1e38f;
 constexpr double kClassWidth = 0.066;  // standard deviations
 constexpr double kClassOffset = 21.0;
 constexpr int kLowestClass = 1;
@@ -83,8 +83,8 @@ SectionShading ShadingOfSection(const SectionGridView& section) {
   for (int32_t p = 0; p < section.points; ++p) {
     const float* row = section.rows[p].get();
     for (int32_t r = 0; r < section.levels; ++r) {
+      if (IsBlankNode(row[r])) continue;
       const double v = row[r];
-      if (!(v < kBlankFrom) || !std::isfinite(v)) continue;
       sum += v;
       sumOfSquares += v * v;
       ++count;
@@ -139,7 +139,7 @@ double SectionValueAt(const SectionGridView& section, double x, double depth) {
   const double a10 = section.Value(p + 1, k);
   const double a01 = section.Value(p, k + 1);
   const double a11 = section.Value(p + 1, k + 1);
-  if (!(std::max({a00, a10, a01, a11}) < kBlankFrom)) return kNoValue;
+  if (IsBlankNode(static_cast<float>(std::max({a00, a10, a01, a11})))) return kNoValue;
   return (1 - tx) * (1 - tz) * a00 + tx * (1 - tz) * a10 + (1 - tx) * tz * a01 + tx * tz * a11;
 }
 

@@ -10,18 +10,19 @@
 #include "core/profile_data.h"
 #include "picks/pick_threads.h"
 #include "engine/section_data.h"
+#include "engine/section_nodes.h"
 #include "engine/sine_sums.h"
 #include "picks/source_picks_internal.h"
 #include "picks/source_refinement.h"
 #include "engine/sweep_results.h"
 #include "engine/tng_field.h"
 #include "engine/vector_clones.h"
+#include "picks/first_interior_maximum.h"
 
 namespace quilmar {
 
 namespace {
 
-constexpr float kBlankFrom = 1e38f;  // a stored node at or above this is blank
 
 // The noise of one coefficient is its median magnitude over the upper half of the terms
 // divided by that of a unit normal variable.
@@ -75,8 +76,9 @@ constexpr std::size_t kMinTrackPoints = 3;
 // A source's track exists from this share of the N* of its peak on.
 constexpr double kLatestBirthShareOfPeak = 0.6;
 
-// A track's Gn must fall by this share of its peak on both sides (as in the summary).
-constexpr double kPeakProminence = 0.01;
+// A track's values are compared exactly: they are nodes' values (or those scaled), which
+// rounding does not part.
+constexpr double kTrackValuesEqualWithin = 0;
 // The range spans the track where Gn lies within this share of its peak.
 constexpr double kRangeShareOfPeak = 0.97;
 // Weaker readings than this share of the strongest are not offered to the fit that
@@ -121,33 +123,10 @@ BlurPoint BlurAt(double blurLength) {
   return kBlur[count - 1];
 }
 
-// First interior maximum of the track's Gn: index of a point that Gn rises into and from
-// which it falls by kPeakProminence of its value on both sides before rising above it.
-std::optional<std::size_t> FirstPeak(const std::vector<double>& gn) {
-  const std::size_t count = gn.size();
-  auto fall = [&](std::size_t at, int direction) {
-    const double peak = gn[at];
-    double lowest = peak;
-    for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(at) + direction;
-         i >= 0 && i < static_cast<std::ptrdiff_t>(count) &&
-         gn[static_cast<std::size_t>(i)] <= peak;
-         i += direction) {
-      lowest = std::min(lowest, gn[static_cast<std::size_t>(i)]);
-    }
-    return peak - lowest;
-  };
-  for (std::size_t at = 1; at + 1 < count; ++at) {
-    if (!(gn[at] > gn[at - 1])) continue;
-    const double needed = kPeakProminence * gn[at];
-    if (fall(at, -1) >= needed && fall(at, +1) >= needed) return at;
-  }
-  return std::nullopt;
-}
-
 // Adds one row's nodes to the level sums; a blank node adds zero, which leaves every sum
 // as skipping it would.
 QUILMAR_VECTOR_CLONES void AddRow(const float* row, int32_t levels, float* levelSums) {
-  for (int32_t e = 0; e < levels; ++e) levelSums[e] += row[e] < kBlankFrom ? row[e] : 0.0f;
+  for (int32_t e = 0; e < levels; ++e) levelSums[e] += IsBlankNode(row[e]) ? 0.0f : row[e];
 }
 
 // Marks each inner node of `row` above its eight neighbours in it and the rows either
@@ -159,7 +138,7 @@ QUILMAR_VECTOR_CLONES void MarkClosedMaxima(const float* left, const float* row,
     const float v = row[e];
     closed[e] = static_cast<uint8_t>((v > left[e]) & (v > right[e]) & (v > row[e - 1]) &
                                      (v > row[e + 1]) & (v > left[e - 1]) & (v > left[e + 1]) &
-                                     (v > right[e - 1]) & (v > right[e + 1]) & (v < kBlankFrom));
+                                     (v > right[e - 1]) & (v > right[e + 1]) & !IsBlankNode(v));
   }
 }
 
@@ -443,7 +422,7 @@ bool SourceTracker::ReadTrack(const Track& track, const std::vector<double>& gn,
   const double noiseSafeN = kNoiseSafeFactor * noise_.lastSignalTerm;
   if (track.front().nStar > noiseSafeN) return false;  // born of the noise
 
-  std::optional<std::size_t> found = FirstPeak(gn);
+  std::optional<std::size_t> found = FirstInteriorMaximumOf(gn, 1, kTrackValuesEqualWithin);
   if (!found) {
     // A track still rising when the noise breaks it off, or when the sections past the
     // noise are no longer looked at, peaks where it ends; one still rising at the end of

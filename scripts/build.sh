@@ -17,6 +17,8 @@ case ${1:-} in
     flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILMAR_SANITIZE_THREAD=ON -DQUILMAR_BUILD_BENCH=OFF)
     shift ;;
 esac
+# QUILMAR_WERROR=ON in the environment (as CI sets it) makes every warning an error.
+flags+=(-DQUILMAR_WERROR="${QUILMAR_WERROR:-OFF}")
 targets=()
 if (($# > 0)); then targets=(--target "$@"); fi
 # Rebuilds after a change, and the other build folders, reuse what is compiled already.

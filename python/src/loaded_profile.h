@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/batch_options.h"
-#include "cli/profile_report.h"
+#include "report/profile_report.h"
 #include "core/profile_reader.h"
+#include "core/read_option_names.h"
 
 namespace quilmar {
 struct ProfileData;

@@ -6,8 +6,8 @@
 
 #include <pybind11/stl.h>
 
-#include "cli/source_picks_text.h"
-#include "cli/sweep_picks.h"
+#include "report/source_picks_text.h"
+#include "report/sweep_picks.h"
 #include "picks/source_picks.h"
 #include "python/src/bindings.h"
 #include "python/src/sweep_result.h"

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "cli/sweep_summary.h"
+#include "report/sweep_summary.h"
 #include "picks/source_picks.h"
 #include "engine/tng_sweep.h"
 #include "python/src/last_message_sink.h"

@@ -8,7 +8,7 @@
 
 #include <pybind11/pybind11.h>
 
-#include "cli/batch_options.h"
+#include "core/read_option_names.h"
 
 namespace quilmar::python {
 

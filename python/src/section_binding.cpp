@@ -8,7 +8,8 @@
 
 #include <pybind11/numpy.h>
 
-#include "cli/sweep_summary.h"
+#include "report/sweep_summary.h"
+#include "engine/section_nodes.h"
 #include "engine/tng_field.h"
 #include "gridfile/grid_saving.h"
 #include "python/src/bindings.h"
@@ -20,8 +21,6 @@ namespace quilmar::python {
 namespace py = pybind11;
 
 namespace {
-
-constexpr float kBlankFrom = 1e38f;  // a stored node at or above this is blank
 
 // The section as depth x distance, level 1 (the shallowest) in row 0, blanks as NaN: the
 // one copy that turns the stored point-major rows round.
@@ -40,7 +39,7 @@ py::array_t<float> SectionValues(const ProfileData& profile, const SectionData& 
         float* outRow = out + static_cast<std::size_t>(k - 1) * points;
         for (int32_t j = first; j < last; ++j) {
           const float value = section.GridRows[static_cast<std::size_t>(j)][levels - k];
-          outRow[j] = value >= kBlankFrom ? std::numeric_limits<float>::quiet_NaN() : value;
+          outRow[j] = IsBlankNode(value) ? std::numeric_limits<float>::quiet_NaN() : value;
         }
       }
     }

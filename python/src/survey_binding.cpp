@@ -1,49 +1,21 @@
 // survey_row() for Python: one profile run exactly as one profile of the batch tool's
-// survey (load, sweep, picks, warnings), and its line of the survey table. Its grid goes
-// to a scratch folder that is removed again: a survey task returns its row only.
-#include <cerrno>
-#include <cstdlib>
-#include <filesystem>
+// survey (load, sweep, picks, warnings), in memory, and its line of the survey table.
 #include <optional>
-#include <sstream>
 #include <string>
-#include <system_error>
 
 #include <pybind11/stl.h>
 
-#include "cli/batch_options.h"
-#include "cli/profile_run.h"
-#include "cli/survey_table.h"
 #include "python/src/bindings.h"
 #include "python/src/parameter_texts.h"
 #include "python/src/read_options.h"
+#include "python/src/survey_row.h"
+#include "report/survey_table.h"
 
 namespace quilmar::python {
 
 namespace py = pybind11;
 
 namespace {
-
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quilmar-tng-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::generic_category(), "mkdtemp");
-    path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 
 // A column letter as survey() takes it: any value, refused with ValueError unless a letter.
 int32_t ColumnOfValue(const py::handle& letter, const char* what) {
@@ -63,31 +35,15 @@ void BindSurvey(py::module_& module) {
          const std::optional<std::string>& delimiter, const py::object& resample,
          std::optional<double> h1, std::optional<double> h2, std::optional<int64_t> n1,
          std::optional<int64_t> n2, std::optional<int64_t> step, int32_t threads) {
-        BatchOptions options;
-        options.profiles = {path};
-        options.xColumn = ColumnOfValue(xColumn, "x_column");
-        options.cbaColumn = ColumnOfValue(cbaColumn, "cba_column");
-        options.delimiter = DelimiterOf(delimiter);
-        options.resample = ResampleOf(resample);
-        options.startDepth = TextOf(h1);
-        options.endDepth = TextOf(h2);
-        options.firstN = TextOf(n1);
-        options.lastN = TextOf(n2);
-        options.step = TextOf(step);
-        options.verbosity = Verbosity::Quiet;
-        options.threads = threads;
-
+        ProfileReadRequest request{path, ColumnOfValue(xColumn, "x_column"),
+                                   ColumnOfValue(cbaColumn, "cba_column"), '.'};
+        request.delimiter = DelimiterOf(delimiter);
+        const std::optional<ResampleRequest> resampling = ResampleOf(resample);
+        const SurveySweepTexts texts{TextOf(h1), TextOf(h2), TextOf(n1), TextOf(n2), TextOf(step)};
         ProfileReport report;
         {
           py::gil_scoped_release released;
-          const ScratchFolder scratch;
-          ProfileTargets targets;
-          targets.profilePath = path;
-          targets.gridName = (scratch.Path() / "profile.grd").string();
-          targets.threads = threads;
-          std::ostringstream said;
-          const BatchOutput output{said, said, false, nullptr, {}, nullptr, {}};
-          RunProfile(options, targets, output, said, said, report);
+          report = SurveyReport(request, resampling, texts, threads);
         }
         return SurveyTableCsv({report});
       },

@@ -8,8 +8,8 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
-#include "cli/source_picks_text.h"
-#include "cli/sweep_table.h"
+#include "report/source_picks_text.h"
+#include "report/sweep_table.h"
 #include "core/number_text.h"
 #include "display/panel_size.h"
 #include "engine/tng_sweep.h"

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "cli/sweep_summary.h"
+#include "report/sweep_summary.h"
 #include "picks/source_picks.h"
 #include "session/tng_session.h"
 

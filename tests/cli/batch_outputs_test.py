@@ -131,6 +131,7 @@ class BatchOutputs(unittest.TestCase):
         self.assertEqual([r["file"] for r in table], [*profiles, os.path.join(self.folder, "absent.txt")])
 
     @unittest.skipIf(shutil.which("pdftotext") is None, "pdftotext is not installed")
+    @unittest.skipIf(os.environ.get("QUILMAR_WITHOUT_DRAWING"), "the tool was built without Qt")
     def test_pdf_figure_holds_each_text_once(self):
         folder = os.path.join(self.folder, "pdf")
         run(self.profile, "--grid-name", os.path.join(self.folder, "p.grd"), "--figures", folder,

@@ -12,9 +12,18 @@
 #include <vector>
 
 #include "batch_test_support.h"
+#include "cli/drawing_part.h"
 
 namespace quilmar {
 namespace {
+
+// A tool built without Qt has no drawing part: the tests that draw are skipped, and one
+// checks what the tool says instead.
+#ifdef QUILMAR_WITHOUT_DRAWING
+constexpr bool kDrawingBuilt = false;
+#else
+constexpr bool kDrawingBuilt = true;
+#endif
 
 using testing_support::BytesOf;
 using testing_support::ExamplePath;
@@ -154,6 +163,7 @@ TEST(BatchProgram, DashReadsTheProfileFromStandardInput) {
 // The pictures need Qt's fonts without a display: the tool chooses the offscreen platform
 // itself when none is set.
 TEST(BatchProgram, TableOnStandardOutputPicturesScaledAndTheSummaryOnStandardError) {
+  if (!kDrawingBuilt) GTEST_SKIP() << kDrawingNotBuilt;
   ScratchDir scratch;
   const ProgramResult r = RunProgram(
       scratch,
@@ -222,6 +232,7 @@ TEST(BatchProgram, MeasuredPlansAreKeptInTheCacheAndRepeat) {
 // for an example and for a measured profile. The SVG's texts show the axes in metres, the
 // colour bar and the marks.
 TEST(BatchProgram, FiguresInEveryFormatFromTheDrawingPart) {
+  if (!kDrawingBuilt) GTEST_SKIP() << kDrawingNotBuilt;
   ScratchDir scratch;
   struct Case {
     const char* format;
@@ -266,6 +277,7 @@ TEST(BatchProgram, FiguresInEveryFormatFromTheDrawingPart) {
 // took; an unresampled one shows the profile alone. Seen in the SVG: its legend's texts
 // and a dot (an SVG circle) per point and per legend sample.
 TEST(BatchProgram, AResampledProfilesFigureShowsTheStationsOverTheEvenProfile) {
+  if (!kDrawingBuilt) GTEST_SKIP() << kDrawingNotBuilt;
   ScratchDir scratch;
   testing_support::WriteWholeFile(scratch.PathOf("uneven.txt"),
                                   "0 1\n7 2\n30 3\n31 2.5\n60 1\n75 0\n100 0.5\n");
@@ -302,12 +314,28 @@ TEST(BatchProgram, OnlyARunThatDrawsLoadsQt) {
   ASSERT_EQ(plain.status, 0) << plain.err;
   EXPECT_NE(plain.err.find("libfftw3"), std::string::npos) << "LD_DEBUG gave no list";
   EXPECT_EQ(plain.err.find("libQt6"), std::string::npos);
+  if (!kDrawingBuilt) return;  // what it says then is the next test's
   std::vector<std::string> drawing = run;
   drawing.insert(drawing.end(), {"--png", scratch.PathOf("pics")});
   const ProgramResult pictures = RunProgram(scratch, drawing, "env LD_DEBUG=files");
   ASSERT_EQ(pictures.status, 0);
   EXPECT_NE(pictures.err.find("libquilmar-tng-drawing.so"), std::string::npos);
   EXPECT_NE(pictures.err.find("libQt6Gui"), std::string::npos);
+}
+
+TEST(BatchProgram, WithoutQtPicturesAndFiguresSayTheyAreNotBuiltIn) {
+  if (kDrawingBuilt) GTEST_SKIP() << "built with its drawing part";
+  ScratchDir scratch;
+  for (const char* option : {"--png", "--figures"}) {
+    const ProgramResult r = RunProgram(scratch, {ExamplePath("sphere_100m.txt"), "--grid-name",
+                                                 scratch.PathOf("s.grd"), option,
+                                                 scratch.PathOf("drawn")});
+    EXPECT_EQ(r.status, kExitFileError) << option;
+    EXPECT_EQ(r.err, std::string(kBatchProgramPrefix) + "cannot draw pictures: " +
+                         kDrawingNotBuilt + "\n")
+        << option;
+    EXPECT_FALSE(std::filesystem::exists(scratch.PathOf("s_0075.grd"))) << "nothing is computed";
+  }
 }
 
 }  // namespace

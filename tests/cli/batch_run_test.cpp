@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "batch_test_support.h"
-#include "cli/sweep_table.h"
+#include "report/sweep_table.h"
 #include "gridfile/surfer_grid.h"
 
 namespace quilmar {
@@ -135,10 +135,11 @@ TEST(BatchRun, TableGridsAndSummaryAgree) {
                 depth, rangeTop, rangeBottom, distance, nStar, gn, kind);
   EXPECT_STREQ(kind, "cylinder");
   EXPECT_EQ(line, expected);
-  EXPECT_NEAR(depth, 100, 15);
+  constexpr double kFifteenPercentOfItsDepth = 15;  // metres
+  EXPECT_NEAR(depth, 100, kFifteenPercentOfItsDepth);
   EXPECT_LE(rangeTop, 100);
   EXPECT_GE(rangeBottom, 100);
-  EXPECT_NEAR(distance, 500, 15);
+  EXPECT_NEAR(distance, 500, kFifteenPercentOfItsDepth);
   EXPECT_EQ(r.err.find("source 2:"), std::string::npos) << r.err;
 }
 

@@ -17,7 +17,7 @@
 #include "batch_test_support.h"
 #include "cli/batch_options.h"
 #include "cli/output_checks.h"
-#include "cli/survey_table.h"
+#include "report/survey_table.h"
 
 namespace quilmar {
 namespace {

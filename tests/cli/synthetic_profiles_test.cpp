@@ -25,8 +25,9 @@ TEST(BodyGravity, CylinderAndSphereOverTheirCentres) {
   EXPECT_NEAR(BodyGravity(cylinder, 200), 2 * kG * lineMass / 80 * kMilligal,
               kRelTol * BodyGravity(cylinder, 200));
   // A line mass falls to half its peak one depth to either side.
-  EXPECT_NEAR(BodyGravity(cylinder, 280), BodyGravity(cylinder, 200) / 2, 1e-15);
-  EXPECT_NEAR(BodyGravity(cylinder, 120), BodyGravity(cylinder, 200) / 2, 1e-15);
+  const double halfPeakRounding = kRelTol * BodyGravity(cylinder, 200);
+  EXPECT_NEAR(BodyGravity(cylinder, 280), BodyGravity(cylinder, 200) / 2, halfPeakRounding);
+  EXPECT_NEAR(BodyGravity(cylinder, 120), BodyGravity(cylinder, 200) / 2, halfPeakRounding);
 
   const Body sphere{BodyKind::Sphere, 500, 150, 0, 50, 1000};
   const double mass = 4.0 / 3.0 * std::numbers::pi * 50 * 50 * 50 * 1000;
@@ -42,6 +43,8 @@ TEST(BodyGravity, CylinderAndSphereOverTheirCentres) {
 // 2 G drho dz (pi/2 + atan(u / z)), by Simpson's rule over its thickness.
 TEST(BodyGravity, StepAgreesWithSummedSheetsAndTheBouguerSlab) {
   const Body step{BodyKind::Step, 600, 100, 200, 0, 300};
+  // Simpson's rule on 2000 intervals of a smooth integrand: far below this, in mGal.
+  constexpr double kSimpsonError = 1e-10;
   const double sheet = 2 * kG * 300 * kMilligal;
   for (const double x : {0.0, 350.0, 590.0, 600.0, 610.0, 900.0, 1000.0}) {
     const double u = x - 600;
@@ -53,12 +56,13 @@ TEST(BodyGravity, StepAgreesWithSummedSheetsAndTheBouguerSlab) {
       const double weight = (i == 0 || i == intervals) ? 1 : (i % 2 ? 4 : 2);
       sum += weight * (std::numbers::pi / 2 + std::atan(u / z));
     }
-    EXPECT_NEAR(BodyGravity(step, x), sheet * sum * h / 3, 1e-10) << "x = " << x;
+    EXPECT_NEAR(BodyGravity(step, x), sheet * sum * h / 3, kSimpsonError) << "x = " << x;
   }
   // Far out it is the whole slab, 2 pi G drho t, or nothing (to t z / u, relative).
   const double slab = sheet * std::numbers::pi * 100;
-  EXPECT_NEAR(BodyGravity(step, 1e8), slab, 1e-6 * slab);
-  EXPECT_NEAR(BodyGravity(step, -1e8), 0, 1e-6 * slab);
+  const double farOut = 1e-6 * slab;  // t z / u = 100 x 200 / 1e8 = 2e-4 of the angle's pi
+  EXPECT_NEAR(BodyGravity(step, 1e8), slab, farOut);
+  EXPECT_NEAR(BodyGravity(step, -1e8), 0, farOut);
 }
 
 // A line mass 2 G drho dA z / r^2 at (u, z) from the point, in mGal.

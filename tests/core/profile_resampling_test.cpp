@@ -27,6 +27,9 @@ void PrintTo(const ResampleCase& c, std::ostream* os) { *os << c.name; }
 
 class Resample : public testing::TestWithParam<ResampleCase> {};
 
+// Linear interpolation of a few mGal: its rounding alone.
+constexpr double kInterpolationRounding = 1e-12;
+
 TEST_P(Resample, SortsAveragesAndInterpolatesOntoTheStatedAxis) {
   const ResampleCase& c = GetParam();
   ProfilePoints out;
@@ -35,7 +38,7 @@ TEST_P(Resample, SortsAveragesAndInterpolatesOntoTheStatedAxis) {
   ASSERT_EQ(out.cba.size(), c.expected.x.size());
   for (std::size_t k = 0; k < out.x.size(); ++k) {
     EXPECT_EQ(out.x[k], c.expected.x[k]) << "point " << k;
-    EXPECT_NEAR(out.cba[k], c.expected.cba[k], 1e-12) << "point " << k;
+    EXPECT_NEAR(out.cba[k], c.expected.cba[k], kInterpolationRounding) << "point " << k;
   }
 }
 

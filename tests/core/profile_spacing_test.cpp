@@ -36,19 +36,23 @@ void PrintTo(const SpacingCase& c, std::ostream* os) { *os << c.name; }
 
 class Spacing : public testing::TestWithParam<SpacingCase> {};
 
+// The figures of the cases are sums and differences of a few distances: exact but for
+// the rounding of decimal metres.
+constexpr double kMetresRounding = 1e-9;
+
 TEST_P(Spacing, MeasuresGapsAndTheLargestShiftFromTheEvenAxis) {
   const SpacingCase& c = GetParam();
   const ProfileSpacing s = MeasureSpacing(WithPlaceholder(c.x), static_cast<int32_t>(c.x.size()));
   EXPECT_EQ(s.pointCount, static_cast<int32_t>(c.x.size()));
-  EXPECT_NEAR(s.medianGap, c.median, 1e-9);
-  EXPECT_NEAR(s.smallestGap, c.smallest, 1e-9);
-  EXPECT_NEAR(s.largestGap, c.largest, 1e-9);
+  EXPECT_NEAR(s.medianGap, c.median, kMetresRounding);
+  EXPECT_NEAR(s.smallestGap, c.smallest, kMetresRounding);
+  EXPECT_NEAR(s.largestGap, c.largest, kMetresRounding);
   EXPECT_EQ(s.equalDistancePairs, c.equalPairs);
-  EXPECT_NEAR(s.largestShift, c.shift, 1e-9);
-  if (c.shift > 1e-9) {
+  EXPECT_NEAR(s.largestShift, c.shift, kMetresRounding);
+  if (c.shift > kMetresRounding) {
     EXPECT_EQ(s.largestShiftPoint, c.shiftPoint);
   }
-  EXPECT_NEAR(s.largestShiftInGaps, c.median > 0 ? c.shift / c.median : 0.0, 1e-9);
+  EXPECT_NEAR(s.largestShiftInGaps, c.median > 0 ? c.shift / c.median : 0.0, kMetresRounding);
   EXPECT_EQ(s.Uneven(), c.uneven);
 }
 
@@ -84,8 +88,9 @@ TEST(Spacing, MeasuredProfilesAreUneven) {
   EXPECT_EQ(s.equalDistancePairs, 2);
   // 72.7 m with the two zero gaps counted; the median of the gaps that are not zero is
   // the step a resampling would take.
-  EXPECT_NEAR(s.medianGap, 73.5, 0.05);
-  EXPECT_NEAR(s.largestGap, 4547.6, 0.1);
+  constexpr double kAsWrittenAbove = 0.05;  // the figures above to their last digit
+  EXPECT_NEAR(s.medianGap, 73.5, kAsWrittenAbove);
+  EXPECT_NEAR(s.largestGap, 4547.6, 2 * kAsWrittenAbove);
   EXPECT_GT(s.largestShift, 0.5 * s.medianGap);
   EXPECT_TRUE(s.Uneven());
 }

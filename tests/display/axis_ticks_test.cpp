@@ -22,10 +22,11 @@ TEST(AxisTicks, RoundStepsCoverTheRangeInEitherOrder) {
       {-0.05, 0.07, {-0.04, -0.02, 0, 0.02, 0.04, 0.06}, 2},
       {12345, 12347, {12345, 12345.5, 12346, 12346.5, 12347}, 1},
   };
+  constexpr double kDecimalRounding = 1e-9;  // a tick is a multiple of a step like 0.02
   for (const Case& c : cases) {
     const AxisTicks ticks = RoundTicks(c.from, c.to, 6);
     ASSERT_EQ(ticks.values.size(), c.values.size()) << c.from << ".." << c.to;
-    for (std::size_t i = 0; i < c.values.size(); ++i) EXPECT_NEAR(ticks.values[i], c.values[i], 1e-9);
+    for (std::size_t i = 0; i < c.values.size(); ++i) EXPECT_NEAR(ticks.values[i], c.values[i], kDecimalRounding);
     EXPECT_EQ(ticks.decimals, c.decimals);
   }
 }

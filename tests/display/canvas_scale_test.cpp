@@ -237,10 +237,13 @@ TEST(CanvasAtScale, TextIsDrawnAtTheDeviceSizeWithTheWidthsOfThePicture) {
     const InkBox small = InkOf(picture, kWhite);
     const InkBox large = InkOf(device, kWhite);
     ASSERT_GE(small.right, 0) << text;
-    EXPECT_NEAR(large.Height(), 2 * small.Height(), 3) << text;
-    EXPECT_NEAR(large.Width(), 2 * small.Width(), 6) << text;
-    EXPECT_NEAR(large.left, 2 * small.left, 3) << text;
-    EXPECT_NEAR(large.top, 2 * small.top, 3) << text;
+    // Glyphs drawn at twice the size land on pixels of their own: a few device pixels apart,
+    // twice that along a line of several glyphs.
+    constexpr int kHintingPixels = 3;
+    EXPECT_NEAR(large.Height(), 2 * small.Height(), kHintingPixels) << text;
+    EXPECT_NEAR(large.Width(), 2 * small.Width(), 2 * kHintingPixels) << text;
+    EXPECT_NEAR(large.left, 2 * small.left, kHintingPixels) << text;
+    EXPECT_NEAR(large.top, 2 * small.top, kHintingPixels) << text;
 
     int finerThanAPixel = 0;
     for (int y = 0; y + 1 < device.DeviceHeight(); y += 2) {

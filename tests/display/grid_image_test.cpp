@@ -277,7 +277,8 @@ TEST(SampleGrid, BlankNodeCountsAs1e38) {
   TngSession s;
   MakeSection(s, kSmall, [](int c, int r) { return c == 2 && r == 2 ? kBlankValue : 1.0; });
   EXPECT_EQ(SampleGrid(s.Profile(), s.Section(), 18, -16), 1e38);
-  EXPECT_NEAR(SampleGrid(s.Profile(), s.Section(), 17, -16), 0.75 * 1e38 + 0.25, 1e24);
+  constexpr double kRoundingOf1e38 = 1e24;  // a double's last bits at that size
+  EXPECT_NEAR(SampleGrid(s.Profile(), s.Section(), 17, -16), 0.75 * 1e38 + 0.25, kRoundingOf1e38);
 }
 
 // Around a blank node the pixels come out white; next to them the node's small weight

@@ -39,6 +39,9 @@ bool LeaderMeets(const LabelPlace& place, const LabelBox& box) {
   return false;
 }
 
+// Places in points, computed from widths and radii: equal but for rounding.
+constexpr double kPlaceRounding = 1e-9;
+
 void ExpectUnambiguous(const std::vector<MarkToLabel>& marks, const std::vector<LabelPlace>& places,
                        const std::string& name) {
   ASSERT_EQ(places.size(), marks.size()) << name;
@@ -47,7 +50,7 @@ void ExpectUnambiguous(const std::vector<MarkToLabel>& marks, const std::vector<
     SCOPED_TRACE(name + ", label " + std::to_string(i + 1));
     ASSERT_EQ(place.labelled, marks[i].labelWidth > 0);
     if (!place.labelled) continue;
-    EXPECT_NEAR(place.box.Width(), marks[i].labelWidth, 1e-9);
+    EXPECT_NEAR(place.box.Width(), marks[i].labelWidth, kPlaceRounding);
     EXPECT_TRUE(kPlot.Contains(place.box));
     for (const LabelBox& part : MarkFootprint(marks[i], kSizes)) {
       EXPECT_FALSE(part.Intersects(place.box)) << "on its own mark";
@@ -55,8 +58,8 @@ void ExpectUnambiguous(const std::vector<MarkToLabel>& marks, const std::vector<
     const double own = DistanceTo(place.box, marks[i].x, marks[i].y);
     if (place.leader) {
       EXPECT_NEAR(std::hypot(place.leaderFromX - marks[i].x, place.leaderFromY - marks[i].y),
-                  kSizes.radius, 1e-9) << "the leader starts on its mark's ring";
-      EXPECT_NEAR(DistanceTo(place.box, place.leaderToX, place.leaderToY), 0, 1e-9)
+                  kSizes.radius, kPlaceRounding) << "the leader starts on its mark's ring";
+      EXPECT_NEAR(DistanceTo(place.box, place.leaderToX, place.leaderToY), 0, kPlaceRounding)
           << "the leader ends on its label";
     } else {
       EXPECT_LE(own, 2 * kSizes.line) << "a label without a leader sits beside its mark";

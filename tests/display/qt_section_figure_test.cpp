@@ -21,6 +21,9 @@
 namespace quilmar {
 namespace {
 
+// Layouts and mappings in pixels, computed in doubles: equal but for rounding.
+constexpr double kLayoutRounding = 1e-9;
+
 using testing_support::MakeSection;
 
 struct Figure {
@@ -61,10 +64,10 @@ TEST(SectionFigure, AFigureSizedForTheSectionIsFilledByItInTrueProportionOrExagg
     const double height = SectionFigureHeightFor(900, f.options, metrics);
     const SectionFigureLayout layout =
         LayOutSectionFigure(QRectF(0, 0, 900, height), f.options, metrics);
-    EXPECT_NEAR(layout.plot.height() / layout.plot.width(), 0.2 * exaggeration, 1e-9);
+    EXPECT_NEAR(layout.plot.height() / layout.plot.width(), 0.2 * exaggeration, kLayoutRounding);
     // No blank band: the plot takes all the width that the depth axis and the bar leave.
     EXPECT_NEAR(LayOutSectionFigure(QRectF(0, 0, 900, height + 300), f.options, metrics).plot.width(),
-                layout.plot.width(), 1e-9);
+                layout.plot.width(), kLayoutRounding);
     EXPECT_GT(layout.plot.width(), 600);
     EXPECT_GT(layout.colourBar.left(), layout.plot.right());
     EXPECT_LE(layout.colourBar.right(), 900);
@@ -87,8 +90,8 @@ TEST(SectionFigure, PlotPointsMapToMetresAndBack) {
   EXPECT_EQ(layout.ToPlot(400, 150), layout.plot.bottomRight());
   const auto back = layout.FromPlot(layout.ToPlot(321.0, 77.0));
   ASSERT_TRUE(back);
-  EXPECT_NEAR(back->first, 321.0, 1e-9);
-  EXPECT_NEAR(back->second, 77.0, 1e-9);
+  EXPECT_NEAR(back->first, 321.0, kLayoutRounding);
+  EXPECT_NEAR(back->second, 77.0, kLayoutRounding);
   EXPECT_FALSE(layout.FromPlot(layout.plot.topLeft() - QPointF(1, 0)));
 }
 

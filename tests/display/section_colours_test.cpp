@@ -45,7 +45,8 @@ TEST(SectionColours, TheSectionStandsAtItsLevelsTrueDepthsNotAtTheHeadersRange) 
   EXPECT_EQ(section.xLast, 300.0);
   // A node reads back exactly; between nodes the value is bilinear.
   EXPECT_DOUBLE_EQ(SectionValueAt(section, 30.0, 50.0), s.GridRows[3][15]);
-  EXPECT_NEAR(SectionValueAt(section, 35.0, 55.0), 1.0 + 0.001 * 55.0, 1e-6);
+  constexpr double kFloatNodes = 1e-6;  // the nodes are single precision
+  EXPECT_NEAR(SectionValueAt(section, 35.0, 55.0), 1.0 + 0.001 * 55.0, kFloatNodes);
 
   TngSession none;
   EXPECT_FALSE(SectionOfSession(none.Profile(), none.Section()).Usable());
@@ -114,7 +115,8 @@ TEST(SectionColours, APlaneIsShadedAsTheWindowShadesIt) {
     RenderSectionColours(section, ShadingOfSection(section), WholeSection(section), 900, 600,
                          pixels);
     const Colour figure = pixels[static_cast<std::size_t>(300) * 900 + 450];
-    EXPECT_NEAR(Darkening(figure), Darkening(window), 1) << c.perX << "," << c.perDepth;
+    constexpr int kOneShadeStep = 1;  // of 255: the figure and the window shade by their own code
+    EXPECT_NEAR(Darkening(figure), Darkening(window), kOneShadeStep) << c.perX << "," << c.perDepth;
   }
   // Facing the light (rising away from it) is lighter than facing away.
   TngSession towards;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,9 @@ Recorded RecordOf(const TngSession& s, int32_t nStar) {
           {s.DecayFactors.begin() + 1, s.DecayFactors.begin() + 1 + terms}};
 }
 
-bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+// On views, not copies: a copy of a part of a series is what GCC 12 under ThreadSanitizer
+// mistakes for a delete of a pointer into the middle of a block.
+bool SameBits(std::span<const double> a, std::span<const double> b) {
   return a.size() == b.size() &&
          (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }

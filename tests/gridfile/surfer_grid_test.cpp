@@ -127,7 +127,7 @@ TEST(WriteSurferGrid, MissingFolderIsOpenFailedAndCreatesNothing) {
 // that must not be reported as a written grid.
 TEST(WriteSurferGrid, FullDeviceIsRowWriteFailed) {
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  for (int16_t nx : {3, 5000}) {
+  for (const int16_t nx : {int16_t{3}, int16_t{5000}}) {
     EXPECT_EQ(WriteSurferGrid("/dev/full", HeaderOf(nx, 2),
                               [nx](int32_t r, float* row) { CountingRows(r, row, nx); })
                   .kind,

@@ -150,7 +150,7 @@ TEST(LargestInput, TenThousandPointsByTenThousandLevels) {
   std::printf("largest input: sweep of %zu N* with the shown section %.1f s, drawing %.2f s, "
               "browsing one N* %.2f s, saving %.1f s; peak resident %.0f MiB\n",
               s.SweptN.size() - 1, sweepSeconds, drawSeconds, browseSeconds, saveSeconds,
-              peakKiB / 1024.0);
+              static_cast<double>(peakKiB) / 1024.0);
   RecordProperty("sweep_seconds", std::to_string(sweepSeconds));
   RecordProperty("draw_seconds", std::to_string(drawSeconds));
   RecordProperty("browse_seconds", std::to_string(browseSeconds));

@@ -43,6 +43,18 @@ def write_profile(path, x, cba):
     return path
 
 
+def pytest_collection_modifyitems(config, items):
+    """QUILMAR_TEST_SHARD=K/N keeps every N-th test from the K-th on (K counted from 1), so
+    that CTest can run a long file as N tests side by side."""
+    shard = os.environ.get("QUILMAR_TEST_SHARD")
+    if not shard:
+        return
+    k, n = (int(v) for v in shard.split("/"))
+    kept = [item for i, item in enumerate(items) if i % n == k - 1]
+    config.hook.pytest_deselected(items=[item for item in items if item not in kept])
+    items[:] = kept
+
+
 @pytest.fixture(scope="session")
 def long_profile(tmp_path_factory):
     """A 2000-point profile over a buried cylinder: a sweep of it takes seconds."""

@@ -11,7 +11,7 @@ from distributed import Client, LocalCluster
 
 import quilmar_tng as qt
 from conftest import ALL_PROFILES, BATCH
-from quilmar_tng.survey import _task_threads
+from quilmar_tng.survey import _task_threads, profile_row
 
 
 @pytest.fixture(scope="module")
@@ -83,3 +83,11 @@ def test_bad_options_raise_instead_of_giving_rows():
 def test_without_a_client_a_local_cluster_serves_the_call():
     table = qt.survey(ALL_PROFILES[:2], h2=300.0)
     pd.testing.assert_frame_equal(table, qt.survey_serial(ALL_PROFILES[:2], h2=300.0))
+
+
+def test_a_row_is_computed_in_memory(monkeypatch, tmp_path):
+    # No folder for scratch files at all: the row is still the one computed with one.
+    row = profile_row(ALL_PROFILES[0], sweep_options={"h2": 300.0})
+    monkeypatch.setenv("TMPDIR", str(tmp_path / "absent"))
+    assert profile_row(ALL_PROFILES[0], sweep_options={"h2": 300.0}) == row
+    assert row.splitlines()[1].split(",")[1] == "0"

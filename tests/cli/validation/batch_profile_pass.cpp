@@ -9,7 +9,7 @@
 #include "cli/batch_options.h"
 #include "cli/batch_run.h"
 #include "cli/profile_run.h"
-#include "cli/run_report.h"
+#include "report/run_report.h"
 
 namespace quilmar::validation {
 

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "cli/batch_host.h"
-#include "cli/sweep_summary.h"
+#include "report/sweep_summary.h"
 #include "core/message_sink.h"
 #include "core/profile_reader.h"
 #include "session/tng_session.h"
@@ -56,7 +56,7 @@ std::vector<PickTrial> Trials(uint32_t seed, int count, double noiseShare, DrawB
     trial.bodies = drawBodies(engine);
     trial.points = engine() % 2 ? 101 : 201;
     trial.noiseShare = noiseShare;
-    trial.noiseSeed = engine();
+    trial.noiseSeed = static_cast<uint32_t>(engine());  // mt19937 draws 32 bits
     trials.push_back(trial);
   }
   return trials;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "cli/batch_host.h"
-#include "cli/source_picks_text.h"
+#include "report/source_picks_text.h"
 #include "core/profile_reader.h"
 #include "picks/source_picks.h"
 #include "engine/tng_sweep.h"

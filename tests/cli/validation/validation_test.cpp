@@ -12,7 +12,7 @@
 #include <string>
 
 #include "cli/batch_host.h"
-#include "cli/sweep_summary.h"
+#include "report/sweep_summary.h"
 #include "core/profile_reader.h"
 #include "engine/tng_field.h"
 #include "engine/tng_sweep.h"

@@ -1,5 +1,5 @@
 // Choosing N* from Gn max, locating a section's peak, and the summary lines.
-#include "cli/sweep_summary.h"
+#include "report/sweep_summary.h"
 #include "session/tng_session.h"
 
 #include <gtest/gtest.h>

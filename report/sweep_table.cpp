@@ -1,5 +1,5 @@
 // CSV text of the sweep's results.
-#include "cli/sweep_table.h"
+#include "report/sweep_table.h"
 
 #include <charconv>
 #include <cstddef>

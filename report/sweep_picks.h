@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "cli/sweep_summary.h"
+#include "report/sweep_summary.h"
 
 namespace quilmar {
 

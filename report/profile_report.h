@@ -1,5 +1,5 @@
-// What the batch tool says about the profile it read: the reader's counts, the spacing of
-// the points and, when asked for, their resampling.
+// What a run says about the profile it read: the reader's counts, the spacing of the
+// points and, when asked for, their resampling.
 //
 // The figures are kept in one record so that every output of a run (the lines on standard
 // error, a machine-readable summary) tells the same.

@@ -1,30 +1,27 @@
 // The choice of N* and the summary lines of the batch tool.
-#include "cli/sweep_summary.h"
+#include "report/sweep_summary.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <span>
 
-#include "cli/sweep_table.h"
+#include "report/sweep_table.h"
 #include "core/number_text.h"
+#include "engine/section_nodes.h"
+#include "picks/first_interior_maximum.h"
 
 namespace quilmar {
 
 namespace {
 
-constexpr float kBlankFrom = 1e38f;  // a stored node at or above this is blank
-
-// Gn max values closer than this, relative, count as equal: at the smallest N* every node
+// Gn values closer than this, relative, count as equal: at the smallest N* every node
 // of a section holds (M - 1)/M, and the values differ by rounding alone.
-constexpr double kGnEqualRelTol = 1e-9;
-
-// A maximum must stand out by this much of its value on both sides: Gn max ripples by
-// about 1e-4 where the series has only a few terms, whatever the source.
-constexpr double kProminence = 0.01;
+constexpr double kGnEqualWithin = 1e-9;
 
 // a is below b by more than rounding; false when either is NaN.
 bool Below(double a, double b) {
-  return b - a > kGnEqualRelTol * std::max(std::fabs(a), std::fabs(b));
+  return b - a > kGnEqualWithin * std::max(std::fabs(a), std::fabs(b));
 }
 
 // The value rounded to `decimals` decimals, in the general format.
@@ -42,24 +39,13 @@ bool AtProfileEnd(const SectionPeak& peak, int32_t pointCount) {
 }  // namespace
 
 std::optional<int32_t> FirstInteriorMaximum(const GrowableSequence& gnMaxByN, int32_t from) {
-  const int32_t count = static_cast<int32_t>(gnMaxByN.size()) - 1;  // S
-  // How far Gn max falls from entry s, towards `direction`, before it rises above entry
-  // s again or the sweep ends; zero when it rises at once.
-  auto fall = [&](int32_t s, int32_t direction) {
-    const double peak = gnMaxByN[s];
-    double lowest = peak;
-    for (int32_t i = s + direction; i >= 1 && i <= count && !Below(peak, gnMaxByN[i]);
-         i += direction) {
-      lowest = std::min(lowest, gnMaxByN[i]);
-    }
-    return peak - lowest;
-  };
-  for (int32_t s = std::max(from, 2); s < count; ++s) {
-    if (!Below(gnMaxByN[s - 1], gnMaxByN[s])) continue;  // s starts no rise
-    const double needed = kProminence * std::fabs(gnMaxByN[s]);
-    if (fall(s, -1) >= needed && fall(s, +1) >= needed) return s;
-  }
-  return std::nullopt;
+  if (gnMaxByN.size() < 2) return std::nullopt;
+  // Entry 0 is the placeholder: the series proper starts at entry 1.
+  const std::span<const double> series(gnMaxByN.data() + 1, gnMaxByN.size() - 1);
+  const std::optional<std::size_t> found =
+      FirstInteriorMaximumOf(series, static_cast<std::size_t>(std::max(from, 2) - 1), kGnEqualWithin);
+  if (!found) return std::nullopt;
+  return static_cast<int32_t>(*found) + 1;
 }
 
 SectionPeak LocateSectionPeak(const ProfileData& profile, const SectionData& section) {
@@ -78,19 +64,10 @@ SectionPeak LocateGnMaxNode(const ProfileData& profile, const SectionData& secti
   for (int32_t k = 1; k <= levels; ++k) {
     if (-profile.DepthLevels[k] != section.GnMaxDepth) continue;
     // Nodes that differ only beyond float precision count as equal: the first is taken.
-    SectionPeak peak;
-    float best = 0;
-    for (int32_t j = 1; j <= profile.PointCount; ++j) {
-      const float value = section.GridRows[j - 1][levels - k];
-      if (value >= kBlankFrom) continue;
-      if (peak.point == 0 || value > best) {
-        best = value;
-        peak.point = j;
-      }
-    }
-    if (peak.point == 0) continue;
-    peak.level = k;
-    if (best == stored) return peak;
+    const LevelMaximum largest = LargestOfLevel(section.GridRows.data(), profile.PointCount, levels - k);
+    if (largest.point < 0) continue;
+    const SectionPeak peak{largest.point + 1, k};
+    if (largest.value == stored) return peak;
     if (found.point == 0) found = peak;
   }
   return found;

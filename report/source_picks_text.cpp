@@ -1,5 +1,5 @@
 // Writing the source picks as summary lines.
-#include "cli/source_picks_text.h"
+#include "report/source_picks_text.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The CSV table of a sweep.
-#include "cli/sweep_table.h"
+#include "report/sweep_table.h"
 #include "session/tng_session.h"
 
 #include <gtest/gtest.h>

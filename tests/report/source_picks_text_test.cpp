@@ -1,6 +1,6 @@
 // The summary lines of the source picks: their exact form, rounding, numbering, and the
 // one line for none.
-#include "cli/source_picks_text.h"
+#include "report/source_picks_text.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,10 @@
 
 #include <string>
 
-#include "cli/sweep_summary.h"
+#include "engine/section_nodes.h"
+#include "report/sweep_summary.h"
 
 namespace quilmar {
-
-// False for the Gn max of a section that holds no value at all (-1e38), and for NaN.
-inline bool GnMaxHasValue(double gnMax) { return gnMax > -1e37; }
 
 // A number as printf's "%.17g" writes it (enough to read the double back exactly), with
 // a point as decimal mark whatever the locale.

@@ -1,6 +1,6 @@
-// The batch tool's lines for the sources read from a sweep, one per source, strongest
-// first: "source 1: depth 148.5 m (range 140-160 m), distance 512.3 m, N* 27, Gn 5.61, kind
-// cylinder".
+// The lines for the sources read from a sweep, as the batch tool prints them, one per
+// source, strongest first: "source 1: depth 148.5 m (range 140-160 m), distance 512.3 m,
+// N* 27, Gn 5.61, kind cylinder".
 #pragma once
 
 #include <cstdint>

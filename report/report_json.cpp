@@ -1,9 +1,9 @@
 // The run's JSON document, built with nlohmann::json in a fixed key order.
-#include "cli/report_json.h"
+#include "report/report_json.h"
 
 #include <nlohmann/json.hpp>
 
-#include "cli/source_picks_text.h"
+#include "report/source_picks_text.h"
 
 namespace quilmar {
 

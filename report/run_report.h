@@ -7,11 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "cli/profile_report.h"
-#include "cli/sweep_picks.h"
+#include "report/profile_report.h"
+#include "report/sweep_picks.h"
 #include "picks/source_picks.h"
 
 namespace quilmar {
+
+// The exit status of a run, and of each profile's in its report.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFileError = 1;  // a file could not be read or written, or memory ran out
+inline constexpr int kExitRefused = 2;    // a bad option or a refused parameter
 
 struct SweepParameters {
   double h1 = 0;  // metres, as entered

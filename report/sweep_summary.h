@@ -1,14 +1,9 @@
-// What the batch tool says about a sweep: the N* it would pick, where that section's
-// maximum lies, and which sections peak at an end of the profile.
+// What a run says about a sweep: the N* it would pick, where that section's maximum lies,
+// and which sections peak at an end of the profile.
 //
-// The usual rule for choosing N*: the first interior local maximum of Gn max against N*.
-// Entry s of the sweep (1 < s < S) is one when Gn max rises into it (entry s - 1 is
-// lower) and, on both sides, falls by at least 1% of its value before it rises above it
-// again or the sweep ends. So a run of equal values counts once, at its first entry, when
-// the curve falls after it; a run that rises again or lasts to the end is no maximum; and
-// the ripple of about 1e-4 that Gn max shows at the smallest N*, where the series has only
-// a few terms whatever the source, is passed over. Values within 1e-9 of each other,
-// relative, are equal: the first sections are flat and differ by rounding alone.
+// The usual rule for choosing N*: the first interior local maximum of Gn max against N*
+// (picks/first_interior_maximum.h), Gn max values within 1e-9 of each other, relative,
+// being equal.
 #pragma once
 
 #include <cstdint>

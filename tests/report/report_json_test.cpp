@@ -1,7 +1,7 @@
 // The JSON document of a run where values are missing: a profile that could not be read,
 // a pick whose section is flat, a section without any value; each missing value is null
 // and every key is still there, so a reader needs no special case.
-#include "cli/report_json.h"
+#include "report/report_json.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

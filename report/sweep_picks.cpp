@@ -1,5 +1,5 @@
 // The sweep's picks, by the summary's rules.
-#include "cli/sweep_picks.h"
+#include "report/sweep_picks.h"
 
 namespace quilmar {
 

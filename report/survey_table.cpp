@@ -1,7 +1,7 @@
 // CSV text of a survey.
-#include "cli/survey_table.h"
+#include "report/survey_table.h"
 
-#include "cli/sweep_table.h"
+#include "report/sweep_table.h"
 #include "core/number_text.h"
 
 namespace quilmar {

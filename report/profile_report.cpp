@@ -1,13 +1,13 @@
 // The texts of the profile report.
-#include "cli/profile_report.h"
+#include "report/profile_report.h"
 
 #include <cmath>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
-#include "cli/batch_options.h"
 #include "core/number_text.h"
+#include "core/read_option_names.h"
 
 namespace quilmar {
 
