@@ -225,6 +225,7 @@ void SourceTracker::Observe(const ProfileData& profile, const SectionData& secti
     const int32_t m = profile.PointCount;
     noise_ = EstimateSeriesNoise(profile);
     levelStep_ = section.DepthStep;
+    trendRange_ = std::fabs(section.TrendSlope) * std::max(m - 1, 0);
     profileLength_ = profile.XMax - profile.XMin;
     pointCount_ = m;
     threads_ = PickThreads(section.ComputeThreads);
@@ -767,7 +768,10 @@ std::vector<SourcePick> SourceTracker::Picks() const {
   }
   // The noise of one value, from that of one raw term.
   const double points = static_cast<double>(std::max<std::size_t>(anomaly_.size(), 2) - 2);
-  const double pointNoise = noise_.termNoise * std::sqrt(0.5 * points);
+  // No fit is taken as finer than the last digits of the values the profile spans: with
+  // the trend between its ends taken away, a profile of a trend alone leaves those digits.
+  const double pointNoise =
+      std::max(noise_.termNoise * std::sqrt(0.5 * points), kTrendFloorShare * trendRange_);
   const RefinementProfile profile{&anomaly_, xMin_, columnStep_, pointNoise, levelStep_, threads_};
   // Below a shallower body its series outweighs a deeper neighbour on every level, so that
   // one has no maximum of its own: a lone source may hide another.

@@ -232,6 +232,7 @@ class SourceTracker {
   std::vector<int32_t> offered_;  // the N* looked at, and the first one past the noise
   SeriesNoise noise_;
   double levelStep_ = 0;  // metres between two depth levels
+  double trendRange_ = 0;  // mGal: how far the trend taken away rises between the ends
   double profileLength_ = 0;  // metres
   int32_t pointCount_ = 0;
   int32_t threads_ = 1;       // that the sweep's kernel may use

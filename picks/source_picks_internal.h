@@ -13,6 +13,9 @@ inline constexpr double kHiddenApartDepths = 1.5;
 // value: data written to a few decimals, or computed, leave far less, and no simple model
 // holds that well; read against the last digits, the sources would change with them.
 inline constexpr double kNoiseFloorShare = 1e-3;
+// Nor cleaner than this share of the rise of the trend the sweep takes away between the
+// profile's ends: the digits a file rounds its values to, far below any survey's noise.
+inline constexpr double kTrendFloorShare = 1e-5;
 
 // The shape k(x) of a kind's anomaly at x from a source at (0, depth): depth / r^2 for a
 // line source, depth / r^3 for a compact one.

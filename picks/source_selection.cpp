@@ -20,6 +20,8 @@ constexpr int32_t kMostFittedPoints = 1200;
 constexpr double kDepthLowShare = 0.5;
 constexpr double kDepthHighShare = 5.0;
 constexpr double kDistanceDepths = 2.0;
+// A body's anomaly must peak above this many times the noise of a value.
+constexpr double kPeakAboveNoise = 5.0;
 // A body weaker than this share of the strongest taken is not listed.
 constexpr double kWeakestShare = 0.25;
 // Bodies closer along the profile than this many depths (the deeper one's) are one.
@@ -142,13 +144,16 @@ double ValueVariance(double squares, int32_t points, std::size_t parameters, dou
   return std::max(noise * noise, squares / std::max(freedom, 1.0));
 }
 
-// True when the fitted body stands apart from every other and is not too weak beside them.
+// True when the fitted body stands apart from every other, is not too weak beside them,
+// and rises clear of the noise of a value: a file's last digit, rounded off a trend, leaves
+// a sawtooth that a fit of many points can find significant, yet no body under it.
 // Two bodies within half a depth (the deeper one's) of each other along the profile are
 // one body that no simple kind fits, its top and its bottom read apart: the profile cannot
 // tell stacked bodies apart. A body the sections did not read must stand a whole depth
 // apart: closer, it only mends the shape of its neighbour.
-bool StandsApart(const BodyFit& fit, std::size_t added, bool fromResidual) {
+bool StandsApart(const BodyFit& fit, std::size_t added, bool fromResidual, double noise) {
   const FittedBody& b = fit.bodies[added];
+  if (!(std::fabs(b.peak) > kPeakAboveNoise * noise)) return false;
   double strongest = 0;
   for (const FittedBody& o : fit.bodies) strongest = std::max(strongest, std::fabs(o.peak));
   if (std::fabs(b.peak) < kWeakestShare * strongest) return false;
@@ -317,7 +322,10 @@ Selected SelectWith(const std::vector<SourcePick>& sections, const SourceSelecti
     Ranked ranked[2];  // the sections' best, the residual's best
     for (const Job& job : jobs) {
       const bool fromResidual = readings[job.reading].nStar == 0;
-      if (!job.fit.valid || !StandsApart(job.fit, job.starts.size() - 1, fromResidual)) continue;
+      if (!job.fit.valid ||
+          !StandsApart(job.fit, job.starts.size() - 1, fromResidual, base.noise)) {
+        continue;
+      }
       Ranked& best = ranked[fromResidual ? 1 : 0];
       const bool holds = Holds(job.fit);
       const double score = Score(job.fit, job.starts, base.count, quadratic, base.noise);

@@ -388,17 +388,30 @@ TEST(SourcePicks, NothingToFindGivesNoSource) {
     const char* name;
     int32_t points;
     std::function<double(int32_t)> cba;
+    const char* h2 = "15";
   };
   const Empty cases[] = {
       {"flat", 101, [](int32_t) { return 3.0; }},
       {"a straight trend", 101, [](int32_t i) { return 0.02 * i; }},
       {"three points", 3, [](int32_t i) { return i == 2 ? 1.0 : 0.0; }},
+      // A trend written to six decimals leaves only its last digit once the trend is taken
+      // away.
+      {"a trend to six decimals", 1201, [](int32_t i) { return std::round(3e5 + 1234.5 * i) * 1e-6; },
+       "2400"},
+      // A regional of second order under noise: the fit's background takes the curve.
+      {"a curved regional under noise", 801, [](int32_t i) {
+         static std::mt19937 engine(11);
+         const double u = (i - 401) / 400.0;
+         return 0.5 + 0.3 * u - 0.8 * u * u + 0.01 * UnitNormal(engine);
+       },
+       "1600"},
   };
   for (const Empty& c : cases) {
     TngSession session;
     LoadSyntheticProfile(session, c.points, 10.0, c.cba);
     RecordingSweepHost host;
-    const SweepFieldTexts fields{"0", "15", "1", std::to_string(c.points - 1), "1"};
+    const SweepFieldTexts fields{"0", c.h2, "1", std::to_string(c.points - 1),
+                                 std::to_string(std::max(1, (c.points + 49) / 100))};
     ASSERT_EQ(RunTngSweep(session, fields, '.', host).kind, SweepKind::Completed) << c.name;
     EXPECT_TRUE(PicksOf(session).empty()) << c.name;
   }
