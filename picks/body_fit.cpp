@@ -150,6 +150,7 @@ BodyFit FitBodies(const FitSamples& samples, const std::vector<BodyStart>& start
     body.compact = starts[b].compact;
     body.contact = starts[b].contact;
     body.throwShare = starts[b].throwShare;
+    body.widthShare = starts[b].widthShare;
     body.distance = p[2 * b];
     body.depth = p[2 * b + 1];
     body.peak = amplitudes[b];

@@ -4,8 +4,9 @@
 // one (A z^3 / r^3, a sphere), r the distance from (x0, z), or a contact: the edge at x0 of
 // a horizontal slab reaching to +x, centred at depth z, its throw t z (t < 2; 0 a thin
 // sheet), whose anomaly rises by A from far on one side to far on the other
-// (A (1/2 + atan(u / z) / pi) when thin, u = x - x0). With them a linear background, or
-// a quadratic one (a regional of second order). The amplitudes and the background enter linearly and are solved exactly
+// (A (1/2 + atan(u / z) / pi) when thin, u = x - x0), or a block between two such edges
+// of opposite sign (a 2-D prism). With them a linear background, or a quadratic one (a
+// regional of second order). The amplitudes and the background enter linearly and are solved exactly
 // for each choice of the places; the places (x0 and z of each body) are sought by
 // Levenberg-Marquardt within bounds. A line through the profile's ends taken away leaves
 // such a model as it was, so the detrended anomaly can be fitted as it stands.
@@ -35,6 +36,9 @@ struct BodyStart {
   double depthLow = 0, depthHigh = 0;
   bool contact = false;   // a slab's edge; then compact is false
   double throwShare = 0;  // a contact's throw over its centre depth, below 2
+  // With a contact: a block `widthShare` times its centre depth wide, centred at x0, whose
+  // edges are contacts of opposite sign (a 2-D rectangular prism); 0 for one edge.
+  double widthShare = 0;
 };
 
 struct FittedBody {
@@ -47,6 +51,7 @@ struct FittedBody {
   bool atBound = false;      // the depth or distance ended on its bound
   bool contact = false;
   double throwShare = 0;
+  double widthShare = 0;
 };
 
 struct BodyFit {

@@ -114,6 +114,7 @@ BodyFitProjection::BodyFitProjection(const FitSamples& samples,
     compact_.push_back(s.compact && !s.contact);
     contact_.push_back(s.contact);
     throwShare_.push_back(std::clamp(s.throwShare, 0.0, 1.9));
+    widthShare_.push_back(s.contact ? std::max(s.widthShare, 0.0) : 0.0);
   }
   moved_.resize(count_);
   solveNormal_.resize(columns_ * columns_);
@@ -151,7 +152,13 @@ BodyFitProjection::BodyFitProjection(const FitSamples& samples,
 void BodyFitProjection::FillColumn(std::size_t b, double distance, double depth,
                                    double* column) const {
   // Apart, so that each loop is one shape and can run on whole vectors.
-  if (contact_[b]) {
+  if (contact_[b] && widthShare_[b] > 0) {
+    const double t = throwShare_[b], half = 0.5 * widthShare_[b] * depth;
+    for (std::size_t i = 0; i < count_; ++i) {
+      const double u = x_[i] - distance;
+      column[i] = ContactShape(u + half, depth, t) - ContactShape(u - half, depth, t);
+    }
+  } else if (contact_[b]) {
     const double t = throwShare_[b];
     for (std::size_t i = 0; i < count_; ++i) column[i] = ContactShape(x_[i] - distance, depth, t);
   } else if (compact_[b]) {

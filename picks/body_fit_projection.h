@@ -69,6 +69,7 @@ class BodyFitProjection {
   std::vector<bool> compact_;
   std::vector<bool> contact_;
   std::vector<double> throwShare_;
+  std::vector<double> widthShare_;
   bool quadratic_ = false;
   State accepted_;
   State work_;

@@ -149,9 +149,14 @@ const char* SourceKindName(SourceKind kind) {
     case SourceKind::Cylinder: return "cylinder";
     case SourceKind::Compact: return "compact";
     case SourceKind::Contact: return "contact";
+    case SourceKind::Prism: return "prism";
     case SourceKind::None: break;
   }
   return "none";
+}
+
+bool HasSlab(const SourcePick& pick) {
+  return pick.kind == SourceKind::Contact || pick.kind == SourceKind::Prism;
 }
 
 SeriesNoise EstimateSeriesNoise(const ProfileData& profile) {

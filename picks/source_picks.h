@@ -67,12 +67,17 @@ namespace quilmar {
 struct SweepResults;
 
 // What kind of simple body the profile shows a source to be: a horizontal cylinder (a line
-// source), a compact body (a sphere), a contact (a slab's edge), or none of these when no
-// such body fits the profile within its noise.
-enum class SourceKind : uint8_t { None, Cylinder, Compact, Contact };
+// source), a compact body (a sphere), a contact (a slab's edge), a prism (a 2-D block too
+// wide or tall to be a cylinder), or none of these when no such body fits the profile
+// within its noise.
+enum class SourceKind : uint8_t { None, Cylinder, Compact, Contact, Prism };
 
-// "cylinder", "compact", "contact" or "none", as the outputs write it.
+// "cylinder", "compact", "contact", "prism" or "none", as the outputs write it.
 const char* SourceKindName(SourceKind kind);
+
+struct SourcePick;
+// True for the kinds whose top and bottom are given: a contact and a prism.
+bool HasSlab(const SourcePick& pick);
 
 struct SourcePick {
   double depth = 0;      // metres, positive down
@@ -89,7 +94,8 @@ struct SourcePick {
   double sectionDepth = 0;
   double sectionDistance = 0;
   SourceKind kind = SourceKind::None;
-  // A contact's slab: the depths of its top and bottom at the edge (0 for other kinds).
+  // A contact's slab at its edge, or a prism: the depths of its top and bottom (0 for
+  // other kinds).
   double top = 0;
   double bottom = 0;
   // Read from sections the picks computed down to this depth, below the sweep's end

@@ -27,6 +27,12 @@ constexpr double kKindsAlike = 4.0;
 // scatter of a variance over a hundred points) is of a body that is none of the kinds:
 // its range also spans the other kinds and the sections' reading.
 constexpr double kOffModelVariance = 1.5;
+// A fit whose residual variance lies this many of its own standard deviations above the
+// noise's leaves a shape, not noise; the depth's range then spans this share of it either
+// side, the error of taking a body for the nearest simple kind (measured on prisms and
+// sheets of the evaluation set, whose centres lay within it).
+constexpr double kMisfitDeviations = 3.0;
+constexpr double kModelErrorShare = 0.12;
 // A fitted source nearer an end of the profile than this many of its depths stands where
 // the detrending between the ends and the series' end effects shape the anomaly, not a
 // body: the fit is off its model there, and the sections' reading is kept.
@@ -37,6 +43,14 @@ constexpr double kSignReachDepths = 0.5;
 // The throws tried for a contact, as shares of its centre depth (0, a thin sheet, is the
 // selection's own).
 constexpr double kContactThrows[] = {0.5, 1.0, 1.5, 1.9};
+// The blocks tried for a line or compact source the fit leaves far off its model, as
+// (width, height) shares of the block's centre depth.
+struct PrismShape {
+  double width;
+  double height;
+};
+constexpr PrismShape kPrismShapes[] = {{0.6, 0.5}, {1.0, 0.5}, {1.5, 0.5},
+                                       {0.6, 1.0}, {1.0, 1.0}, {1.5, 1.0}};
 
 double Variance(const BodyFit& fit, std::size_t parameters, double pointNoise) {
   const double freedom = static_cast<double>(fit.points) - static_cast<double>(parameters);
@@ -68,6 +82,7 @@ SourceKind KindOf(const BodyStart& start) {
 struct Refits {
   std::vector<std::vector<BodyFit>> asOther;  // [body][0, 1]: the two other kinds
   std::vector<BodyFit> byThrow;               // [body * throws + t], contacts only
+  std::vector<BodyFit> asPrism;               // [body * shapes + s], the others
 };
 
 Refits FitAlternatives(const SourceSelection& selection, int32_t threads) {
@@ -76,6 +91,8 @@ Refits FitAlternatives(const SourceSelection& selection, int32_t threads) {
   Refits refits;
   refits.asOther.assign(bodies, std::vector<BodyFit>(2));
   refits.byThrow.assign(bodies * throws, BodyFit{});
+  constexpr std::size_t shapes = std::size(kPrismShapes);
+  refits.asPrism.assign(bodies * shapes, BodyFit{});
   struct Job {
     std::vector<BodyStart> starts;
     BodyFit* into;
@@ -92,7 +109,17 @@ Refits FitAlternatives(const SourceSelection& selection, int32_t threads) {
       starts[b].throwShare = 0;
       jobs.push_back({std::move(starts), &refits.asOther[b][static_cast<std::size_t>(other++)]});
     }
-    if (!own.contact) continue;
+    if (!own.contact) {
+      for (std::size_t k = 0; k < shapes; ++k) {
+        std::vector<BodyStart> starts = selection.starts;
+        starts[b].compact = false;
+        starts[b].contact = true;
+        starts[b].widthShare = kPrismShapes[k].width;
+        starts[b].throwShare = kPrismShapes[k].height;
+        jobs.push_back({std::move(starts), &refits.asPrism[b * shapes + k]});
+      }
+      continue;
+    }
     for (std::size_t t = 0; t < throws; ++t) {
       std::vector<BodyStart> starts = selection.starts;
       starts[b].throwShare = kContactThrows[t];
@@ -117,7 +144,12 @@ std::optional<SourcePick> Placed(const SourcePick& reading, std::size_t b,
   const FittedBody& body = fit.bodies[b];
   const std::size_t parameters = 3 * fit.bodies.size() + (selection.quadratic ? 3 : 2);
   const double variance = Variance(fit, parameters, selection.noise);
-  const bool offModel = variance > kOffModelVariance * selection.noise * selection.noise;
+  const double noiseVariance = selection.noise * selection.noise;
+  const bool offModel = variance > kOffModelVariance * noiseVariance;
+  // Beyond the scatter a variance of this many points has (three standard deviations),
+  // the residual is the body's shape, not noise: its depth carries a model error.
+  const bool misfit =
+      variance > noiseVariance * (1 + kMisfitDeviations * std::sqrt(2.0 / std::max(fit.points, 1)));
   pick.kind = offModel ? SourceKind::None : KindOf(selection.starts[b]);
 
   const double xMax =
@@ -166,12 +198,56 @@ std::optional<SourcePick> Placed(const SourcePick& reading, std::size_t b,
     low = std::min(low, pick.top);
     high = std::max(high, pick.bottom);
   }
+  if (offModel && !body.contact) {
+    // Far off a line or compact source: a block may fit where they do not.
+    constexpr std::size_t shapes = std::size(kPrismShapes);
+    const BodyFit* best = nullptr;
+    std::size_t bestShape = 0;
+    for (std::size_t k = 0; k < shapes; ++k) {
+      const BodyFit& f = refits.asPrism[b * shapes + k];
+      if (!f.valid || f.bodies[b].atBound) continue;
+      if (!best || f.squares < best->squares) {
+        best = &f;
+        bestShape = k;
+      }
+    }
+    if (best && best->squares + kSignificance * variance < fit.squares) {
+      const FittedBody& block = best->bodies[b];
+      pick.kind = SourceKind::Prism;
+      pick.depth = block.depth;
+      pick.distance = block.distance;
+      pick.top = block.depth * (1 - 0.5 * kPrismShapes[bestShape].height);
+      pick.bottom = block.depth * (1 + 0.5 * kPrismShapes[bestShape].height);
+      low = block.depth - kRangeErrors * block.depthSigma;
+      high = block.depth + kRangeErrors * block.depthSigma;
+      const double blockVariance = Variance(*best, parameters, selection.noise);
+      for (std::size_t k = 0; k < shapes; ++k) {
+        const BodyFit& f = refits.asPrism[b * shapes + k];
+        if (!f.valid || f.bodies[b].atBound) continue;
+        if (f.squares <= best->squares + kKindTie * blockVariance) {
+          low = std::min(low, f.bodies[b].depth);
+          high = std::max(high, f.bodies[b].depth);
+        }
+      }
+      // No block of these shares need be the body either: the range reaches to where the
+      // simple kind and the sections put it.
+      low = std::min({low, (1 - kModelErrorShare) * pick.depth, body.depth, reading.depth});
+      high = std::max({high, (1 + kModelErrorShare) * pick.depth, body.depth, reading.depth});
+      pick.depthLow = std::max(0.0, low - profile.levelStep);
+      pick.depthHigh = high + profile.levelStep;
+      return pick;
+    }
+  }
   if (offModel) {
     low = std::min(low, reading.depth);
     high = std::max(high, reading.depth);
   }
   low = std::min(low, pick.depth);
   high = std::max(high, pick.depth);
+  if (misfit) {
+    low = std::min(low, (1 - kModelErrorShare) * pick.depth);
+    high = std::max(high, (1 + kModelErrorShare) * pick.depth);
+  }
   pick.depthLow = std::max(0.0, low - profile.levelStep);
   pick.depthHigh = high + profile.levelStep;
   return pick;

@@ -100,9 +100,8 @@ Json ProfileJson(const ProfileReport& r) {
                        {"n_star", source.nStar},
                        {"gn", source.gn},
                        {"kind", SourceKindName(source.kind)},
-                       {"top_m", source.kind == SourceKind::Contact ? Json(source.top) : Json(nullptr)},
-                       {"bottom_m", source.kind == SourceKind::Contact ? Json(source.bottom)
-                                                                       : Json(nullptr)},
+                       {"top_m", HasSlab(source) ? Json(source.top) : Json(nullptr)},
+                       {"bottom_m", HasSlab(source) ? Json(source.bottom) : Json(nullptr)},
                        {"read_below_sweep_to_m",
                         source.readBelowSweepTo > 0 ? Json(source.readBelowSweepTo) : Json(nullptr)}});
   }

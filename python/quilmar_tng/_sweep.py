@@ -57,8 +57,9 @@ class Source(NamedTuple):
     ``depth_high`` (metres, positive down); ``x`` is its distance along the profile;
     ``n_star`` the N* whose section shows it, with Gn ``gn`` there. ``kind`` is the simple
     body the profile shows it to be: "cylinder", "compact", "contact" (a slab's edge,
-    whose ``top`` and ``bottom`` are the slab's depths there) or "none" when none of these
-    fits the profile within its noise."""
+    whose ``top`` and ``bottom`` are the slab's depths there), "prism" (a 2-D block, with
+    its ``top`` and ``bottom``) or "none" when none of these fits the profile within its
+    noise."""
 
     depth: float
     depth_low: float

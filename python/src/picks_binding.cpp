@@ -43,7 +43,7 @@ void BindPicks(py::module_& module) {
       [](const SweepResult& result) {
         py::list sources;
         for (const SourcePick& s : result.sources) {
-          const bool contact = s.kind == SourceKind::Contact;
+          const bool contact = s.kind == SourceKind::Contact || s.kind == SourceKind::Prism;
           sources.append(py::make_tuple(s.depth, s.depthLow, s.depthHigh, s.distance, s.nStar, s.gn,
                                         SourceKindName(s.kind),
                                         contact ? py::object(py::float_(s.top)) : py::none(),

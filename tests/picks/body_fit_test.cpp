@@ -94,11 +94,13 @@ TEST(BodyFit, RecoversContactsAndACurvedRegional) {
     double top, bottom;  // the slab at the edge; equal for a thin sheet
     double throwShare;   // given to the fit: (bottom - top) / centre depth
     double curve;        // mGal at the profile's ends, over its middle
+    double width = 0;    // a block this wide between two edges, centred where one would be
   };
   const Case cases[] = {
       {"thin sheet's edge", 150, 150, 0.0, 0.0},
       {"thick slab's edge", 100, 200, 2.0 / 3.0, 0.0},
       {"line under a curved regional", 0, 0, 0.0, 0.8},
+      {"block", 100, 200, 2.0 / 3.0, 0.0, 180},
   };
   for (const Case& c : cases) {
     const bool contact = c.bottom > 0;
@@ -107,12 +109,15 @@ TEST(BodyFit, RecoversContactsAndACurvedRegional) {
       const double x = (i - 1) * 5.0, u = (x - 500) / 500;
       v[static_cast<std::size_t>(i)] =
           0.2 + 1e-4 * x + c.curve * u * u +
-          (contact ? SlabEdge(x, 560, c.top, c.bottom, 0.7)
-                   : 1.0 * 130 * 130 / ((x - 420) * (x - 420) + 130 * 130));
+          (c.width > 0 ? SlabEdge(x, 560 - 0.5 * c.width, c.top, c.bottom, 0.7) -
+                             SlabEdge(x, 560 + 0.5 * c.width, c.top, c.bottom, 0.7)
+           : contact   ? SlabEdge(x, 560, c.top, c.bottom, 0.7)
+                       : 1.0 * 130 * 130 / ((x - 420) * (x - 420) + 130 * 130));
     }
     BodyStart start = contact ? StartNear(false, 540, 130) : StartNear(false, 470, 100);
     start.contact = contact;
     start.throwShare = c.throwShare;
+    if (c.width > 0) start.widthShare = c.width / (0.5 * (c.top + c.bottom));
     const BodyFit fit = FitBodies({&v, 0.0, 5.0, 1, 201, c.curve != 0}, {start}, 0.0);
     ASSERT_TRUE(fit.valid) << c.name;
     const double depth = contact ? 0.5 * (c.top + c.bottom) : 130;
