@@ -16,7 +16,6 @@ constexpr int kMaxIterations = 60;
 constexpr double kDifferenceStep = 1e-5;  // of the depth, for the derivatives
 constexpr double kStartDamping = 1e-3;
 constexpr double kMaxDamping = 1e12;
-constexpr double kConverged = 1e-12;  // relative fall of the squares
 
 double SumOfSquares(const std::vector<double>& r) {
   double s = 0;
@@ -27,7 +26,7 @@ double SumOfSquares(const std::vector<double>& r) {
 }  // namespace
 
 BodyFit FitBodies(const FitSamples& samples, const std::vector<BodyStart>& starts,
-                  double noise) {
+                  double noise, const FitTolerance& tolerance) {
   BodyFit fit;
   const std::size_t bodies = starts.size();
   const std::size_t params = 2 * bodies;
@@ -122,7 +121,7 @@ BodyFit FitBodies(const FitSamples& samples, const std::vector<BodyStart>& start
       }
       damping *= 5;
     }
-    if (!moved || fall <= kConverged * std::max(squares, 1e-300)) break;
+    if (!moved || fall <= tolerance.relativeFall * std::max(squares, 1e-300)) break;
   }
 
   // The errors of the places from the curvature at the end, scaled by the noise of a
@@ -158,8 +157,8 @@ BodyFit FitBodies(const FitSamples& samples, const std::vector<BodyStart>& start
     body.depthSigma =
         std::sqrt(std::fabs(variance * covariance[(2 * b + 1) * params + 2 * b + 1]));
     auto onBound = [&](std::size_t j) {
-      const double tolerance = 1e-6 * std::max(1.0, std::fabs(high[j] - low[j]));
-      return p[j] - low[j] <= tolerance || high[j] - p[j] <= tolerance;
+      const double near = 1e-6 * std::max(1.0, std::fabs(high[j] - low[j]));
+      return p[j] - low[j] <= near || high[j] - p[j] <= near;
     };
     body.atBound = onBound(2 * b) || onBound(2 * b + 1);
     fit.bodies.push_back(body);

@@ -62,9 +62,15 @@ struct BodyFit {
   std::vector<double> residual;  // one per point fitted, from `first`
 };
 
+// When the search stops: once a step lowers the squares by less than this share of them.
+// Choices between many fits may stop earlier than the fit that is listed.
+struct FitTolerance {
+  double relativeFall = 1e-12;
+};
+
 // Fits the bodies together. `noise` is the standard deviation of one value; the errors
 // are taken from it, or from the residual where that is larger.
 BodyFit FitBodies(const FitSamples& samples, const std::vector<BodyStart>& starts,
-                  double noise);
+                  double noise, const FitTolerance& tolerance = {});
 
 }  // namespace quilmar

@@ -129,7 +129,7 @@ Refits FitAlternatives(const SourceSelection& selection, int32_t threads) {
   const FitSamples samples = selection.Samples();
   RunOnPickThreads(static_cast<int32_t>(jobs.size()), threads, [&](int32_t item, int32_t) {
     Job& job = jobs[static_cast<std::size_t>(item)];
-    *job.into = FitBodies(samples, job.starts, selection.noise);
+    *job.into = FitBodies(samples, job.starts, selection.noise, FitTolerance{1e-8});
   });
   return refits;
 }

@@ -14,12 +14,14 @@ namespace {
 
 // Longer profiles are fitted on every stride-th value: a few hundred points already
 // average the noise out, and the fits of every reading and kind stay cheap.
-constexpr int32_t kMostFittedPoints = 1200;
+constexpr int32_t kMostFittedPoints = 400;
 // A fitted depth stays within these shares of the sections' reading, its distance within
 // that depth (the noise can pull a reading up to a third of the depth).
 constexpr double kDepthLowShare = 0.5;
 constexpr double kDepthHighShare = 5.0;
 constexpr double kDistanceDepths = 2.0;
+// The fits that choose between readings and kinds stop sooner than the one listed.
+constexpr FitTolerance kChoosing{1e-8};
 // A body's anomaly must peak above this many times the noise of a value.
 constexpr double kPeakAboveNoise = 5.0;
 // A body weaker than this share of the strongest taken is not listed.
@@ -29,7 +31,7 @@ constexpr double kApartDepths = 0.5;
 // A body at the largest residual stands at least this many depths from the others.
 constexpr double kResidualApartDepths = 1.0;
 // At most this many readings are tried, strongest first.
-constexpr std::size_t kMostTried = 12;
+constexpr std::size_t kMostTried = 8;
 // Fewer points than this and the profile is not fitted at all.
 constexpr int32_t kFewestPoints = 9;
 
@@ -258,7 +260,7 @@ void ReviseKinds(Selected& chosen, const std::vector<SourcePick>& readings,
   std::vector<BodyFit> fits(choices.size());
   RunOnPickThreads(static_cast<int32_t>(choices.size()), threads, [&](int32_t item, int32_t) {
     const auto i = static_cast<std::size_t>(item);
-    fits[i] = FitBodies(samples, choices[i], noise);
+    fits[i] = FitBodies(samples, choices[i], noise, kChoosing);
   });
   const int32_t count = samples.last;
   double best = Score(chosen.fit, chosen.starts, count, samples.quadratic, noise);
@@ -309,7 +311,7 @@ Selected SelectWith(const std::vector<SourcePick>& sections, const SourceSelecti
     if (jobs.empty()) break;
     RunOnPickThreads(static_cast<int32_t>(jobs.size()), threads, [&](int32_t item, int32_t) {
       Job& job = jobs[static_cast<std::size_t>(item)];
-      job.fit = FitBodies(samples, job.starts, base.noise);
+      job.fit = FitBodies(samples, job.starts, base.noise, kChoosing);
     });
     // A fit that leaves a body on its bound wants that body elsewhere: a fit that holds
     // every body inside is taken before it, whatever its squares. The sections' readings
@@ -408,6 +410,11 @@ SourceSelection SelectSources(const std::vector<SourcePick>& candidates,
   selection.taken = kept.taken;
   selection.starts = kept.starts;
   selection.fit = kept.fit;
+  // The fit listed, searched to the end from where the choosing left it.
+  if (!selection.starts.empty()) {
+    const BodyFit listed = FitBodies(selection.Samples(), selection.starts, selection.noise);
+    if (listed.valid && listed.squares <= selection.fit.squares) selection.fit = listed;
+  }
   return selection;
 }
 
