@@ -14,7 +14,7 @@ namespace {
 
 // Longer profiles are fitted on every stride-th value: a few hundred points already
 // average the noise out, and the fits of every reading and kind stay cheap.
-constexpr int32_t kMostFittedPoints = 400;
+constexpr int32_t kMostFittedPoints = 800;
 // A fitted depth stays within these shares of the sections' reading, its distance within
 // that depth (the noise can pull a reading up to a third of the depth).
 constexpr double kDepthLowShare = 0.5;
@@ -353,7 +353,9 @@ Selected SelectWith(const std::vector<SourcePick>& sections, const SourceSelecti
     if (!best) break;
     const double variance = ValueVariance(best->fit.squares, base.count,
                                           Parameters(best->starts.size(), quadratic), base.noise);
-    if (!(chosen.squares - best->fit.squares > kSignificance * variance)) break;
+    // The fall as the whole profile would show it: each value fitted stands for `stride`.
+    const double fall = (chosen.squares - best->fit.squares) * base.stride;
+    if (!(fall > kSignificance * variance)) break;
     chosen.taken.push_back(best->reading);
     chosen.squares = best->fit.squares;
     chosen.fit = best->fit;
@@ -384,6 +386,7 @@ SourceSelection SelectSources(const std::vector<SourcePick>& candidates,
   }
   selection.xMin = profile.xMin;
   selection.step = profile.step * stride;
+  selection.stride = stride;
   selection.noise = std::max(profile.pointNoise, kNoiseFloorShare * largest);
 
   const std::vector<SourcePick> readings(
@@ -393,14 +396,14 @@ SourceSelection SelectSources(const std::vector<SourcePick>& candidates,
   const Selected second = SelectWith(readings, selection, true, profile.threads);
   // The order of the background by the Bayesian information criterion, both measured
   // against the variance of the better fit.
-  const double n = selection.count;
+  const double n = static_cast<double>(selection.count) * selection.stride;
   const double variance = std::min(
       ValueVariance(first.squares, selection.count, Parameters(first.taken.size(), false),
                     selection.noise),
       ValueVariance(second.squares, selection.count, Parameters(second.taken.size(), true),
                     selection.noise));
   auto criterion = [&](const Selected& s, bool quadratic) {
-    return s.squares / variance +
+    return s.squares * selection.stride / variance +
            std::log(n) * static_cast<double>(Parameters(s.taken.size(), quadratic));
   };
   const bool quadratic = criterion(second, true) < criterion(first, false);

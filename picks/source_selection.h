@@ -49,6 +49,7 @@ struct SourceSelection {
   double xMin = 0;
   double step = 0;
   int32_t count = 0;
+  int32_t stride = 1;  // the profile's values per value fitted
 
   FitSamples Samples() const { return {&values, xMin, step, 1, count, quadratic}; }
 };
