@@ -78,7 +78,7 @@ bool NetcdfSections::Create(const std::string& path, const ProfileData& profile,
   }
   // netCDF opens files by name: the new file, still nameless, is reached through the
   // process's own descriptor link, so it replaces the target only on Commit.
-  const std::string through = "/proc/self/fd/" + std::to_string(fileno(file_.Stream()));
+  const std::string through = "/proc/self/fd/" + std::to_string(file_.Descriptor());
   if (!Check(nc_create(through.c_str(), NC_CLOBBER | NC_64BIT_OFFSET, &id_), error)) return false;
   int ignored = 0;
   nc_set_fill(id_, NC_NOFILL, &ignored);  // every value is written

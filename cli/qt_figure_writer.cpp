@@ -7,12 +7,14 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <string_view>
 
+#include "core/whole_file_write.h"
 #include "display/qt_chart_figure.h"
 #include "display/qt_section_figure.h"
 #include "display/section_colours.h"
@@ -99,14 +101,12 @@ bool Render(const FigureFile& file, double heightInches, const Painting& paint, 
   return false;
 }
 
-// Replaces the file only with a complete figure.
+// Replaces the file only with a complete figure, as every other output.
 bool Save(const std::string& path, const QByteArray& bytes, std::string& error) {
-  QSaveFile out(QString::fromStdString(path));
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-    error = out.errorString().toStdString();
-    return false;
-  }
-  return true;
+  const int reason =
+      WriteWholeFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (reason != 0) error = std::strerror(reason);
+  return reason == 0;
 }
 
 }  // namespace
