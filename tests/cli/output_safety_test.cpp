@@ -1,0 +1,147 @@
+// Every kind of output the batch tool writes, held to the same promises: a link planted
+// in a shared folder is refused, and a full disk keeps the old file byte for byte.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch_test_support.h"
+#include "program_run.h"
+#include "tests/hardening/private_mount.h"
+
+namespace quilmar {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::BytesOf;
+using testing_support::ExamplePath;
+using testing_support::ProgramResult;
+using testing_support::RunProgram;
+using testing_support::ScratchDir;
+
+// One kind of output: the options that send it into `folder`, and the first file of that
+// kind the run writes there. The profile is named p.txt.
+struct OutputKind {
+  const char* name;
+  std::function<std::vector<std::string>(const std::string& folder)> options;
+  const char* firstFile;
+};
+void PrintTo(const OutputKind& kind, std::ostream* os) { *os << kind.name; }
+
+const OutputKind kOutputKinds[] = {
+    {"Grid", [](const std::string& f) { return std::vector<std::string>{"--grid-name", f + "/line.grd"}; },
+     "line_0075.grd"},
+    {"Table", [](const std::string& f) { return std::vector<std::string>{"--csv", f + "/t.csv"}; }, "t.csv"},
+    {"Json", [](const std::string& f) { return std::vector<std::string>{"--json", f + "/r.json"}; }, "r.json"},
+    {"Netcdf", [](const std::string& f) { return std::vector<std::string>{"--netcdf", f + "/s.nc"}; }, "s.nc"},
+    {"Pictures", [](const std::string& f) { return std::vector<std::string>{"--png", f}; }, "profile.png"},
+    {"PngFigures", [](const std::string& f) { return std::vector<std::string>{"--figures", f}; },
+     "p_profile.png"},
+    {"SvgFigures",
+     [](const std::string& f) { return std::vector<std::string>{"--figures", f, "--format", "svg"}; },
+     "p_profile.svg"},
+    {"PdfFigures",
+     [](const std::string& f) { return std::vector<std::string>{"--figures", f, "--format", "pdf"}; },
+     "p_profile.pdf"},
+};
+
+// The run's arguments: the profile, the kind's output into `folder`, and the grid (which
+// every run saves) into `elsewhere` unless the kind is the grid.
+std::vector<std::string> RunArguments(const OutputKind& kind, const std::string& profile,
+                                      const std::string& folder, const std::string& elsewhere) {
+  std::vector<std::string> arguments{profile, "--n2", "30"};
+  if (std::string(kind.name) != "Grid") {
+    arguments.insert(arguments.end(), {"--grid-name", elsewhere + "/g.grd"});
+  }
+  for (const std::string& option : kind.options(folder)) arguments.push_back(option);
+  return arguments;
+}
+
+std::map<std::string, std::string> FilesIn(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    files[entry.path().filename().string()] = BytesOf(entry.path());
+  }
+  return files;
+}
+
+class EveryOutputKind : public testing::TestWithParam<OutputKind> {};
+
+// Regression: pictures and figures followed another user's link in a sticky shared folder
+// and overwrote the file it named (a root-owned one, when root ran the tool).
+TEST_P(EveryOutputKind, RefusesALinkPlantedInASharedFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can own a link for another user";
+  const OutputKind& kind = GetParam();
+  ScratchDir scratch;
+  fs::create_directory(scratch.PathOf("shared"));
+  fs::create_directory(scratch.PathOf("elsewhere"));
+  ASSERT_EQ(::chmod(scratch.PathOf("shared").c_str(), 01777), 0);
+  const std::string victim = scratch.Write("elsewhere/victim", "a file the link points at");
+  const std::string link = scratch.PathOf("shared/") + kind.firstFile;
+  fs::create_symlink(victim, link);
+  ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+  const std::string profile = scratch.Write("p.txt", BytesOf(ExamplePath("sphere_100m.txt")));
+
+  const ProgramResult r = RunProgram(
+      scratch, RunArguments(kind, profile, scratch.PathOf("shared"), scratch.PathOf("elsewhere")));
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find(link), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
+  EXPECT_TRUE(BytesOf(victim) == "a file the link points at") << "the linked file was written";
+  EXPECT_TRUE(fs::is_symlink(link));
+}
+
+// Regression: on a full disk the old pictures became empty files and the run said nothing
+// for all but the largest; the others' writers are held to it too.
+TEST_P(EveryOutputKind, FullDiskKeepsTheOldFilesAndNamesTheFailedOne) {
+  const OutputKind& kind = GetParam();
+  ScratchDir scratch;
+  const fs::path disk = scratch.root() / "disk";
+  fs::create_directory(disk);
+  fs::create_directory(scratch.PathOf("elsewhere"));
+  const std::string profile = scratch.Write("p.txt", BytesOf(ExamplePath("sphere_100m.txt")));
+  const std::vector<std::string> arguments =
+      RunArguments(kind, profile, disk.string(), scratch.PathOf("elsewhere"));
+
+  const std::optional<std::string> failure =
+      testing_support::RunOnPrivateTmpfs(disk, "size=2m", [&](const fs::path& root) -> std::string {
+        const ProgramResult first = RunProgram(scratch, arguments);
+        if (first.status != 0) return "the first run failed: " + first.err;
+        const std::map<std::string, std::string> old = FilesIn(root);
+        if (old.count(kind.firstFile) == 0) return std::string("no ") + kind.firstFile + " written";
+        const int filler = ::open((root / "filler").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        const std::string block(4096, 'f');
+        while (::write(filler, block.data(), block.size()) > 0) {
+        }
+        ::close(filler);
+
+        const ProgramResult second = RunProgram(scratch, arguments);
+        std::string wrong;
+        if (second.status != 1) wrong += "exit " + std::to_string(second.status) + "; ";
+        if (second.err.find((root / kind.firstFile).string()) == std::string::npos ||
+            second.err.find("No space left on device") == std::string::npos) {
+          wrong += "no message naming the file and the reason: " + second.err + "; ";
+        }
+        std::map<std::string, std::string> now = FilesIn(root);
+        now.erase("filler");
+        if (now != old) wrong += "the old files changed or others were left beside them";
+        return wrong;
+      });
+  if (!failure) GTEST_SKIP() << "may not mount a file system of its own here";
+  EXPECT_EQ(*failure, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryOutputKind, testing::ValuesIn(kOutputKinds),
+                         [](const testing::TestParamInfo<OutputKind>& tested) {
+                           return std::string(tested.param.name);
+                         });
+
+}  // namespace
+}  // namespace quilmar
