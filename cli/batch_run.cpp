@@ -12,12 +12,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "cli/profile_run.h"
 #include "cli/report_json.h"
+#include "cli/run_files.h"
 #include "cli/survey_table.h"
 #include "cli/text_file.h"
 #include "core/path_names.h"
@@ -110,7 +112,29 @@ void WriteJson(const std::vector<ProfileReport>& reports, int& status, bool surv
   }
 }
 
-int RunSingle(const BatchOptions& options, const BatchOutput& output) {
+// The JSON document's path, unless it goes to standard output.
+std::optional<std::string> JsonFile(const BatchOptions& options) {
+  if (options.jsonPath == "-") return std::nullopt;
+  return options.jsonPath;
+}
+
+// Says why two of the run's files meet; true when they do.
+bool RefusedClash(const std::optional<std::string>& met, const BatchOutput& output) {
+  if (!met) return false;
+  output.err << kProgram << *met << ": refused, nothing was written\n";
+  return true;
+}
+
+// Every profile and the list as inputs that no output may replace.
+void AddInputs(const BatchOptions& options, const std::vector<std::string>& profiles,
+               RunFiles& files) {
+  for (const std::string& profile : profiles) {
+    if (profile != kStandardInputPath) files.AddInput(profile, "the profile " + profile);
+  }
+  if (options.listPath) files.AddInput(*options.listPath, "the list " + *options.listPath);
+}
+
+int RunSingle(const BatchOptions& options, const BatchOutput& output, RunFiles& files) {
   const std::string& profile = options.profiles.front();
   ProfileTargets targets;
   targets.profilePath = profile;
@@ -128,6 +152,12 @@ int RunSingle(const BatchOptions& options, const BatchOutput& output) {
   targets.figureStem = FileStem(profile);
   targets.threads = options.threads;
   targets.progressBar = output.errIsTerminal && options.verbosity != Verbosity::Quiet;
+  targets.files = &files;
+  for (const auto& [path, what] : {std::pair{targets.tablePath, "the table "},
+                                   std::pair{targets.netcdfPath, "the netCDF file "},
+                                   std::pair{JsonFile(options), "the JSON document "}}) {
+    if (path && RefusedClash(files.ClaimOutput(*path, what + *path, -1), output)) return kExitRefused;
+  }
 
   if (const int status = MakeOutFolder(options, output); status != kExitSuccess) return status;
   std::vector<ProfileReport> reports(1);
@@ -153,7 +183,7 @@ std::string Prefixed(const std::string& prefix, const std::string& text) {
 }
 
 int RunSurvey(const BatchOptions& options, const BatchOutput& output,
-              const std::vector<std::string>& profiles) {
+              const std::vector<std::string>& profiles, RunFiles& files) {
   if (options.gridName) {
     output.err << kProgram << "--grid-name names one profile's grids; in a survey each "
                               "profile's grids are named after it (see --out-dir)\n";
@@ -183,12 +213,39 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
       return kExitRefused;
     }
   }
+  if (options.csvPath &&
+      RefusedClash(files.ClaimOutput(*options.csvPath, "the survey table " + *options.csvPath, -1),
+                   output)) {
+    return kExitRefused;
+  }
+  if (const std::optional<std::string> json = JsonFile(options);
+      json && RefusedClash(files.ClaimOutput(*json, "the JSON document " + *json, -1), output)) {
+    return kExitRefused;
+  }
+  const std::size_t count = profiles.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string base = OutputBase(options, profiles[i]);
+    std::vector<std::string> planned{base + ".csv"};
+    if (options.netcdf) planned.push_back(base + ".nc");
+    for (const std::string& path : planned) {
+      const std::string what = "the " + std::string(path.back() == 'v' ? "table " : "netCDF file ") +
+                               path + " of " + profiles[i];
+      if (RefusedClash(files.ClaimOutput(path, what, static_cast<int>(i)), output)) {
+        if (!options.outFolder) {
+          output.err << kProgram << "a survey names each profile's files after it, beside it: "
+                                    "give --out-dir to write them into another folder\n";
+        }
+        return kExitRefused;
+      }
+    }
+  }
   if (const int status = MakeOutFolder(options, output); status != kExitSuccess) return status;
 
-  const std::size_t count = profiles.size();
   std::vector<ProfileTargets> targets(count);
   for (std::size_t i = 0; i < count; ++i) {
     ProfileTargets& t = targets[i];
+    t.files = &files;
+    t.owner = static_cast<int>(i);
     t.profilePath = profiles[i];
     const std::string base = OutputBase(options, profiles[i]);
     t.gridName = base + ".grd";
@@ -311,8 +368,10 @@ int RunBatch(const BatchOptions& options, const BatchOutput& output) {
       return kExitFileError;
     }
   }
-  if (profiles.size() == 1 && !options.listPath) return RunSingle(options, output);
-  return RunSurvey(options, output, profiles);
+  RunFiles files;
+  AddInputs(options, profiles, files);
+  if (profiles.size() == 1 && !options.listPath) return RunSingle(options, output, files);
+  return RunSurvey(options, output, profiles, files);
 }
 
 }  // namespace quilmar

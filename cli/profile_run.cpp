@@ -18,6 +18,7 @@
 #include "cli/batch_host.h"
 #include "cli/figure_writer.h"
 #include "cli/output_checks.h"
+#include "cli/run_files.h"
 #include "cli/sections_file.h"
 #include "cli/source_picks_text.h"
 #include "cli/sweep_summary.h"
@@ -285,10 +286,49 @@ class Run {
     return kExitSuccess;
   }
 
+  // Every file the run will write that no other of the run's files may be: the grids,
+  // pictures and figures (the table and netCDF file are claimed before the run starts).
+  int ClaimPlannedFiles(const std::vector<int32_t>& sections) {
+    if (targets_.files == nullptr) return kExitSuccess;
+    std::vector<std::pair<std::string, std::string>> planned;
+    for (const int32_t n : sections) {
+      const std::string grid = GridFileNameForN(targets_.gridName, n);
+      planned.emplace_back(grid, "the grid " + grid);
+    }
+    auto inFolder = [](const std::string& folder, const std::string& name) {
+      return (std::filesystem::path(folder) / name).string();
+    };
+    if (targets_.pngFolder) {
+      std::vector<std::string> names{"profile.png", "gn_max.png", "depth.png"};
+      for (const int32_t n : sections) names.push_back(SectionPictureName(n));
+      for (const std::string& name : names) {
+        const std::string path = inFolder(*targets_.pngFolder, name);
+        planned.emplace_back(path, "the picture " + path);
+      }
+    }
+    if (targets_.figuresFolder) {
+      const std::string stem = targets_.figureStem;
+      std::vector<std::string> names{stem + "_profile", stem + "_gn_max", stem + "_depth"};
+      for (const int32_t n : sections) names.push_back(SectionFigureName(stem, n));
+      for (const std::string& name : names) {
+        const std::string path =
+            inFolder(*targets_.figuresFolder, name) + FigureExtension(options_.figureFormat);
+        planned.emplace_back(path, "the figure " + path);
+      }
+    }
+    for (const auto& [path, what] : planned) {
+      if (const auto met = targets_.files->ClaimOutput(path, what, targets_.owner)) {
+        return Fail(kExitRefused, *met);
+      }
+    }
+    return kExitSuccess;
+  }
+
   // Each output a new file could replace now. The grids of --all-grids share the folder
   // of the first, which stands for them.
   int CheckOutputs(const PlannedSweep& plan) {
     const std::vector<int32_t> sections = PlannedSections(plan, options_);
+    if (const int status = ClaimPlannedFiles(sections); status != kExitSuccess) return status;
     const std::size_t named = options_.allGrids ? 1 + options_.saveN.size() : sections.size();
     for (std::size_t i = 0; i < sections.size() && i < named; ++i) {
       const std::string name = GridFileNameForN(targets_.gridName, sections[i]);
