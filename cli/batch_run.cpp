@@ -17,11 +17,13 @@
 #include <thread>
 #include <vector>
 
+#include "cli/output_checks.h"
 #include "cli/profile_run.h"
 #include "cli/report_json.h"
 #include "cli/run_files.h"
 #include "cli/survey_table.h"
 #include "cli/text_file.h"
+#include "core/messages.h"
 #include "core/path_names.h"
 
 namespace quilmar {
@@ -118,11 +120,18 @@ std::optional<std::string> JsonFile(const BatchOptions& options) {
   return options.jsonPath;
 }
 
-// Says why two of the run's files meet; true when they do.
-bool RefusedClash(const std::optional<std::string>& met, const BatchOutput& output) {
-  if (!met) return false;
+// Claims one of the run's outputs known before it starts; kExitSuccess, or the status of
+// the refusal once said: a special file (1) or a file of the run met (2).
+int ClaimOutput(RunFiles& files, const std::string& path, const std::string& what, int owner,
+                const BatchOutput& output) {
+  if (IsSpecialFile(path)) {
+    output.err << kProgram << "cannot write " << what << ": " << msg::kNotARegularFile << '\n';
+    return kExitFileError;
+  }
+  const std::optional<std::string> met = files.ClaimOutput(path, what, owner);
+  if (!met) return kExitSuccess;
   output.err << kProgram << *met << ": refused, nothing was written\n";
-  return true;
+  return kExitRefused;
 }
 
 // Every profile and the list as inputs that no output may replace.
@@ -156,7 +165,10 @@ int RunSingle(const BatchOptions& options, const BatchOutput& output, RunFiles& 
   for (const auto& [path, what] : {std::pair{targets.tablePath, "the table "},
                                    std::pair{targets.netcdfPath, "the netCDF file "},
                                    std::pair{JsonFile(options), "the JSON document "}}) {
-    if (path && RefusedClash(files.ClaimOutput(*path, what + *path, -1), output)) return kExitRefused;
+    if (!path) continue;
+    if (const int status = ClaimOutput(files, *path, what + *path, -1, output); status != kExitSuccess) {
+      return status;
+    }
   }
 
   if (const int status = MakeOutFolder(options, output); status != kExitSuccess) return status;
@@ -213,14 +225,12 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
       return kExitRefused;
     }
   }
-  if (options.csvPath &&
-      RefusedClash(files.ClaimOutput(*options.csvPath, "the survey table " + *options.csvPath, -1),
-                   output)) {
-    return kExitRefused;
-  }
-  if (const std::optional<std::string> json = JsonFile(options);
-      json && RefusedClash(files.ClaimOutput(*json, "the JSON document " + *json, -1), output)) {
-    return kExitRefused;
+  for (const auto& [path, what] : {std::pair{options.csvPath, "the survey table "},
+                                   std::pair{JsonFile(options), "the JSON document "}}) {
+    if (!path) continue;
+    if (const int status = ClaimOutput(files, *path, what + *path, -1, output); status != kExitSuccess) {
+      return status;
+    }
   }
   const std::size_t count = profiles.size();
   for (std::size_t i = 0; i < count; ++i) {
@@ -230,13 +240,12 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
     for (const std::string& path : planned) {
       const std::string what = "the " + std::string(path.back() == 'v' ? "table " : "netCDF file ") +
                                path + " of " + profiles[i];
-      if (RefusedClash(files.ClaimOutput(path, what, static_cast<int>(i)), output)) {
-        if (!options.outFolder) {
-          output.err << kProgram << "a survey names each profile's files after it, beside it: "
-                                    "give --out-dir to write them into another folder\n";
-        }
-        return kExitRefused;
+      const int status = ClaimOutput(files, path, what, static_cast<int>(i), output);
+      if (status == kExitRefused && !options.outFolder) {
+        output.err << kProgram << "a survey names each profile's files after it, beside it: "
+                                  "give --out-dir to write them into another folder\n";
       }
+      if (status != kExitSuccess) return status;
     }
   }
   if (const int status = MakeOutFolder(options, output); status != kExitSuccess) return status;

@@ -43,6 +43,12 @@ int OutputRefusal(const std::string& path) {
   return probe.Open(path) ? 0 : probe.Error();
 }
 
+bool IsSpecialFile(const std::string& path) {
+  struct stat existing {};
+  return ::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
+         !S_ISDIR(existing.st_mode);
+}
+
 int FolderRefusal(const std::string& folder) {
   std::filesystem::path existing = folder.empty() ? "." : folder;
   std::filesystem::path missing;

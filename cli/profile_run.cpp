@@ -286,8 +286,9 @@ class Run {
     return kExitSuccess;
   }
 
-  // Every file the run will write that no other of the run's files may be: the grids,
-  // pictures and figures (the table and netCDF file are claimed before the run starts).
+  // Every file the run will write that no other of the run's files may be, nor a pipe,
+  // socket or device: the grids, pictures and figures (the table and netCDF file are
+  // claimed before the run starts).
   int ClaimPlannedFiles(const std::vector<int32_t>& sections) {
     if (targets_.files == nullptr) return kExitSuccess;
     std::vector<std::pair<std::string, std::string>> planned;
@@ -317,6 +318,9 @@ class Run {
       }
     }
     for (const auto& [path, what] : planned) {
+      if (IsSpecialFile(path)) {
+        return Fail(kExitFileError, "cannot write " + what + ": " + std::string(msg::kNotARegularFile));
+      }
       if (const auto met = targets_.files->ClaimOutput(path, what, targets_.owner)) {
         return Fail(kExitRefused, *met);
       }

@@ -1,10 +1,16 @@
 // Every kind of output the batch tool writes, held to the same promises: a link planted
-// in a shared folder is refused, and a full disk keeps the old file byte for byte.
+// in a shared folder is refused, a full disk keeps the old file byte for byte, and a
+// pipe, socket or device in an output's place is refused at once.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -136,6 +142,52 @@ TEST_P(EveryOutputKind, FullDiskKeepsTheOldFilesAndNamesTheFailedOne) {
       });
   if (!failure) GTEST_SKIP() << "may not mount a file system of its own here";
   EXPECT_EQ(*failure, "");
+}
+
+// A socket bound at `path`; its descriptor stays open for the test.
+bool MakeSocketAt(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (fd < 0 || path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
+// Regression: a FIFO with no reader as --csv held the run for ever after its whole sweep.
+TEST_P(EveryOutputKind, RefusesAPipeOrSocketInItsPlaceAtOnce) {
+  const OutputKind& kind = GetParam();
+  for (const bool socket : {false, true}) {
+    ScratchDir scratch;
+    fs::create_directory(scratch.PathOf("out"));
+    fs::create_directory(scratch.PathOf("elsewhere"));
+    // A short folder name: a socket's path has room for about a hundred bytes.
+    const std::string target = scratch.PathOf("out/") + kind.firstFile;
+    ASSERT_TRUE(socket ? MakeSocketAt(target) : ::mkfifo(target.c_str(), 0600) == 0) << target;
+    const std::string profile = scratch.Write("p.txt", BytesOf(ExamplePath("sphere_100m.txt")));
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramResult r = RunProgram(
+        scratch, RunArguments(kind, profile, scratch.PathOf("out"), scratch.PathOf("elsewhere")),
+        "timeout 20");
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(r.status, 1) << (socket ? "socket: " : "FIFO: ") << r.err;
+    EXPECT_LT(seconds, 5.0);
+    EXPECT_NE(r.err.find(target + ": not a regular file"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("N* on"), std::string::npos) << "refused only after the sweep: " << r.err;
+  }
+}
+
+// A device is no output either: the bytes would be lost and the run would say it saved.
+TEST(SpecialOutputs, ADeviceIsRefusedBeforeTheSweep) {
+  ScratchDir scratch;
+  const std::string profile = scratch.Write("p.txt", BytesOf(ExamplePath("sphere_100m.txt")));
+  for (const char* option : {"--csv", "--json", "--netcdf"}) {
+    const ProgramResult r = RunProgram(scratch, {profile, "--grid-name", scratch.PathOf("g.grd"),
+                                                 option, "/dev/null"});
+    EXPECT_EQ(r.status, 1) << option;
+    EXPECT_NE(r.err.find("/dev/null: not a regular file"), std::string::npos) << r.err;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryOutputKind, testing::ValuesIn(kOutputKinds),
