@@ -12,8 +12,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -288,7 +290,7 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
     const std::lock_guard<std::mutex> lock(outputLock);
     output.err << Prefixed(profiles[i] + ": ", said) << std::flush;
   };
-  auto runOne = [&](std::size_t i) {
+  auto runOneUnguarded = [&](std::size_t i) {
     ProfileTargets& t = targets[i];
     t.threads = 1;
     t.deferAbovePoints = deferAbove;
@@ -302,6 +304,22 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
       return;
     }
     show(i, status);
+  };
+  auto runOne = [&](std::size_t i) {
+    try {
+      runOneUnguarded(i);
+    } catch (const std::bad_alloc&) {
+      // No memory to make the profile's run: it fails, and the others go on. Saying so
+      // needs memory too; the report holds it when that fails.
+      reports[i].status = kExitFileError;
+      reports[i].deferred = false;
+      reports[i].error = std::string(msg::kOutOfMemory);
+      try {
+        logs[i] << kProgram << msg::kOutOfMemory << '\n';
+        show(i, kExitFileError);
+      } catch (const std::bad_alloc&) {
+      }
+    }
   };
   // A large profile not held starts again from its file, with nothing said yet.
   auto rerun = [&](std::size_t i) {
@@ -319,7 +337,17 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
   };
   const int workers = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), count));
   std::vector<std::thread> team;
-  for (int w = 1; w < workers; ++w) team.emplace_back(worker);
+  for (int w = 1; w < workers; ++w) {
+    try {
+      team.emplace_back(worker);
+    } catch (const std::system_error& error) {
+      // Fewer threads only make the survey slower: it goes on with those it has.
+      const std::lock_guard<std::mutex> lock(outputLock);
+      output.err << kProgram << msg::kCannotStartThread << ": " << error.code().message()
+                 << "; going on with " << w << " of " << workers << '\n' << std::flush;
+      break;
+    }
+  }
   worker();
   for (std::thread& t : team) t.join();
   for (std::size_t i = 0; i < count; ++i) {

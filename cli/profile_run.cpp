@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <new>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -680,8 +682,17 @@ std::string SectionFigureName(const std::string& stem, int32_t nStar) {
 }
 
 struct ProfileRun::Held {
-  template <typename... Arguments>
-  explicit Held(Arguments&... arguments) : run(arguments...) {}
+  Held(const BatchOptions& options, const ProfileTargets& targets, const BatchOutput& output,
+       std::ostream& log, std::ostream& messages, ProfileReport& report)
+      : log_(log), report_(report), run(options, targets, output, log, messages, report) {}
+  std::ostream& log() { return log_; }
+  ProfileReport& report() { return report_; }
+
+ private:
+  std::ostream& log_;
+  ProfileReport& report_;
+
+ public:
   Run run;
 };
 
@@ -692,14 +703,43 @@ ProfileRun::ProfileRun(const BatchOptions& options, const ProfileTargets& target
 
 ProfileRun::~ProfileRun() = default;
 
-int ProfileRun::Start() { return held_->run.Start(); }
+namespace {
 
-int ProfileRun::Finish(int32_t threads) { return held_->run.Resume(threads); }
+// Runs `step` of the profile; memory or a thread the system refuses ends the profile
+// with one line instead of the process, the files being written abandoned as they unwind.
+template <typename Step>
+int Guarded(ProfileReport& report, std::ostream& log, Step step) {
+  std::string failure;
+  try {
+    return step();
+  } catch (const std::bad_alloc&) {
+    failure = std::string(msg::kOutOfMemory);
+  } catch (const std::system_error& error) {
+    failure = std::string(msg::kCannotStartThread) + ": " + error.code().message();
+  }
+  report.status = kExitFileError;
+  report.deferred = false;
+  if (report.error.empty()) report.error = failure;
+  log << kProgram << failure << '\n' << std::flush;
+  return kExitFileError;
+}
+
+}  // namespace
+
+int ProfileRun::Start() {
+  return Guarded(held_->report(), held_->log(), [&] { return held_->run.Start(); });
+}
+
+int ProfileRun::Finish(int32_t threads) {
+  return Guarded(held_->report(), held_->log(), [&] { return held_->run.Resume(threads); });
+}
 
 int RunProfile(const BatchOptions& options, const ProfileTargets& targets,
                const BatchOutput& output, std::ostream& log, std::ostream& messages,
                ProfileReport& report) {
-  return ProfileRun(options, targets, output, log, messages, report).Start();
+  return Guarded(report, log, [&] {
+    return ProfileRun(options, targets, output, log, messages, report).Start();
+  });
 }
 
 }  // namespace quilmar

@@ -10,10 +10,12 @@
 #include <QSvgGenerator>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string_view>
 
+#include "core/messages.h"
 #include "core/whole_file_write.h"
 #include "display/qt_chart_figure.h"
 #include "display/qt_section_figure.h"
@@ -59,11 +61,29 @@ bool PaintOn(QPaintDevice& device, const QRectF& target, const Painting& paint, 
   return true;
 }
 
+// Qt's painting ends the process when memory runs out in the middle of a path; room for
+// it is made sure of first: the image twice over and room for the paths of the largest
+// profile.
+constexpr std::size_t kPaintingRoomImages = 2;
+constexpr std::size_t kPaintingRoomBytes = std::size_t{8} << 20;
+
+bool RoomToPaint(int width, int height) {
+  void* room = std::malloc(kPaintingRoomImages * 4 * static_cast<std::size_t>(width) *
+                               static_cast<std::size_t>(height) +
+                           kPaintingRoomBytes);
+  std::free(room);
+  return room != nullptr;
+}
+
 // The figure's bytes in the format asked for, `heightInches` tall.
 bool Render(const FigureFile& file, double heightInches, const Painting& paint, QByteArray& bytes,
             std::string& error) {
   const int width = static_cast<int>(std::lround(kFigureWidthInches * file.dpi));
   const int height = static_cast<int>(std::lround(heightInches * file.dpi));
+  if (!RoomToPaint(width, height)) {
+    error = std::string(msg::kOutOfMemory);
+    return false;
+  }
   const QRectF target(0, 0, width, height);
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
