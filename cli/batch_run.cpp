@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/out_folder_lock.h"
 #include "cli/output_checks.h"
 #include "cli/profile_run.h"
 #include "cli/report_json.h"
@@ -42,14 +43,20 @@ constexpr int32_t kLargeProfilePoints = 2000;
 // hundreds of large profiles does not hold them all.
 constexpr int kLargeProfilesHeld = 8;
 
-// Makes the folder of --out when there is one; kExitSuccess or the status of the failure.
-int MakeOutFolder(const BatchOptions& options, const BatchOutput& output) {
+// Makes the folder of --out when there is one and locks it for the run; kExitSuccess or
+// the status of the failure.
+int MakeOutFolder(const BatchOptions& options, const BatchOutput& output, OutFolderLock& lock) {
   if (!options.outFolder) return kExitSuccess;
   std::error_code ec;
   std::filesystem::create_directories(*options.outFolder, ec);
-  if (!ec) return kExitSuccess;
-  output.err << kProgram << "cannot create the folder " << *options.outFolder << ": "
-             << ec.message() << '\n';
+  if (ec) {
+    output.err << kProgram << "cannot create the folder " << *options.outFolder << ": "
+               << ec.message() << '\n';
+    return kExitFileError;
+  }
+  std::string error;
+  if (lock.Take(*options.outFolder, error)) return kExitSuccess;
+  output.err << kProgram << error << '\n';
   return kExitFileError;
 }
 
@@ -173,7 +180,10 @@ int RunSingle(const BatchOptions& options, const BatchOutput& output, RunFiles& 
     }
   }
 
-  if (const int status = MakeOutFolder(options, output); status != kExitSuccess) return status;
+  OutFolderLock folderLock;  // held to the end of the run
+  if (const int status = MakeOutFolder(options, output, folderLock); status != kExitSuccess) {
+    return status;
+  }
   std::vector<ProfileReport> reports(1);
   int status = kExitSuccess;
   if (options.verbosity == Verbosity::Quiet) {
@@ -250,7 +260,10 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
       if (status != kExitSuccess) return status;
     }
   }
-  if (const int status = MakeOutFolder(options, output); status != kExitSuccess) return status;
+  OutFolderLock folderLock;  // held to the end of the run
+  if (const int status = MakeOutFolder(options, output, folderLock); status != kExitSuccess) {
+    return status;
+  }
 
   std::vector<ProfileTargets> targets(count);
   for (std::size_t i = 0; i < count; ++i) {
