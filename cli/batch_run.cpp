@@ -43,17 +43,10 @@ constexpr int32_t kLargeProfilePoints = 2000;
 // hundreds of large profiles does not hold them all.
 constexpr int kLargeProfilesHeld = 8;
 
-// Makes the folder of --out when there is one and locks it for the run; kExitSuccess or
-// the status of the failure.
+// Makes the folder of --out-dir when there is one and locks it for the run; kExitSuccess
+// or the status of the failure.
 int MakeOutFolder(const BatchOptions& options, const BatchOutput& output, OutFolderLock& lock) {
   if (!options.outFolder) return kExitSuccess;
-  std::error_code ec;
-  std::filesystem::create_directories(*options.outFolder, ec);
-  if (ec) {
-    output.err << kProgram << "cannot create the folder " << *options.outFolder << ": "
-               << ec.message() << '\n';
-    return kExitFileError;
-  }
   std::string error;
   if (lock.Take(*options.outFolder, error)) return kExitSuccess;
   output.err << kProgram << error << '\n';

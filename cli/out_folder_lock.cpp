@@ -7,12 +7,15 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/folder_walk.h"
+
 namespace quilmar {
 
 bool OutFolderLock::Take(const std::string& folder, std::string& error) {
-  UniqueFd opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  int reason = 0;
+  UniqueFd opened = OpenFolderWalking(folder, true, reason);
   if (!opened) {
-    error = "cannot open the folder " + folder + ": " + std::strerror(errno);
+    error = "cannot create the folder " + folder + ": " + std::strerror(reason);
     return false;
   }
   if (::flock(opened.get(), LOCK_EX | LOCK_NB) != 0) {

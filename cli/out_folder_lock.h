@@ -11,8 +11,8 @@ namespace quilmar {
 
 class OutFolderLock {
  public:
-  // Takes the lock on `folder`, which exists; false with `error` set when another run
-  // holds it or the folder cannot be opened.
+  // Makes `folder` where it is missing and takes its lock; false with `error` set when
+  // another run holds it or the folder cannot be made or opened.
   bool Take(const std::string& folder, std::string& error);
 
  private:

@@ -26,6 +26,7 @@
 #include "cli/sweep_summary.h"
 #include "cli/sweep_table.h"
 #include "cli/text_file.h"
+#include "core/folder_walk.h"
 #include "core/messages.h"
 #include "core/number_text.h"
 #include "core/path_names.h"
@@ -423,9 +424,10 @@ class Run {
   }
 
   int MakeFolder(const std::string& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return Fail(kExitFileError, "cannot create the folder " + folder + ": " + ec.message());
+    int error = 0;
+    if (!OpenFolderWalking(folder, true, error)) {
+      return Fail(kExitFileError, "cannot create the folder " + folder + ": " + std::strerror(error));
+    }
     return kExitSuccess;
   }
 

@@ -1,6 +1,7 @@
 // Every kind of output the batch tool writes, held to the same promises: a link planted
-// in a shared folder is refused, a full disk keeps the old file byte for byte, and a
-// pipe, socket or device in an output's place is refused at once.
+// in a shared folder is refused, a full disk keeps the old file byte for byte, a pipe,
+// socket or device in an output's place is refused at once, and a path longer than the
+// system takes whole is written like any other.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -187,6 +188,71 @@ TEST(SpecialOutputs, ADeviceIsRefusedBeforeTheSweep) {
                                                  option, "/dev/null"});
     EXPECT_EQ(r.status, 1) << option;
     EXPECT_NE(r.err.find("/dev/null: not a regular file"), std::string::npos) << r.err;
+  }
+}
+
+// A folder 25 names of 200 bytes below `root` (a path of over 5000 bytes), made one name
+// at a time as no whole path that long can be given to the system.
+std::string MakeDeepFolder(const fs::path& root) {
+  const std::string name(200, 'd');
+  int folder = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::string path = root.string();
+  for (int i = 0; i < 25 && folder >= 0; ++i) {
+    ::mkdirat(folder, name.c_str(), 0755);
+    const int next = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(folder);
+    folder = next;
+    path += "/" + name;
+  }
+  if (folder >= 0) ::close(folder);
+  return path;
+}
+
+// The size of the file at a long `path`, reached one name at a time; -1 when it is not there.
+long long SizeWalking(const std::string& path) {
+  int folder = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::size_t at = 1;
+  for (std::size_t slash; folder >= 0 && (slash = path.find('/', at)) != std::string::npos; at = slash + 1) {
+    const int next = ::openat(folder, path.substr(at, slash - at).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(folder);
+    folder = next;
+  }
+  struct stat info {};
+  const bool found = folder >= 0 && ::fstatat(folder, path.substr(at).c_str(), &info, 0) == 0;
+  if (folder >= 0) ::close(folder);
+  return found ? static_cast<long long>(info.st_size) : -1;
+}
+
+// Regression: with a path of 5076 bytes the grids, tables, JSON and netCDF were written,
+// the pictures and figures refused as "File name too long".
+TEST_P(EveryOutputKind, WritesUnderAPathLongerThanTheSystemTakesWhole) {
+  const OutputKind& kind = GetParam();
+  ScratchDir scratch;
+  fs::create_directory(scratch.PathOf("elsewhere"));
+  const std::string deep = MakeDeepFolder(scratch.root());
+  ASSERT_GT(deep.size(), 5000u);
+  const std::string profile = scratch.Write("p.txt", BytesOf(ExamplePath("sphere_100m.txt")));
+  // Its pictures and figures into a folder the run makes there.
+  const bool intoFolder = kind.firstFile == std::string("profile.png") ||
+                          std::string(kind.firstFile).starts_with("p_profile");
+  const std::string folder = intoFolder ? deep + "/made" : deep;
+  const ProgramResult r =
+      RunProgram(scratch, RunArguments(kind, profile, folder, scratch.PathOf("elsewhere")));
+  EXPECT_EQ(r.status, 0) << r.err.substr(r.err.size() > 300 ? r.err.size() - 300 : 0);
+  EXPECT_GT(SizeWalking(folder + "/" + kind.firstFile), 0);
+}
+
+// A survey's --out-dir of that length is made, locked and written alike.
+TEST(LongPaths, ASurveyWritesIntoAnOutDirLongerThanTheSystemTakesWhole) {
+  ScratchDir scratch;
+  const std::string deep = MakeDeepFolder(scratch.root());
+  const std::string a = scratch.Write("a.txt", BytesOf(ExamplePath("sphere_100m.txt")));
+  const std::string b = scratch.Write("b.txt", BytesOf(ExamplePath("cylinder_100m.txt")));
+  const ProgramResult r =
+      RunProgram(scratch, {a, b, "--n2", "10", "--netcdf", "auto", "--out-dir", deep + "/survey"});
+  EXPECT_EQ(r.status, 0) << r.err.substr(r.err.size() > 300 ? r.err.size() - 300 : 0);
+  for (const char* name : {"a.csv", "a.nc", "a_0075.grd", "b.csv", "b.nc", "b_0075.grd"}) {
+    EXPECT_GT(SizeWalking(deep + "/survey/" + name), 0) << name;
   }
 }
 
