@@ -43,8 +43,7 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     std::cerr << quilmar::kBatchProgramPrefix << quilmar::msg::kOutOfMemory << '\n';
   } catch (const std::system_error& error) {
-    std::cerr << quilmar::kBatchProgramPrefix << quilmar::msg::kCannotStartThread << ": "
-              << error.code().message() << '\n';
+    std::cerr << quilmar::kBatchProgramPrefix << quilmar::SystemErrorText(error) << '\n';
   }
   return quilmar::kExitFileError;
 }

@@ -349,8 +349,9 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
     } catch (const std::system_error& error) {
       // Fewer threads only make the survey slower: it goes on with those it has.
       const std::lock_guard<std::mutex> lock(outputLock);
-      output.err << kProgram << msg::kCannotStartThread << ": " << error.code().message()
-                 << "; going on with " << w << " of " << workers << '\n' << std::flush;
+      output.err << kProgram << SystemErrorText(error) << "; going on with " << w << " of "
+                 << workers << " threads\n"
+                 << std::flush;
       break;
     }
   }
@@ -391,6 +392,13 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
 }
 
 }  // namespace
+
+std::string SystemErrorText(const std::system_error& error) {
+  if (error.code() == std::errc::resource_unavailable_try_again) {
+    return std::string(msg::kCannotStartThread) + ": " + error.code().message();
+  }
+  return error.what();
+}
 
 std::string SectionPictureName(int32_t nStar) {
   char name[32];

@@ -5,6 +5,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <system_error>
 
 #include "cli/batch_options.h"
 #include "cli/sections_file.h"
@@ -37,6 +38,10 @@ struct BatchOutput {
 };
 
 int RunBatch(const BatchOptions& options, const BatchOutput& output);
+
+// What a std::system_error that ended a run says: "cannot start a thread: ..." for the
+// system's refusal of one (EAGAIN), else the error's own text.
+std::string SystemErrorText(const std::system_error& error);
 
 // "section_0012.png": the picture of one saved section, numbered as its grid.
 std::string SectionPictureName(int32_t nStar);

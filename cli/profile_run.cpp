@@ -717,7 +717,7 @@ int Guarded(ProfileReport& report, std::ostream& log, Step step) {
   } catch (const std::bad_alloc&) {
     failure = std::string(msg::kOutOfMemory);
   } catch (const std::system_error& error) {
-    failure = std::string(msg::kCannotStartThread) + ": " + error.code().message();
+    failure = SystemErrorText(error);
   }
   report.status = kExitFileError;
   report.deferred = false;
