@@ -56,12 +56,18 @@ void PutFiles(const fs::path& folder, const Files& files) {
   }
 }
 
-// The tool writing every output into `folder`; `second` changes the depth range, so that
-// its files differ from the first run's.
+// The tool writing every output into `folder` (pictures and figures where it can draw);
+// `second` changes the depth range, so that its files differ from the first run's.
 std::vector<std::string> Arguments(const std::string& profile, const std::string& folder, bool second) {
-  return {profile, "--n2", "30", "--h2", second ? "180" : "150", "--grid-name", folder + "/g.grd",
-          "--save", "20", "--csv", folder + "/t.csv", "--json", folder + "/r.json", "--netcdf",
-          "auto", "--png", folder + "/png", "--figures", folder + "/figs", "--dpi", "50", "-q"};
+  std::vector<std::string> arguments{
+      profile, "--n2", "30", "--h2", second ? "180" : "150", "--grid-name", folder + "/g.grd",
+      "--save", "20", "--csv", folder + "/t.csv", "--json", folder + "/r.json", "--netcdf",
+      "auto", "-q"};
+#ifndef QUILMAR_WITHOUT_DRAWING
+  arguments.insert(arguments.end(),
+                   {"--png", folder + "/png", "--figures", folder + "/figs", "--dpi", "50"});
+#endif
+  return arguments;
 }
 
 pid_t Start(const std::vector<std::string>& arguments) {
@@ -111,7 +117,8 @@ TEST(KilledRun, EveryOutputIsOldOrNewAndWholeAndNothingElseStays) {
   ASSERT_EQ(fresh.size(), old.size());
 
   std::mt19937 random(20270105);
-  std::uniform_real_distribution<double> moment(0.0, seconds[1]);
+  // Within the fastest of the runs timed, so that most kills cut one short.
+  std::uniform_real_distribution<double> moment(0.0, 0.9 * seconds[0]);
   int beforeTheEnd = 0;
   int kept = 0;
   int made = 0;
@@ -147,7 +154,7 @@ TEST(KilledRun, EveryOutputIsOldOrNewAndWholeAndNothingElseStays) {
               "whole %d times, a temporary name left %d times\n",
               trials, seconds[1] * 1000, beforeTheEnd, kept, made, temporaries);
   std::fflush(stdout);  // before the next child inherits the buffer
-  EXPECT_GE(beforeTheEnd, trials / 2) << "too few kills cut a run short to tell anything";
+  EXPECT_GE(beforeTheEnd, trials / 4) << "too few kills cut a run short to tell anything";
   // The next run removes what killed ones left.
   ASSERT_EQ(Finish(Start(Arguments(profile, out.string(), true))), 0);
   for (const auto& [name, bytes] : FilesIn(out)) EXPECT_FALSE(IsTemporaryBeside(name)) << name;

@@ -23,6 +23,13 @@ using testing_support::ProgramResult;
 using testing_support::RunProgram;
 using testing_support::ScratchDir;
 
+// Without Qt the tool draws nothing: the run then writes the other outputs.
+#ifdef QUILMAR_WITHOUT_DRAWING
+constexpr bool kDrawingBuilt = false;
+#else
+constexpr bool kDrawingBuilt = true;
+#endif
+
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitized = true;
 #else
@@ -50,17 +57,16 @@ TEST(LowMemory, EachLimitEndsTheRunWithALineOrSucceedsAndKeepsTheOldFiles) {
   const std::string profile = scratch.Write("big.txt", LargestProfile());
   const std::string out = scratch.PathOf("out");
   fs::create_directory(out);
-  const std::vector<std::string> arguments{profile,    "--n2",   "200",          "--grid-name",
-                                           out + "/g.grd", "--csv", out + "/t.csv", "--netcdf",
-                                           "auto",     "--png",  out,            "--figures",
-                                           out};
+  std::vector<std::string> arguments{profile, "--n2",          "200",      "--grid-name",
+                                     out + "/g.grd", "--csv", out + "/t.csv", "--netcdf", "auto"};
+  if (kDrawingBuilt) arguments.insert(arguments.end(), {"--png", out, "--figures", out});
   const ProgramResult reference = RunProgram(scratch, arguments);
   ASSERT_EQ(reference.status, 0) << reference.err;
   std::map<std::string, std::string> made;
   for (const auto& entry : fs::directory_iterator(out)) {
     made[entry.path().filename().string()] = BytesOf(entry.path());
   }
-  ASSERT_EQ(made.size(), 3u + 4u + 4u);  // grid, table, netCDF; pictures; figures
+  ASSERT_EQ(made.size(), kDrawingBuilt ? 3u + 4u + 4u : 3u);  // grid, table, netCDF; pictures; figures
 
   for (int megabytes = 100; megabytes <= 740; megabytes += 40) {
     SCOPED_TRACE(std::to_string(megabytes) + " MB");

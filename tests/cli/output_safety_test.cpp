@@ -27,6 +27,14 @@ namespace quilmar {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A tool built without Qt draws no pictures or figures: those kinds are skipped there.
+#ifdef QUILMAR_WITHOUT_DRAWING
+constexpr bool kDrawingBuilt = false;
+#else
+constexpr bool kDrawingBuilt = true;
+#endif
+
 using testing_support::BytesOf;
 using testing_support::ExamplePath;
 using testing_support::ProgramResult;
@@ -39,6 +47,7 @@ struct OutputKind {
   const char* name;
   std::function<std::vector<std::string>(const std::string& folder)> options;
   const char* firstFile;
+  bool draws = false;  // needs the drawing part
 };
 void PrintTo(const OutputKind& kind, std::ostream* os) { *os << kind.name; }
 
@@ -50,13 +59,13 @@ const OutputKind kOutputKinds[] = {
     {"Netcdf", [](const std::string& f) { return std::vector<std::string>{"--netcdf", f + "/s.nc"}; }, "s.nc"},
     {"Pictures", [](const std::string& f) { return std::vector<std::string>{"--png", f}; }, "profile.png"},
     {"PngFigures", [](const std::string& f) { return std::vector<std::string>{"--figures", f}; },
-     "p_profile.png"},
+     "p_profile.png", true},
     {"SvgFigures",
      [](const std::string& f) { return std::vector<std::string>{"--figures", f, "--format", "svg"}; },
-     "p_profile.svg"},
+     "p_profile.svg", true},
     {"PdfFigures",
      [](const std::string& f) { return std::vector<std::string>{"--figures", f, "--format", "pdf"}; },
-     "p_profile.pdf"},
+     "p_profile.pdf", true},
 };
 
 // The run's arguments: the profile, the kind's output into `folder`, and the grid (which
@@ -79,7 +88,12 @@ std::map<std::string, std::string> FilesIn(const fs::path& folder) {
   return files;
 }
 
-class EveryOutputKind : public testing::TestWithParam<OutputKind> {};
+class EveryOutputKind : public testing::TestWithParam<OutputKind> {
+ protected:
+  void SetUp() override {
+    if (GetParam().draws && !kDrawingBuilt) GTEST_SKIP() << "built without the drawing part";
+  }
+};
 
 // Regression: pictures and figures followed another user's link in a sticky shared folder
 // and overwrote the file it named (a root-owned one, when root ran the tool).
