@@ -248,9 +248,7 @@ TEST_P(EveryOutputKind, WritesUnderAPathLongerThanTheSystemTakesWhole) {
   ASSERT_GT(deep.size(), 5000u);
   const std::string profile = scratch.Write("p.txt", BytesOf(ExamplePath("sphere_100m.txt")));
   // Its pictures and figures into a folder the run makes there.
-  const bool intoFolder = kind.firstFile == std::string("profile.png") ||
-                          std::string(kind.firstFile).starts_with("p_profile");
-  const std::string folder = intoFolder ? deep + "/made" : deep;
+  const std::string folder = kind.draws ? deep + "/made" : deep;
   const ProgramResult r =
       RunProgram(scratch, RunArguments(kind, profile, folder, scratch.PathOf("elsewhere")));
   EXPECT_EQ(r.status, 0) << r.err.substr(r.err.size() > 300 ? r.err.size() - 300 : 0);
