@@ -1,13 +1,19 @@
-// Painting the figure on an image, an SVG drawing or a PDF page, through a file that
-// replaces the old one only when it is complete.
+// Painting the figure on an image, an SVG drawing or a PDF page in memory, then writing
+// it through the one safe writer, which replaces the old file only with a complete one.
 #include "app/section_figure_file.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
+
+#include <string_view>
+
+#include "core/whole_file_write.h"
 
 namespace quilmar {
 
@@ -38,7 +44,8 @@ bool WriteSectionFigure(const QString& path, FigureFormat format, QSize size, co
                         const SectionGridView& section, const SectionShading& shading,
                         const SectionFigureOptions& options) {
   if (size.isEmpty()) return false;
-  QSaveFile file(path);
+  QByteArray bytes;
+  QBuffer file(&bytes);
   if (!file.open(QIODevice::WriteOnly)) return false;
   switch (format) {
     case FigureFormat::Png: {
@@ -68,7 +75,9 @@ bool WriteSectionFigure(const QString& path, FigureFormat format, QSize size, co
       break;
     }
   }
-  return file.commit();
+  file.close();
+  return WriteWholeFile(QFile::encodeName(path).toStdString(),
+                        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) == 0;
 }
 
 }  // namespace quilmar

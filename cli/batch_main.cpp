@@ -1,12 +1,15 @@
 // quilmar-tng-batch: the sweep of the window from the command line. Qt is loaded only
 // when the run draws, netCDF-C only when it writes a netCDF file.
 #include <iostream>
+#include <new>
+#include <system_error>
 #include <unistd.h>
 
 #include "cli/batch_options.h"
 #include "cli/batch_run.h"
 #include "cli/drawing_part.h"
 #include "cli/sections_file.h"
+#include "core/messages.h"
 
 int main(int argc, char** argv) {
   quilmar::BatchOptions options;
@@ -33,5 +36,14 @@ int main(int argc, char** argv) {
       return quilmar::kExitFileError;
     }
   }
-  return quilmar::RunBatch(options, output);
+  // What the runs of the profiles do not catch themselves (the list, the survey's own
+  // table and document): one line, and the files being written abandoned as they unwind.
+  try {
+    return quilmar::RunBatch(options, output);
+  } catch (const std::bad_alloc&) {
+    std::cerr << quilmar::kBatchProgramPrefix << quilmar::msg::kOutOfMemory << '\n';
+  } catch (const std::system_error& error) {
+    std::cerr << quilmar::kBatchProgramPrefix << quilmar::SystemErrorText(error) << '\n';
+  }
+  return quilmar::kExitFileError;
 }

@@ -12,15 +12,22 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "cli/out_folder_lock.h"
+#include "cli/output_checks.h"
 #include "cli/profile_run.h"
+#include "cli/run_files.h"
 #include "cli/station_run.h"
 #include "report/report_json.h"
 #include "report/survey_table.h"
 #include "cli/text_file.h"
+#include "core/messages.h"
 #include "core/path_names.h"
 
 namespace quilmar {
@@ -37,14 +44,13 @@ constexpr int32_t kLargeProfilePoints = 2000;
 // hundreds of large profiles does not hold them all.
 constexpr int kLargeProfilesHeld = 8;
 
-// Makes the folder of --out when there is one; kExitSuccess or the status of the failure.
-int MakeOutFolder(const BatchOptions& options, const BatchOutput& output) {
+// Makes the folder of --out-dir when there is one and locks it for the run; kExitSuccess
+// or the status of the failure.
+int MakeOutFolder(const BatchOptions& options, const BatchOutput& output, OutFolderLock& lock) {
   if (!options.outFolder) return kExitSuccess;
-  std::error_code ec;
-  std::filesystem::create_directories(*options.outFolder, ec);
-  if (!ec) return kExitSuccess;
-  output.err << kProgram << "cannot create the folder " << *options.outFolder << ": "
-             << ec.message() << '\n';
+  std::string error;
+  if (lock.Take(*options.outFolder, error)) return kExitSuccess;
+  output.err << kProgram << error << '\n';
   return kExitFileError;
 }
 
@@ -111,9 +117,38 @@ void WriteJson(const std::vector<ProfileReport>& reports, int& status, bool surv
   }
 }
 
+// The JSON document's path, unless it goes to standard output.
+std::optional<std::string> JsonFile(const BatchOptions& options) {
+  if (options.jsonPath == "-") return std::nullopt;
+  return options.jsonPath;
+}
+
+// Claims one of the run's outputs known before it starts; kExitSuccess, or the status of
+// the refusal once said: a special file (1) or a file of the run met (2).
+int ClaimOutput(RunFiles& files, const std::string& path, const std::string& what, int owner,
+                const BatchOutput& output) {
+  if (IsSpecialFile(path)) {
+    output.err << kProgram << "cannot write " << what << ": " << msg::kNotARegularFile << '\n';
+    return kExitFileError;
+  }
+  const std::optional<std::string> met = files.ClaimOutput(path, what, owner);
+  if (!met) return kExitSuccess;
+  output.err << kProgram << *met << ": refused, nothing was written\n";
+  return kExitRefused;
+}
+
+// Every profile and the list as inputs that no output may replace.
+void AddInputs(const BatchOptions& options, const std::vector<std::string>& profiles,
+               RunFiles& files) {
+  for (const std::string& profile : profiles) {
+    if (profile != kStandardInputPath) files.AddInput(profile, "the profile " + profile);
+  }
+  if (options.listPath) files.AddInput(*options.listPath, "the list " + *options.listPath);
+}
+
 // `text`, when given, is the profile's bytes; `kept`, when given, receives the report.
 int RunSingle(const BatchOptions& options, const BatchOutput& output, const std::string& profile,
-              const std::string* text, std::vector<ProfileReport>* kept) {
+              const std::string* text, std::vector<ProfileReport>* kept, RunFiles& files) {
   ProfileTargets targets;
   targets.profilePath = profile;
   targets.profileText = text;
@@ -131,8 +166,20 @@ int RunSingle(const BatchOptions& options, const BatchOutput& output, const std:
   targets.figureStem = FileStem(profile);
   targets.threads = options.threads;
   targets.progressBar = output.errIsTerminal && options.verbosity != Verbosity::Quiet;
+  targets.files = &files;
+  for (const auto& [path, what] : {std::pair{targets.tablePath, "the table "},
+                                   std::pair{targets.netcdfPath, "the netCDF file "},
+                                   std::pair{JsonFile(options), "the JSON document "}}) {
+    if (!path) continue;
+    if (const int status = ClaimOutput(files, *path, what + *path, -1, output); status != kExitSuccess) {
+      return status;
+    }
+  }
 
-  if (const int status = MakeOutFolder(options, output); status != kExitSuccess) return status;
+  OutFolderLock folderLock;  // held to the end of the run
+  if (const int status = MakeOutFolder(options, output, folderLock); status != kExitSuccess) {
+    return status;
+  }
   std::vector<ProfileReport> reports(1);
   int status = kExitSuccess;
   if (options.verbosity == Verbosity::Quiet) {
@@ -159,7 +206,7 @@ std::string Prefixed(const std::string& prefix, const std::string& text) {
 // `texts`, when given, holds each profile's bytes; `kept`, when given, receives the reports.
 int RunSurvey(const BatchOptions& options, const BatchOutput& output,
               const std::vector<std::string>& profiles, const std::vector<std::string>* texts,
-              std::vector<ProfileReport>* kept) {
+              std::vector<ProfileReport>* kept, RunFiles& files) {
   if (options.gridName) {
     output.err << kProgram << "--grid-name names one profile's grids; in a survey each "
                               "profile's grids are named after it (see --out-dir)\n";
@@ -189,12 +236,39 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
       return kExitRefused;
     }
   }
-  if (const int status = MakeOutFolder(options, output); status != kExitSuccess) return status;
-
+  for (const auto& [path, what] : {std::pair{options.csvPath, "the survey table "},
+                                   std::pair{JsonFile(options), "the JSON document "}}) {
+    if (!path) continue;
+    if (const int status = ClaimOutput(files, *path, what + *path, -1, output); status != kExitSuccess) {
+      return status;
+    }
+  }
   const std::size_t count = profiles.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string base = OutputBase(options, profiles[i]);
+    std::vector<std::string> planned{base + ".csv"};
+    if (options.netcdf) planned.push_back(base + ".nc");
+    for (const std::string& path : planned) {
+      const std::string what = "the " + std::string(path.back() == 'v' ? "table " : "netCDF file ") +
+                               path + " of " + profiles[i];
+      const int status = ClaimOutput(files, path, what, static_cast<int>(i), output);
+      if (status == kExitRefused && !options.outFolder) {
+        output.err << kProgram << "a survey names each profile's files after it, beside it: "
+                                  "give --out-dir to write them into another folder\n";
+      }
+      if (status != kExitSuccess) return status;
+    }
+  }
+  OutFolderLock folderLock;  // held to the end of the run
+  if (const int status = MakeOutFolder(options, output, folderLock); status != kExitSuccess) {
+    return status;
+  }
+
   std::vector<ProfileTargets> targets(count);
   for (std::size_t i = 0; i < count; ++i) {
     ProfileTargets& t = targets[i];
+    t.files = &files;
+    t.owner = static_cast<int>(i);
     t.profilePath = profiles[i];
     if (texts) t.profileText = &(*texts)[i];
     const std::string base = OutputBase(options, profiles[i]);
@@ -229,7 +303,7 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
     const std::lock_guard<std::mutex> lock(outputLock);
     output.err << Prefixed(profiles[i] + ": ", said) << std::flush;
   };
-  auto runOne = [&](std::size_t i) {
+  auto runOneUnguarded = [&](std::size_t i) {
     ProfileTargets& t = targets[i];
     t.threads = 1;
     t.deferAbovePoints = deferAbove;
@@ -243,6 +317,22 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
       return;
     }
     show(i, status);
+  };
+  auto runOne = [&](std::size_t i) {
+    try {
+      runOneUnguarded(i);
+    } catch (const std::bad_alloc&) {
+      // No memory to make the profile's run: it fails, and the others go on. Saying so
+      // needs memory too; the report holds it when that fails.
+      reports[i].status = kExitFileError;
+      reports[i].deferred = false;
+      reports[i].error = std::string(msg::kOutOfMemory);
+      try {
+        logs[i] << kProgram << msg::kOutOfMemory << '\n';
+        show(i, kExitFileError);
+      } catch (const std::bad_alloc&) {
+      }
+    }
   };
   // A large profile not held starts again from its file, with nothing said yet.
   auto rerun = [&](std::size_t i) {
@@ -260,7 +350,18 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
   };
   const int workers = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), count));
   std::vector<std::thread> team;
-  for (int w = 1; w < workers; ++w) team.emplace_back(worker);
+  for (int w = 1; w < workers; ++w) {
+    try {
+      team.emplace_back(worker);
+    } catch (const std::system_error& error) {
+      // Fewer threads only make the survey slower: it goes on with those it has.
+      const std::lock_guard<std::mutex> lock(outputLock);
+      output.err << kProgram << SystemErrorText(error) << "; going on with " << w << " of "
+                 << workers << " threads\n"
+                 << std::flush;
+      break;
+    }
+  }
   worker();
   for (std::thread& t : team) t.join();
   for (std::size_t i = 0; i < count; ++i) {
@@ -300,6 +401,13 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
 
 }  // namespace
 
+std::string SystemErrorText(const std::system_error& error) {
+  if (error.code() == std::errc::resource_unavailable_try_again) {
+    return std::string(msg::kCannotStartThread) + ": " + error.code().message();
+  }
+  return error.what();
+}
+
 std::string SectionPictureName(int32_t nStar) {
   char name[32];
   std::snprintf(name, sizeof name, "section_%04d.png", static_cast<int>(nStar));
@@ -320,17 +428,23 @@ int RunBatch(const BatchOptions& options, const BatchOutput& output) {
       return kExitFileError;
     }
   }
+  RunFiles files;
+  AddInputs(options, profiles, files);
   if (profiles.size() == 1 && !options.listPath) {
-    return RunSingle(options, output, profiles.front(), nullptr, nullptr);
+    return RunSingle(options, output, profiles.front(), nullptr, nullptr, files);
   }
-  return RunSurvey(options, output, profiles, nullptr, nullptr);
+  return RunSurvey(options, output, profiles, nullptr, nullptr, files);
 }
 
+// The profiles are in memory, not files: only the run's outputs are claimed.
 int RunProfileTexts(const BatchOptions& options, const BatchOutput& output,
                     const std::vector<std::string>& names, const std::vector<std::string>& texts,
                     bool survey, std::vector<ProfileReport>& reports) {
-  if (!survey && names.size() == 1) return RunSingle(options, output, names.front(), &texts.front(), &reports);
-  return RunSurvey(options, output, names, &texts, &reports);
+  RunFiles files;
+  if (!survey && names.size() == 1) {
+    return RunSingle(options, output, names.front(), &texts.front(), &reports, files);
+  }
+  return RunSurvey(options, output, names, &texts, &reports, files);
 }
 
 }  // namespace quilmar

@@ -5,6 +5,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/batch_options.h"
@@ -48,6 +49,10 @@ int RunBatch(const BatchOptions& options, const BatchOutput& output);
 int RunProfileTexts(const BatchOptions& options, const BatchOutput& output,
                     const std::vector<std::string>& names, const std::vector<std::string>& texts,
                     bool survey, std::vector<ProfileReport>& reports);
+
+// What a std::system_error that ended a run says: "cannot start a thread: ..." for the
+// system's refusal of one (EAGAIN), else the error's own text.
+std::string SystemErrorText(const std::system_error& error);
 
 // "section_0012.png": the picture of one saved section, numbered as its grid.
 std::string SectionPictureName(int32_t nStar);

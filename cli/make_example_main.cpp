@@ -2,12 +2,13 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 
 #include "cli/synthetic_profiles.h"
+#include "core/whole_file_write.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Writes the synthetic example profiles (closed-form anomalies of a cylinder, a "
@@ -29,11 +30,10 @@ int main(int argc, char** argv) {
   for (const quilmar::SyntheticProfile& profile : quilmar::StandardExamples()) {
     const std::filesystem::path path = std::filesystem::path(folder) / profile.fileName;
     const std::string text = quilmar::ProfileFileText(profile);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-      std::cerr << "quilmar-make-example: cannot write " << path.string() << "\n";
+    // Through the one safe writer: an example file is replaced only by a whole one.
+    if (const int reason = quilmar::WriteWholeFile(path.string(), text); reason != 0) {
+      std::cerr << "quilmar-make-example: cannot write " << path.string() << ": "
+                << std::strerror(reason) << "\n";
       return 1;
     }
     std::cout << path.string() << "\n";

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <unistd.h>
 
 #include "core/number_text.h"
@@ -14,6 +15,13 @@
 namespace quilmar {
 
 namespace {
+
+// netCDF-C keeps its open files in shared tables and is not thread-safe, while a survey
+// writes a file per profile on several threads: every call into it holds this lock.
+std::mutex& NetcdfLock() {
+  static std::mutex lock;
+  return lock;
+}
 
 constexpr float kBlankNode = static_cast<float>(kBlankValue);
 constexpr double kMissing = NC_FILL_DOUBLE;
@@ -53,7 +61,10 @@ int DefineSweepVariable(int id, const char* name, int dimension, int& variable,
 
 NetcdfSections::NetcdfSections() = default;
 
-NetcdfSections::~NetcdfSections() { Abandon(); }
+NetcdfSections::~NetcdfSections() {
+  const std::lock_guard<std::mutex> lock(NetcdfLock());
+  Abandon();
+}
 
 void NetcdfSections::Abandon() {
   if (id_ >= 0) nc_abort(id_);
@@ -70,6 +81,7 @@ bool NetcdfSections::Check(int status, std::string& error) {
 bool NetcdfSections::Create(const std::string& path, const ProfileData& profile,
                             const SectionData& section, const std::vector<int32_t>& nStars,
                             const ProfileReport& report, std::string& error) {
+  const std::lock_guard<std::mutex> lock(NetcdfLock());
   const int32_t m = profile.PointCount;
   const int32_t k = section.DepthLevelCount;
   if (!file_.Open(path)) {
@@ -78,7 +90,7 @@ bool NetcdfSections::Create(const std::string& path, const ProfileData& profile,
   }
   // netCDF opens files by name: the new file, still nameless, is reached through the
   // process's own descriptor link, so it replaces the target only on Commit.
-  const std::string through = "/proc/self/fd/" + std::to_string(fileno(file_.Stream()));
+  const std::string through = "/proc/self/fd/" + std::to_string(file_.Descriptor());
   if (!Check(nc_create(through.c_str(), NC_CLOBBER | NC_64BIT_OFFSET, &id_), error)) return false;
   int ignored = 0;
   nc_set_fill(id_, NC_NOFILL, &ignored);  // every value is written
@@ -178,6 +190,7 @@ bool NetcdfSections::Create(const std::string& path, const ProfileData& profile,
 
 bool NetcdfSections::PutSection(const ProfileData& profile, const SectionData& section,
                                 int32_t nStar, std::string& error) {
+  const std::lock_guard<std::mutex> lock(NetcdfLock());
   const auto at = std::find(nStars_.begin(), nStars_.end(), nStar);
   if (at == nStars_.end() || id_ < 0) {
     error = "no room for the section of N* = " + FormatInteger(nStar);
@@ -203,6 +216,7 @@ bool NetcdfSections::PutSection(const ProfileData& profile, const SectionData& s
 }
 
 bool NetcdfSections::Finish(const ProfileReport& report, std::string& error) {
+  const std::lock_guard<std::mutex> lock(NetcdfLock());
   if (id_ < 0) {
     error = "the file was not created";
     return false;

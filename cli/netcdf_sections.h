@@ -5,7 +5,8 @@
 // depths, positive down) and x (the profile points, evenly spaced from XMin to XMax), and
 // swept_n_star for the sweep's figures. gn(n_star, depth, x) holds Gn, its blank nodes
 // as the _FillValue (the Surfer blank value, so nothing is converted). The file is
-// written beside its target and replaces it only when complete.
+// written beside its target and replaces it only when complete. Files may be written on
+// several threads at once: the calls into netCDF-C are serialised.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +39,7 @@ class NetcdfSections : public SectionsFile {
   bool Finish(const ProfileReport& report, std::string& error) override;
 
  private:
+  // Both called with the netCDF lock held.
   bool Check(int status, std::string& error);
   void Abandon();
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "core/folder_walk.h"
 #include "core/replacing_file.h"
 
 namespace quilmar {
@@ -43,12 +44,20 @@ int OutputRefusal(const std::string& path) {
   return probe.Open(path) ? 0 : probe.Error();
 }
 
+bool IsSpecialFile(const std::string& path) {
+  struct stat existing {};
+  return ::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
+         !S_ISDIR(existing.st_mode);
+}
+
 int FolderRefusal(const std::string& folder) {
+  // The nearest folder on the way that is there; the first name missing after it.
   std::filesystem::path existing = folder.empty() ? "." : folder;
   std::filesystem::path missing;
-  std::error_code ec;
-  while (!std::filesystem::exists(existing, ec)) {
-    if (ec) return ec.value();
+  for (;;) {
+    int error = 0;
+    if (OpenFolderWalking(existing.string(), false, error)) break;
+    if (error != ENOENT) return error;
     missing = existing.filename();
     // A relative name of one part is made in the current folder.
     if (!existing.has_parent_path()) {
@@ -58,7 +67,6 @@ int FolderRefusal(const std::string& folder) {
     if (existing.parent_path() == existing) return ENOENT;
     existing = existing.parent_path();
   }
-  if (!std::filesystem::is_directory(existing, ec)) return ENOTDIR;
   // A name that is not there tells whether the folder takes new entries.
   return OutputRefusal((existing / (missing.empty() ? ".quilmar-probe" : missing)).string());
 }

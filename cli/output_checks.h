@@ -26,6 +26,10 @@ std::optional<int32_t> SaveValueOutsideRange(const BatchOptions& options, int32_
 // device or pipe is not opened: opening a pipe would end its reader's input.
 int OutputRefusal(const std::string& path);
 
+// Whether `path` (links followed) is a pipe, socket or device: never an output of the
+// batch tool, as writing one blocks (a pipe without reader) or loses the bytes.
+bool IsSpecialFile(const std::string& path);
+
 // 0 when `folder` exists and takes a new file, or can be made where its nearest existing
 // ancestor takes a new entry; else the errno that refuses it.
 int FolderRefusal(const std::string& folder);

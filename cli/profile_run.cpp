@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <new>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -19,12 +21,14 @@
 #include "cli/figure_writer.h"
 #include "cli/header_columns.h"
 #include "cli/output_checks.h"
+#include "cli/run_files.h"
 #include "cli/sections_file.h"
 #include "report/source_picks_text.h"
 #include "report/sweep_report.h"
 #include "report/sweep_summary.h"
 #include "report/sweep_table.h"
 #include "cli/text_file.h"
+#include "core/folder_walk.h"
 #include "core/messages.h"
 #include "core/number_text.h"
 #include "core/path_names.h"
@@ -298,10 +302,53 @@ class Run {
     return kExitSuccess;
   }
 
+  // Every file the run will write that no other of the run's files may be, nor a pipe,
+  // socket or device: the grids, pictures and figures (the table and netCDF file are
+  // claimed before the run starts).
+  int ClaimPlannedFiles(const std::vector<int32_t>& sections) {
+    if (targets_.files == nullptr) return kExitSuccess;
+    std::vector<std::pair<std::string, std::string>> planned;
+    for (const int32_t n : sections) {
+      const std::string grid = GridFileNameForN(targets_.gridName, n);
+      planned.emplace_back(grid, "the grid " + grid);
+    }
+    auto inFolder = [](const std::string& folder, const std::string& name) {
+      return (std::filesystem::path(folder) / name).string();
+    };
+    if (targets_.pngFolder) {
+      std::vector<std::string> names{"profile.png", "gn_max.png", "depth.png"};
+      for (const int32_t n : sections) names.push_back(SectionPictureName(n));
+      for (const std::string& name : names) {
+        const std::string path = inFolder(*targets_.pngFolder, name);
+        planned.emplace_back(path, "the picture " + path);
+      }
+    }
+    if (targets_.figuresFolder) {
+      const std::string stem = targets_.figureStem;
+      std::vector<std::string> names{stem + "_profile", stem + "_gn_max", stem + "_depth"};
+      for (const int32_t n : sections) names.push_back(SectionFigureName(stem, n));
+      for (const std::string& name : names) {
+        const std::string path =
+            inFolder(*targets_.figuresFolder, name) + FigureExtension(options_.figureFormat);
+        planned.emplace_back(path, "the figure " + path);
+      }
+    }
+    for (const auto& [path, what] : planned) {
+      if (IsSpecialFile(path)) {
+        return Fail(kExitFileError, "cannot write " + what + ": " + std::string(msg::kNotARegularFile));
+      }
+      if (const auto met = targets_.files->ClaimOutput(path, what, targets_.owner)) {
+        return Fail(kExitRefused, *met);
+      }
+    }
+    return kExitSuccess;
+  }
+
   // Each output a new file could replace now. The grids of --all-grids share the folder
   // of the first, which stands for them.
   int CheckOutputs(const PlannedSweep& plan) {
     const std::vector<int32_t> sections = PlannedSections(plan, options_);
+    if (const int status = ClaimPlannedFiles(sections); status != kExitSuccess) return status;
     const std::size_t named = options_.allGrids ? 1 + options_.saveN.size() : sections.size();
     for (std::size_t i = 0; i < sections.size() && i < named; ++i) {
       const std::string name = GridFileNameForN(targets_.gridName, sections[i]);
@@ -364,9 +411,10 @@ class Run {
   }
 
   int MakeFolder(const std::string& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return Fail(kExitFileError, "cannot create the folder " + folder + ": " + ec.message());
+    int error = 0;
+    if (!OpenFolderWalking(folder, true, error)) {
+      return Fail(kExitFileError, "cannot create the folder " + folder + ": " + std::strerror(error));
+    }
     return kExitSuccess;
   }
 
@@ -624,8 +672,17 @@ std::string SectionFigureName(const std::string& stem, int32_t nStar) {
 }
 
 struct ProfileRun::Held {
-  template <typename... Arguments>
-  explicit Held(Arguments&... arguments) : run(arguments...) {}
+  Held(const BatchOptions& options, const ProfileTargets& targets, const BatchOutput& output,
+       std::ostream& log, std::ostream& messages, ProfileReport& report)
+      : log_(log), report_(report), run(options, targets, output, log, messages, report) {}
+  std::ostream& log() { return log_; }
+  ProfileReport& report() { return report_; }
+
+ private:
+  std::ostream& log_;
+  ProfileReport& report_;
+
+ public:
   Run run;
 };
 
@@ -636,14 +693,43 @@ ProfileRun::ProfileRun(const BatchOptions& options, const ProfileTargets& target
 
 ProfileRun::~ProfileRun() = default;
 
-int ProfileRun::Start() { return held_->run.Start(); }
+namespace {
 
-int ProfileRun::Finish(int32_t threads) { return held_->run.Resume(threads); }
+// Runs `step` of the profile; memory or a thread the system refuses ends the profile
+// with one line instead of the process, the files being written abandoned as they unwind.
+template <typename Step>
+int Guarded(ProfileReport& report, std::ostream& log, Step step) {
+  std::string failure;
+  try {
+    return step();
+  } catch (const std::bad_alloc&) {
+    failure = std::string(msg::kOutOfMemory);
+  } catch (const std::system_error& error) {
+    failure = SystemErrorText(error);
+  }
+  report.status = kExitFileError;
+  report.deferred = false;
+  if (report.error.empty()) report.error = failure;
+  log << kProgram << failure << '\n' << std::flush;
+  return kExitFileError;
+}
+
+}  // namespace
+
+int ProfileRun::Start() {
+  return Guarded(held_->report(), held_->log(), [&] { return held_->run.Start(); });
+}
+
+int ProfileRun::Finish(int32_t threads) {
+  return Guarded(held_->report(), held_->log(), [&] { return held_->run.Resume(threads); });
+}
 
 int RunProfile(const BatchOptions& options, const ProfileTargets& targets,
                const BatchOutput& output, std::ostream& log, std::ostream& messages,
                ProfileReport& report) {
-  return ProfileRun(options, targets, output, log, messages, report).Start();
+  return Guarded(report, log, [&] {
+    return ProfileRun(options, targets, output, log, messages, report).Start();
+  });
 }
 
 }  // namespace quilmar

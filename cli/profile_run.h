@@ -14,6 +14,8 @@
 
 namespace quilmar {
 
+class RunFiles;
+
 // Where one profile's outputs go.
 struct ProfileTargets {
   std::string profilePath;
@@ -35,6 +37,10 @@ struct ProfileTargets {
   // Held while drawing, when several profiles run at once (the drawing part is not
   // shared between threads).
   std::mutex* drawingLock = nullptr;
+  // Where the run's files are claimed, so that none lands on another or on an input; null
+  // claims nothing. `owner` is this profile's number in the run.
+  RunFiles* files = nullptr;
+  int owner = 0;
 };
 
 // Runs the profile and fills `report`; returns its exit status. What the run says goes

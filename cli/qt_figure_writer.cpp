@@ -7,12 +7,16 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <string_view>
 
+#include "core/messages.h"
+#include "core/whole_file_write.h"
 #include "display/qt_chart_figure.h"
 #include "display/qt_section_figure.h"
 #include "display/section_colours.h"
@@ -57,11 +61,29 @@ bool PaintOn(QPaintDevice& device, const QRectF& target, const Painting& paint, 
   return true;
 }
 
+// Qt's painting ends the process when memory runs out in the middle of a path; room for
+// it is made sure of first: the image twice over and room for the paths of the largest
+// profile.
+constexpr std::size_t kPaintingRoomImages = 2;
+constexpr std::size_t kPaintingRoomBytes = std::size_t{8} << 20;
+
+bool RoomToPaint(int width, int height) {
+  void* room = std::malloc(kPaintingRoomImages * 4 * static_cast<std::size_t>(width) *
+                               static_cast<std::size_t>(height) +
+                           kPaintingRoomBytes);
+  std::free(room);
+  return room != nullptr;
+}
+
 // The figure's bytes in the format asked for, `heightInches` tall.
 bool Render(const FigureFile& file, double heightInches, const Painting& paint, QByteArray& bytes,
             std::string& error) {
   const int width = static_cast<int>(std::lround(kFigureWidthInches * file.dpi));
   const int height = static_cast<int>(std::lround(heightInches * file.dpi));
+  if (!RoomToPaint(width, height)) {
+    error = std::string(msg::kOutOfMemory);
+    return false;
+  }
   const QRectF target(0, 0, width, height);
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -99,14 +121,12 @@ bool Render(const FigureFile& file, double heightInches, const Painting& paint, 
   return false;
 }
 
-// Replaces the file only with a complete figure.
+// Replaces the file only with a complete figure, as every other output.
 bool Save(const std::string& path, const QByteArray& bytes, std::string& error) {
-  QSaveFile out(QString::fromStdString(path));
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-    error = out.errorString().toStdString();
-    return false;
-  }
-  return true;
+  const int reason =
+      WriteWholeFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (reason != 0) error = std::strerror(reason);
+  return reason == 0;
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // Saving a canvas as a PNG file.
 #include "cli/qt_picture_writer.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
-#include <QSaveFile>
-#include <QString>
 
+#include <cstring>
+#include <string_view>
+
+#include "core/whole_file_write.h"
 #include "display/qt_canvas_image.h"
 
 namespace quilmar {
@@ -12,21 +16,17 @@ namespace quilmar {
 bool WritePngPicture(const Canvas& canvas, const std::string& path, int scale,
                      std::string& error) {
   const QImage image = CanvasToImage(canvas, scale);
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly)) {
-    error = file.errorString().toStdString();
-    return false;
-  }
-  if (!image.save(&file, "PNG")) {
+  // Encoded in memory, then written as every other output is (core/whole_file_write.h).
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
     error = "the PNG encoder failed";
-    file.cancelWriting();
     return false;
   }
-  if (!file.commit()) {
-    error = file.errorString().toStdString();
-    return false;
-  }
-  return true;
+  const int reason =
+      WriteWholeFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (reason != 0) error = std::strerror(reason);
+  return reason == 0;
 }
 
 }  // namespace quilmar

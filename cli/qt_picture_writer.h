@@ -8,7 +8,8 @@
 namespace quilmar {
 
 // Writes the canvas as a PNG file, each pixel a `scale` x `scale` square (no smoothing),
-// through a temporary file that replaces `path` only when complete. Needs a
+// encoded in memory and written through the one safe writer, so that `path` is replaced
+// only by a complete file. Needs a
 // QGuiApplication. False with `error` set on failure.
 bool WritePngPicture(const Canvas& canvas, const std::string& path, int scale,
                      std::string& error);

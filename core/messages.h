@@ -26,6 +26,9 @@ inline constexpr std::string_view kTooManyPoints =
     "Error - Number of input point is greater then 10000";
 inline constexpr std::string_view kLowMemoryForData = "Error - low free memory for data";
 inline constexpr std::string_view kLowMemoryForGrids = "Error - low free memory for grids";
+// The batch tool: memory or a thread the system would not give.
+inline constexpr std::string_view kOutOfMemory = "out of memory";
+inline constexpr std::string_view kCannotStartThread = "cannot start a thread";
 // A file that opens but is no regular file (a FIFO, a device, a folder): the system has
 // no error number for that.
 inline constexpr std::string_view kNotARegularFile = "not a regular file";

@@ -13,6 +13,7 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include "core/file_calls.h"
 #include "core/replacing_file_testing.h"
 
 namespace quilmar {
@@ -87,6 +88,35 @@ void RemoveLeftovers(int folder, const std::string& targetName) {
   }
 }
 
+// The stream's bytes go out through file_calls::Write, not stdio's own write, so that
+// every write of every output is the same checked (and testable) call.
+ssize_t WriteThrough(void* cookie, const char* bytes, std::size_t size) {
+  const int fd = static_cast<int>(reinterpret_cast<std::intptr_t>(cookie));
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = file_calls::Write(fd, bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      break;  // a short count marks the stream failed
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+int CloseThrough(void* cookie) { return ::close(static_cast<int>(reinterpret_cast<std::intptr_t>(cookie))); }
+
+constexpr std::size_t kStreamBuffer = 64 * 1024;
+
+// A write-only stream on `fd` that owns it; null (fd still open) when none can be made.
+std::FILE* StreamOn(int fd) {
+  const cookie_io_functions_t calls{nullptr, WriteThrough, nullptr, CloseThrough};
+  std::FILE* stream = ::fopencookie(reinterpret_cast<void*>(static_cast<std::intptr_t>(fd)), "w", calls);
+  if (stream != nullptr) (void)std::setvbuf(stream, nullptr, _IOFBF, kStreamBuffer);
+  return stream;
+}
+
 }  // namespace
 
 void replacing_file_testing::UseNamedTemporaries(bool named) { namedTemporariesOnly = named; }
@@ -130,10 +160,13 @@ bool ReplacingFile::Open(const std::string& path) {
 
 bool ReplacingFile::OpenInPlace(bool throughKernelLink) {
   // No O_TRUNC: a device or pipe ignores it, and a plain file must not be cut before the
-  // check below finds it is one.
+  // check below finds it is one. Not blocking: a pipe with no reader refuses at once
+  // (ENXIO) instead of holding the program for ever.
   const int fd = ::openat(folder_.get(), name_.c_str(),
-                          O_WRONLY | O_NOCTTY | O_CLOEXEC | (throughKernelLink ? 0 : O_NOFOLLOW));
+                          O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK |
+                              (throughKernelLink ? 0 : O_NOFOLLOW));
   if (fd < 0) return Fail(errno);
+  (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   struct stat opened {};
   // What the kernel reached through a link must not turn out to be a plain file after all.
   if (::fstat(fd, &opened) != 0 || S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode)) {
@@ -141,12 +174,13 @@ bool ReplacingFile::OpenInPlace(bool throughKernelLink) {
     ::close(fd);
     return Fail(error);
   }
-  stream_ = ::fdopen(fd, "wb");
+  stream_ = StreamOn(fd);
   if (stream_ == nullptr) {
     const int error = errno;
     ::close(fd);
     return Fail(error);
   }
+  fd_ = fd;
   inPlace_ = true;
   return true;
 }
@@ -154,7 +188,9 @@ bool ReplacingFile::OpenInPlace(bool throughKernelLink) {
 bool ReplacingFile::CreateBeside(bool targetExists, const struct stat& old) {
   int fd = -1;
   errno = EOPNOTSUPP;
-  if (!namedTemporariesOnly) fd = ::openat(folder_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (!namedTemporariesOnly) {
+    fd = file_calls::OpenAt(folder_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  }
   nameless_ = fd >= 0;
   if (fd < 0) {
     // Only a file system without nameless files gets a named one; any other refusal
@@ -162,8 +198,8 @@ bool ReplacingFile::CreateBeside(bool targetExists, const struct stat& old) {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Fail(errno);
     for (int attempt = 0; fd < 0 && attempt < kNameAttempts; ++attempt) {
       const std::string name = RandomTemporaryName(name_);
-      fd = ::openat(folder_.get(), name.c_str(),
-                    O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+      fd = file_calls::OpenAt(folder_.get(), name.c_str(),
+                              O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
       if (fd >= 0) temporary_ = name;
       if (fd < 0 && errno != EEXIST) return Fail(errno);
     }
@@ -180,12 +216,13 @@ bool ReplacingFile::CreateBeside(bool targetExists, const struct stat& old) {
   } else {
     (void)::fchmod(fd, NewFileMode());
   }
-  stream_ = ::fdopen(fd, "wb");
+  stream_ = StreamOn(fd);
   if (stream_ == nullptr) {
     const int error = errno;
     ::close(fd);
     return Fail(error);
   }
+  fd_ = fd;
   return true;
 }
 
@@ -193,10 +230,11 @@ bool ReplacingFile::LinkUnderTemporaryName(int fd) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string name = RandomTemporaryName(name_);
-    int linked = ::linkat(AT_FDCWD, self.c_str(), folder_.get(), name.c_str(), AT_SYMLINK_FOLLOW);
+    int linked =
+        file_calls::LinkAt(AT_FDCWD, self.c_str(), folder_.get(), name.c_str(), AT_SYMLINK_FOLLOW);
     // Without /proc, a privileged process can still name the file by its descriptor.
     if (linked != 0 && errno == ENOENT) {
-      linked = ::linkat(fd, "", folder_.get(), name.c_str(), AT_EMPTY_PATH);
+      linked = file_calls::LinkAt(fd, "", folder_.get(), name.c_str(), AT_EMPTY_PATH);
     }
     if (linked == 0) {
       temporary_ = name;
@@ -216,12 +254,12 @@ bool ReplacingFile::Commit() {
   if (inPlace_) {
     const int closed = std::fclose(stream_);
     stream_ = nullptr;
+    fd_ = -1;
     return closed == 0 || Fail(errno);
   }
-  const int fd = ::fileno(stream_);
-  if (::fsync(fd) != 0) return Fail(errno);
-  if (nameless_ && !LinkUnderTemporaryName(fd)) return Fail(errno);
-  if (::renameat(folder_.get(), temporary_.c_str(), folder_.get(), name_.c_str()) != 0) {
+  if (file_calls::Sync(fd_) != 0) return Fail(errno);
+  if (nameless_ && !LinkUnderTemporaryName(fd_)) return Fail(errno);
+  if (file_calls::RenameAt(folder_.get(), temporary_.c_str(), folder_.get(), name_.c_str()) != 0) {
     return Fail(errno);
   }
   temporary_.clear();
@@ -232,6 +270,7 @@ bool ReplacingFile::Commit() {
   }
   std::fclose(stream_);  // synced already; closing releases the lock
   stream_ = nullptr;
+  fd_ = -1;
   folder_.Reset();
   return true;
 }
@@ -245,6 +284,7 @@ void ReplacingFile::Abandon() {
     std::fclose(stream_);  // a nameless file vanishes with its last descriptor
     stream_ = nullptr;
   }
+  fd_ = -1;
   folder_.Reset();
   nameless_ = false;
   inPlace_ = false;

@@ -9,7 +9,8 @@
 // removes it. A regular file is never written in place: where no new file can be made
 // beside it (a read-only folder, no free inode) the save is refused and the old file
 // stays whole. A device or pipe is written in place, as renaming over it would replace
-// the device itself. Symbolic links are followed under the shared-folder rule of
+// the device itself; a pipe with no reader is refused at once. Every write, sync, link and
+// rename goes through core/file_calls.h. Symbolic links are followed under the shared-folder rule of
 // core/link_walk.h, so the file a link names is replaced and the link stays.
 #pragma once
 
@@ -34,6 +35,8 @@ class ReplacingFile {
   // the target is read-only or a folder, or a link to it is refused. Error() says why.
   bool Open(const std::string& path);
   std::FILE* Stream() const { return stream_; }
+  // The new file's descriptor while open, for writers that take one (-1 otherwise).
+  int Descriptor() const { return fd_; }
   // Flushes, syncs, closes and moves the new bytes into place. False on any failure; the
   // target is then as it was (for a device: as far as it took the bytes).
   bool Commit();
@@ -48,6 +51,7 @@ class ReplacingFile {
   void Abandon();
 
   std::FILE* stream_ = nullptr;
+  int fd_ = -1;  // owned by stream_
   UniqueFd folder_;
   std::string name_;       // the target's name in folder_
   std::string temporary_;  // the temporary name in folder_, once it has one

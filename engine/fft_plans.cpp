@@ -12,6 +12,7 @@
 #include <compare>
 #include <map>
 #include <mutex>
+#include <new>
 #include <string_view>
 
 namespace quilmar {
@@ -150,6 +151,9 @@ class PlanRegistry {
  private:
   PlanRegistry() = default;
 
+  static constexpr std::size_t kPlannerRoomArrays = 8;
+  static constexpr std::size_t kPlannerRoomBytes = 4 << 20;
+
   // Planning may write into its arrays: it gets its own, from fftw_malloc so that the plan
   // fits every buffer allocated the same way.
   template <typename Planner>
@@ -157,6 +161,15 @@ class PlanRegistry {
     const auto size = static_cast<std::size_t>(key.length);
     fftw_complex* input = fftw_alloc_complex(size);
     fftw_complex* output = fftw_alloc_complex(size);
+    // FFTW ends the process when its planner's own memory runs out; room for it is made
+    // sure of first (the planner's buffers and twiddles take a few times the arrays).
+    void* room = std::malloc(kPlannerRoomArrays * size * sizeof(fftw_complex) + kPlannerRoomBytes);
+    std::free(room);
+    if (input == nullptr || output == nullptr || room == nullptr) {
+      fftw_free(output);
+      fftw_free(input);
+      throw std::bad_alloc();
+    }
     fftw_plan plan = planner(input, output);
     fftw_free(output);
     fftw_free(input);

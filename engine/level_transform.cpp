@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <new>
 #include <numbers>
 
 #include "engine/fft_plans.h"
@@ -87,12 +88,17 @@ bool ScaleExponent(const double* x, int32_t top, int* exponent) {
 
 }  // namespace
 
+// fftw_malloc gives null when memory runs out: thrown as any failed allocation.
 FftwComplexBuffer AllocateComplex(int32_t count) {
-  return FftwComplexBuffer(fftw_alloc_complex(static_cast<std::size_t>(std::max(count, 1))));
+  FftwComplexBuffer buffer(fftw_alloc_complex(static_cast<std::size_t>(std::max(count, 1))));
+  if (!buffer) throw std::bad_alloc();
+  return buffer;
 }
 
 FftwRealBuffer AllocateReal(int32_t count) {
-  return FftwRealBuffer(fftw_alloc_real(static_cast<std::size_t>(std::max(count, 1))));
+  FftwRealBuffer buffer(fftw_alloc_real(static_cast<std::size_t>(std::max(count, 1))));
+  if (!buffer) throw std::bad_alloc();
+  return buffer;
 }
 
 LevelTransform::Scratch::Scratch(int32_t pointCount) {

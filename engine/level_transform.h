@@ -32,6 +32,7 @@ struct FftwFree {
 using FftwComplexBuffer = std::unique_ptr<fftw_complex[], FftwFree>;
 using FftwRealBuffer = std::unique_ptr<double[], FftwFree>;
 
+// Both throw std::bad_alloc when FFTW has no memory to give.
 FftwComplexBuffer AllocateComplex(int32_t count);
 FftwRealBuffer AllocateReal(int32_t count);
 

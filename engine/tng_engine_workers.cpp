@@ -1,6 +1,10 @@
 // The field kernel's helper threads.
 #include "engine/tng_engine_workers.h"
 
+#include <exception>
+#include <system_error>
+#include <utility>
+
 namespace quilmar {
 
 int32_t ThreadsOrEveryCore(int32_t asked) {
@@ -27,7 +31,11 @@ EngineWorkers::EngineWorkers(int32_t helpers)
     : ranges_(std::make_unique<Range[]>(static_cast<std::size_t>(std::max(helpers, 0)) + 1)) {
   threads_.reserve(static_cast<std::size_t>(std::max(helpers, 0)));
   for (int32_t slot = 1; slot <= helpers; ++slot) {
-    threads_.emplace_back([this, slot] { HelperLoop(slot); });
+    try {
+      threads_.emplace_back([this, slot] { HelperLoop(slot); });
+    } catch (const std::system_error&) {
+      break;  // the system gives no more threads: the ones started do the work
+    }
   }
 }
 
@@ -76,6 +84,13 @@ void EngineWorkers::Run(int32_t count, int32_t helpersWanted,
     std::unique_lock<std::mutex> lock(mutex_);
     finished_.wait(lock, [&] { return done_.load(std::memory_order_acquire) == count; });
   }
+  // Every item is over, so nothing refers to `work` any more: a failure may go on.
+  std::exception_ptr failure;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    failure = std::exchange(failure_, nullptr);
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 int32_t EngineWorkers::ClaimItems(int32_t slot, uint32_t generation, int32_t participants,
@@ -95,7 +110,14 @@ int32_t EngineWorkers::ClaimItems(int32_t slot, uint32_t generation, int32_t par
                                              std::memory_order_acquire)) {
         continue;  // `state` now holds the current value
       }
-      (*work)(NextOf(state), slot);
+      // An item that throws (out of memory) still counts as done, so that the call ends;
+      // the caller throws the first failure once every item is over.
+      try {
+        (*work)(NextOf(state), slot);
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!failure_) failure_ = std::current_exception();
+      }
       ++claimed;
       state = range.state.load(std::memory_order_acquire);
     }

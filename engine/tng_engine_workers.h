@@ -15,6 +15,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -29,7 +30,8 @@ int32_t ThreadsOrEveryCore(int32_t asked);
 
 class EngineWorkers {
  public:
-  // Starts `helpers` threads (0: the caller does everything).
+  // Starts `helpers` threads (0: the caller does everything), or as many as the system
+  // gives.
   explicit EngineWorkers(int32_t helpers);
   ~EngineWorkers();
   EngineWorkers(const EngineWorkers&) = delete;
@@ -40,6 +42,7 @@ class EngineWorkers {
   // Calls work(item, slot) once for every item in [0, count) and returns when all are
   // done. Slot 0 is the caller, slots 1..helpersWanted the helpers; a slot is used by
   // one thread at a time, so it can index per-thread buffers. Only one Run at a time.
+  // When an item throws, the others still run and Run then throws the first failure.
   void Run(int32_t count, int32_t helpersWanted,
            const std::function<void(int32_t item, int32_t slot)>& work);
 
@@ -67,6 +70,7 @@ class EngineWorkers {
   int32_t participants_ = 0;  // the caller and the helpers wanted
   int32_t count_ = 0;
   const std::function<void(int32_t, int32_t)>* work_ = nullptr;
+  std::exception_ptr failure_;  // the first item that threw in this call
 
   std::unique_ptr<Range[]> ranges_;  // one per possible participant
   std::atomic<int32_t> done_{0};

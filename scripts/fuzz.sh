@@ -6,18 +6,24 @@
 #   scripts/fuzz.sh 20m --jobs 3         three fuzzing processes per target
 #   scripts/fuzz.sh 5m grid_reader       one target
 #   scripts/fuzz.sh --coverage           line coverage of the corpora gathered so far
-# Targets: profile_reader settings_reader grid_reader whole_path station_reader. Each run starts from
-# tests/fuzz/seeds/<target> and tests/fuzz/regressions/<target>; what it discovers goes
-# into build-fuzz/corpus/<target>, never into the source tree. A failing input is kept in
-# build-fuzz/artifacts/<target>/: once its fault is mended, copy it into
-# tests/fuzz/regressions/<target>/ so that every test run replays it.
+#   scripts/fuzz.sh --merge              minimise what runs found into the kept corpora
+# Targets: profile_reader settings_reader grid_reader whole_path station_reader
+# option_parser. Each run starts from tests/fuzz/seeds/<target>,
+# tests/fuzz/regressions/<target> and the kept corpus tests/fuzz/corpus/<target>; what it
+# discovers goes into build-fuzz/corpus/<target>.
+# --merge keeps, in tests/fuzz/corpus/<target>, the fewest inputs that reach everything
+# the kept corpus and build-fuzz/corpus reach, to be committed so that the next runs (CI's
+# too) start from there. A failing input is kept in build-fuzz/artifacts/<target>/: once
+# its fault is mended, copy it into tests/fuzz/regressions/<target>/ so that every test
+# run replays it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_targets=(profile_reader settings_reader grid_reader whole_path station_reader)
+all_targets=(profile_reader settings_reader grid_reader whole_path station_reader option_parser)
 seconds=${QUILMAR_FUZZ_SECONDS:-60}
 jobs=1
 coverage=0
+merge=0
 per_input_timeout=10  # seconds; an input slower than this is a hang
 targets=()
 
@@ -38,7 +44,8 @@ while (($#)); do
     --seconds) seconds=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
     --coverage) coverage=1; shift ;;
-    -h | --help) sed -n '2,13p' "$0"; exit 0 ;;
+    --merge) merge=1; shift ;;
+    -h | --help) sed -n '2,19p' "$0"; exit 0 ;;
     [0-9]*) seconds=$(duration_seconds "$1"); shift ;;
     *)
       [[ " ${all_targets[*]} " == *" $1 "* ]] || { echo "fuzz.sh: no target $1" >&2; exit 2; }
@@ -55,6 +62,7 @@ max_len_of() {
     profile_reader) echo 1024 ;;
     station_reader) echo 2048 ;;
     whole_path) echo 2048 ;;
+    option_parser) echo 512 ;;
     *) echo 0 ;;  # libFuzzer's own choice from the seeds
   esac
 }
@@ -73,6 +81,7 @@ if ((coverage)); then
     inputs=("tests/fuzz/seeds/$t")
     [[ -d $dir/corpus/$t ]] && inputs+=("$dir/corpus/$t")
     [[ -d tests/fuzz/regressions/$t ]] && inputs+=("tests/fuzz/regressions/$t")
+    [[ -d tests/fuzz/corpus/$t ]] && inputs+=("tests/fuzz/corpus/$t")
     rm -f "$cov_dir/$t".prof*
     LLVM_PROFILE_FILE="$cov_dir/$t.profraw" "$cov_dir/cover_$t" "${inputs[@]}" >/dev/null 2>&1
     llvm-profdata merge -sparse "$cov_dir/$t.profraw" -o "$cov_dir/$t.profdata"
@@ -81,6 +90,7 @@ if ((coverage)); then
       settings_reader) files=(core/settings_file.cpp) ;;
       grid_reader) files=(gridfile/surfer_grid.cpp core/replacing_file.cpp core/link_walk.cpp) ;;
       whole_path) files=(engine/tng_sweep.cpp engine/tng_field.cpp engine/tng_field_common.cpp gridfile/grid_saving.cpp) ;;
+      option_parser) files=(cli/batch_options.cpp) ;;
     esac
     count=$(find "${inputs[@]}" -type f | wc -l)
     lines=$(llvm-cov report "$cov_dir/cover_$t" -instr-profile="$cov_dir/$t.profdata" \
@@ -92,6 +102,24 @@ fi
 
 cmake -S tests/fuzz -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$dir" --parallel "$(nproc)" >/dev/null
+
+if ((merge)); then
+  # libFuzzer's merge into an empty folder keeps the fewest inputs that reach what all
+  # the given ones reach; the kept corpus is then replaced by it.
+  for t in "${targets[@]}"; do
+    kept=tests/fuzz/corpus/$t
+    merged=$dir/merged/$t
+    rm -rf "$merged"
+    mkdir -p "$merged" "$kept" "$dir/corpus/$t"
+    before=$(find "$kept" -type f | wc -l)
+    "$dir/fuzz_$t" -merge=1 -timeout="$per_input_timeout" -max_len="$(max_len_of "$t")" \
+      -rss_limit_mb=2048 "$merged" "$kept" "$dir/corpus/$t" >"$dir/merge-$t.log" 2>&1
+    rm -rf "$kept"
+    mv "$merged" "$kept"
+    echo "$t: $before kept inputs before, $(find "$kept" -type f | wc -l) now in $kept"
+  done
+  exit 0
+fi
 
 # Leaks count as failures; a report ends the run at once and leaves its input behind.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:symbolize=1
@@ -108,6 +136,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus" "$artifacts"
   inputs=("$corpus" "tests/fuzz/seeds/$t")
   [[ -d tests/fuzz/regressions/$t ]] && inputs+=("tests/fuzz/regressions/$t")
+  [[ -d tests/fuzz/corpus/$t ]] && inputs+=("tests/fuzz/corpus/$t")
   parallel=()
   ((jobs > 1)) && parallel=(-fork="$jobs")
 

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -15,6 +16,9 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/section_plot.h"
 #include "app/section_view.h"
@@ -403,6 +407,34 @@ class WindowSectionViewTest : public QObject {
     } else {
       QVERIFY(bytes.contains("%%EOF"));
     }
+  }
+
+  // Regression: the export wrote through another user's link in a shared folder (like
+  // /tmp) and replaced the file it named.
+  void ExportRefusesALinkPlantedInASharedFolder() {
+    if (::geteuid() != 0) QSKIP("only root can own a link for another user");
+    WindowFixture fixture;
+    Sweep(fixture);
+    SectionView* view = OpenByDoubleClick(fixture);
+    QVERIFY(view != nullptr);
+    const std::string shared = fixture.PathOf("shared");
+    const std::string victim = fixture.PathOf("victim.png");
+    QVERIFY(QDir().mkdir(QString::fromStdString(shared)));
+    QCOMPARE(::chmod(shared.c_str(), 01777), 0);
+    {
+      QFile file(QString::fromStdString(victim));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("a file the link points at");
+    }
+    const std::string link = shared + "/figure.png";
+    QCOMPARE(::symlink(victim.c_str(), link.c_str()), 0);
+    QCOMPARE(::lchown(link.c_str(), 65534, 65534), 0);
+    fixture.platform.saveAnswers.push_back(link);
+    view->findChild<QPushButton*>(QStringLiteral("exportButton"))->click();
+    QCOMPARE(fixture.platform.Texts(), (std::vector<std::string>{"Cannot write " + link}));
+    QFile file(QString::fromStdString(victim));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("a file the link points at"));
   }
 
   void ExportRefusesAnUnknownTypeAndSaysWhatCannotBeWritten() {

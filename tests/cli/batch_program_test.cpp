@@ -13,6 +13,7 @@
 
 #include "batch_test_support.h"
 #include "cli/drawing_part.h"
+#include "program_run.h"
 
 namespace quilmar {
 namespace {
@@ -27,46 +28,10 @@ constexpr bool kDrawingBuilt = true;
 
 using testing_support::BytesOf;
 using testing_support::ExamplePath;
+using testing_support::ProgramResult;
+using testing_support::Quoted;
+using testing_support::RunProgram;
 using testing_support::ScratchDir;
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-struct ProgramResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs the tool through the shell with its streams in files; `prefix` goes before the
-// program (for example "env -u NAME").
-ProgramResult RunProgram(const ScratchDir& scratch, const std::vector<std::string>& arguments,
-                         const std::string& prefix = "", const std::string& input = "/dev/null") {
-  const std::string out = scratch.PathOf("stdout.txt");
-  const std::string err = scratch.PathOf("stderr.txt");
-  std::string command = prefix;
-  command += ' ';
-  command += Quoted(QUILMAR_BATCH_PROGRAM);
-  for (const std::string& word : arguments) {
-    command += ' ';
-    command += Quoted(word);
-  }
-  command += " >";
-  command += Quoted(out);
-  command += " 2>";
-  command += Quoted(err);
-  command += " <";
-  command += Quoted(input);
-  const int raw = std::system(command.c_str());
-  ProgramResult result;
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  result.out = BytesOf(out);
-  result.err = BytesOf(err);
-  return result;
-}
 
 struct PngSize {
   uint32_t width = 0;

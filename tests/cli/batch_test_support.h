@@ -34,7 +34,8 @@ struct BatchResult {
 
 // Parses `arguments` (without the program name) as the tool does and runs it.
 inline BatchResult RunBatchCommand(const std::vector<std::string>& arguments,
-                                   bool errIsTerminal = false, PictureWriter pictures = {}) {
+                                   bool errIsTerminal = false, PictureWriter pictures = {},
+                                   const FigureWriter* figures = nullptr) {
   std::vector<const char*> argv{"quilmar-tng-batch"};
   for (const std::string& a : arguments) argv.push_back(a.c_str());
   std::ostringstream out;
@@ -45,7 +46,7 @@ inline BatchResult RunBatchCommand(const std::vector<std::string>& arguments,
                                                 options, out, err)) {
     result.status = *status;
   } else {
-    BatchOutput output{out, err, errIsTerminal, nullptr, std::move(pictures), nullptr, {}};
+    BatchOutput output{out, err, errIsTerminal, nullptr, std::move(pictures), figures, {}};
     output.sectionsFile = [] { return std::make_unique<NetcdfSections>(); };
     output.geo = &StationsGeoPart();
     result.status = RunBatch(options, output);

@@ -283,5 +283,15 @@ TEST(ReplacingFile, WritesADeviceInPlace) {
   EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
+// Regression: a pipe with no reader held the save (and the program) for ever at its open.
+TEST(ReplacingFile, RefusesAPipeWithoutReaderAtOnce) {
+  ScratchDir dir;
+  const std::string fifo = dir.PathOf("line.grd");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ReplacingFile file;
+  EXPECT_FALSE(file.Open(fifo));
+  EXPECT_EQ(file.Error(), ENXIO);
+}
+
 }  // namespace
 }  // namespace quilmar

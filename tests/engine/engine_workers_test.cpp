@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -52,6 +53,30 @@ TEST(EngineWorkers, WithoutHelpersTheCallerDoesEverything) {
   workers.Run(5, 3, [&](int32_t, int32_t slot) { slots.push_back(slot); });
   EXPECT_EQ(slots, (std::vector<int32_t>{0, 0, 0, 0, 0}));
   workers.Run(0, 3, [&](int32_t, int32_t) { FAIL() << "no items, no calls"; });
+}
+
+// Regression: an item that ran out of memory on a helper ended the process ("terminate
+// called"); on the caller it left the helpers working on a call that had returned.
+TEST(EngineWorkers, AFailedItemIsThrownByTheCallOnceEveryOtherItemIsDone) {
+  EngineWorkers workers(4);
+  for (const int32_t failing : {0, 17, 63}) {
+    std::vector<std::atomic<int32_t>> timesDone(64);
+    EXPECT_THROW(workers.Run(64, 4,
+                             [&](int32_t item, int32_t) {
+                               if (item == failing) throw std::bad_alloc();
+                               std::this_thread::sleep_for(std::chrono::microseconds(20));
+                               ++timesDone[item];
+                             }),
+                 std::bad_alloc)
+        << "item " << failing;
+    for (int32_t item = 0; item < 64; ++item) {
+      EXPECT_EQ(timesDone[item].load(), item == failing ? 0 : 1) << "item " << item;
+    }
+  }
+  // The team goes on working.
+  std::atomic<int32_t> done{0};
+  workers.Run(32, 4, [&](int32_t, int32_t) { ++done; });
+  EXPECT_EQ(done.load(), 32);
 }
 
 }  // namespace
