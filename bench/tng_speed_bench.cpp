@@ -19,7 +19,7 @@
 #include "bench_profile.h"
 #include "engine/fft_plans.h"
 #include "engine/tng_field_internal.h"
-#include "engine/tng_sweep.h"
+#include "session/field_sweep.h"
 #include "session/tng_session.h"
 #include "table_main.h"
 #include "fft_prototype.h"

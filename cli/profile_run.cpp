@@ -34,7 +34,7 @@
 #include "display/panel_size.h"
 #include "display/section_image.h"
 #include "engine/tng_field.h"
-#include "engine/tng_sweep.h"
+#include "session/field_sweep.h"
 #include "gridfile/grid_saving.h"
 
 namespace quilmar {

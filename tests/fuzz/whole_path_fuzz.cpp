@@ -19,7 +19,7 @@
 #include "core/number_text.h"
 #include "core/profile_reader.h"
 #include "session/tng_session.h"
-#include "engine/tng_sweep.h"
+#include "session/field_sweep.h"
 #include "gridfile/grid_saving.h"
 #include "gridfile/surfer_grid.h"
 #include "tests/fuzz/fuzz_file.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/tng_field.h"
-#include "engine/tng_sweep.h"
+#include "session/field_sweep.h"
 #include "tests/engine/engine_test_support.h"
 
 namespace quilmar {
