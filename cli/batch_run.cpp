@@ -13,7 +13,6 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include "cli/profile_run.h"
@@ -21,6 +20,7 @@
 #include "cli/survey_table.h"
 #include "cli/text_file.h"
 #include "core/path_names.h"
+#include "engine/thread_team.h"
 
 namespace quilmar {
 
@@ -85,10 +85,7 @@ bool ReadProfileList(const std::string& listPath, std::vector<std::string>& prof
   return true;
 }
 
-int Threads(const BatchOptions& options) {
-  if (options.threads > 0) return options.threads;
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
+int Threads(const BatchOptions& options) { return ThreadsOrEveryCore(options.threads); }
 
 // Writes the JSON document when one is asked for; a failure turns `status` into 1.
 void WriteJson(const std::vector<ProfileReport>& reports, int& status, bool survey,
@@ -247,15 +244,9 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
     return RunProfile(options, targets[i], output, logs[i], quiet ? messages[i] : logs[i],
                       reports[i]);
   };
-  std::atomic<std::size_t> next{0};
-  auto worker = [&] {
-    for (std::size_t i = next++; i < count; i = next++) runOne(i);
-  };
-  const int workers = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), count));
-  std::vector<std::thread> team;
-  for (int w = 1; w < workers; ++w) team.emplace_back(worker);
-  worker();
-  for (std::thread& t : team) t.join();
+  // On the process's one team: each profile's own sweep runs on its one thread.
+  RunOnThreadTeam(static_cast<int32_t>(count), threads,
+                  [&](int32_t item, int32_t) { runOne(static_cast<std::size_t>(item)); });
   for (std::size_t i = 0; i < count; ++i) {
     if (!reports[i].deferred) continue;
     show(i, held[i] ? held[i]->Finish(threads) : rerun(i));

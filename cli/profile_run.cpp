@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include "cli/batch_host.h"
@@ -33,6 +32,7 @@
 #include "display/grid_image.h"
 #include "display/panel_size.h"
 #include "display/section_image.h"
+#include "engine/thread_team.h"
 #include "engine/tng_field.h"
 #include "session/field_sweep.h"
 #include "gridfile/grid_saving.h"
@@ -329,8 +329,7 @@ class Run {
     p.step = s.NStep;
     p.levels = s.DepthLevelCount;
     p.levelSpacing = s.DepthStep;
-    p.threads = threads_ > 0 ? threads_
-                                     : static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    p.threads = ThreadsOrEveryCore(threads_);
     report_.shownN = s.NCurrent;
     const SectionPeaks& nodes = host_.GnMaxNodes();
     for (std::size_t i = 1; i < s.SweptN.size(); ++i) {

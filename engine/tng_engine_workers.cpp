@@ -3,12 +3,6 @@
 
 namespace quilmar {
 
-int32_t ThreadsOrEveryCore(int32_t asked) {
-  // Asking the system reads a file each time, so once is enough.
-  static const auto cores = static_cast<int32_t>(std::thread::hardware_concurrency());
-  return std::max(1, asked > 0 ? asked : cores);
-}
-
 namespace {
 
 constexpr uint64_t kFieldMask = (uint64_t{1} << 24) - 1;

@@ -23,10 +23,6 @@
 
 namespace quilmar {
 
-// The threads to use when `asked` of them are asked for: all of them, or every core for 0
-// or fewer.
-int32_t ThreadsOrEveryCore(int32_t asked);
-
 class EngineWorkers {
  public:
   // Starts `helpers` threads (0: the caller does everything).

@@ -32,7 +32,7 @@
 #include "engine/level_transform.h"
 #include "engine/sine_sums.h"
 #include "engine/tng_engine_cache.h"
-#include "engine/tng_engine_workers.h"
+#include "engine/thread_team.h"
 #include "engine/tng_field.h"
 #include "engine/tng_field_internal.h"
 #include "engine/vector_clones.h"
@@ -103,7 +103,7 @@ class FftWorkspace final : public TngEngineWorkspace {
   explicit FftWorkspace(int32_t points);
   ~FftWorkspace() override;
 
-  // Buffers for `slots` threads, and the helpers for all but the first.
+  // Buffers for `slots` threads.
   void EnsureSlots(int32_t slots) {
     while (buffers.size() < static_cast<std::size_t>(slots)) {
       LevelBuffers& b = buffers.emplace_back(pointCount);
@@ -118,10 +118,6 @@ class FftWorkspace final : public TngEngineWorkspace {
       b.coarseFactors.assign(static_cast<std::size_t>(pointCount) / kFactorBlock + 2, 0.0);
       b.staged.assign(static_cast<std::size_t>(kMaxLevelBlock) * pointCount, 0.0f);
     }
-    if (slots > 1 && (!workers || workers->helpers() < slots - 1)) {
-      workers.reset();  // joins the smaller team first
-      workers = std::make_unique<EngineWorkers>(slots - 1);
-    }
   }
 
   // The transform of the given kinds, made on first use; the caller's thread only.
@@ -135,7 +131,6 @@ class FftWorkspace final : public TngEngineWorkspace {
   const int32_t pointCount;
   const int32_t length;
   std::vector<LevelBuffers> buffers;  // one per slot
-  std::unique_ptr<EngineWorkers> workers;
   std::vector<SectionJob> sweptJobs;  // the N* of the last call of several
   std::unique_ptr<LevelTransform> transforms[2][3];  // by FftPlanKind, LevelTransformKind
 };
@@ -241,7 +236,7 @@ void EnsureSineSums(const ProfileData& profile, TngEngineCache& cache, FftWorksp
       int32_t m;
       double* sums;
     } job{values, m, sums};
-    workspace.workers->Run(terms, threads - 1, [&job](int32_t item, int32_t) {
+    RunOnThreadTeam(terms, threads, [&job](int32_t item, int32_t) {
       job.sums[item + 1] = TrapezoidSineSum(job.values, job.m, item + 1);
     });
   } else {
@@ -465,7 +460,7 @@ void RunLevels(const SectionJob* jobs, int32_t jobCount, int32_t block, int32_t 
                       workspace.buffers[slot]);
   };
   if (threads > 1) {
-    workspace.workers->Run(jobCount * blocksPerJob, threads - 1, runItem);
+    RunOnThreadTeam(jobCount * blocksPerJob, threads, runItem);
   } else {
     for (int32_t item = 0; item < jobCount * blocksPerJob; ++item) runItem(item, 0);
   }

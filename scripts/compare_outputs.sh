@@ -4,7 +4,7 @@
 # leave no difference. Usage: compare_outputs.sh OLD_TOOL NEW_TOOL [WORK_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-old=$(realpath "$1") new=$(realpath "$2")
+old=$(realpath "$1") new=$(realpath "$2") root=$PWD
 work=${3:-$(mktemp -d)}
 profiles=(examples/*.txt tests/data/real/*.txt)
 runs=("" "--all-grids --json - --netcdf auto" "--png pictures --n1 3 --n2 40 --step 2 --save 10"
@@ -21,9 +21,14 @@ for tool in old new; do
       (cd "$dir" && "$exe" -q ${runs[$r]} profile.txt >stdout 2>stderr; echo $? >status) || true
     done
   done
+  # All of them as one survey, several profiles at once.
+  dir=$work/$tool/survey
+  mkdir -p "$dir"
+  (cd "$dir" && "$exe" -q --out-dir out --json survey.json "${profiles[@]/#/$root/}" \
+    >stdout 2>stderr; echo $? >status) || true
 done
 # Timings are the only figures allowed to differ.
-find "$work" -name stdout -exec sed -i -E 's/"(sweep_seconds|seconds|[a-z_]*_seconds)": *[0-9.e+-]+/"\1": 0/g' {} +
+find "$work" \( -name stdout -o -name survey.json \) -exec sed -i -E 's/"(sweep_seconds|seconds|[a-z_]*_seconds)": *[0-9.e+-]+/"\1": 0/g' {} +
 if diff -r "$work/old" "$work/new"; then
   echo "identical: ${#runs[@]} runs on ${#profiles[@]} profiles ($work)"
 else
