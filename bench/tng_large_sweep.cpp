@@ -25,10 +25,12 @@
 
 #include "bench_profile.h"
 #include "engine/tng_field_internal.h"
+#include "engine/process_settings.h"
 #include "session/tng_session.h"
 
 int main(int argc, char** argv) {
   using namespace quilmar;
+  const ProgramEngineSettings engineSettings;
   const bool realFft = argc > 1 && std::strcmp(argv[1], "--real-fft") == 0;
   if (realFft) {
     SetDefaultLevelTransform(LevelTransformKind::RealFft);

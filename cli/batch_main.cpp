@@ -7,8 +7,10 @@
 #include "cli/batch_run.h"
 #include "cli/drawing_part.h"
 #include "cli/sections_file.h"
+#include "engine/process_settings.h"
 
 int main(int argc, char** argv) {
+  const quilmar::ProgramEngineSettings engineSettings;
   quilmar::BatchOptions options;
   if (const auto status = quilmar::ParseBatchCommandLine(argc, argv, options, std::cout, std::cerr)) {
     return *status;

@@ -17,7 +17,6 @@
 // number of threads. Nothing is allocated per level or node: the buffers live in the
 // engine cache from call to call.
 #include <fftw3.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -77,24 +76,6 @@ struct LevelBuffers {
   std::vector<float> staged;          // Gn of a block of levels, level-major
 };
 
-// FFTW allocates scratch memory inside some transforms, at every execution. With glibc's
-// adaptive settings, blocks of a few hundred kilobytes are mapped and unmapped each time,
-// or trimmed from the top of the heap and faulted back in: at 3000 points that was about
-// 50 page faults per FFT and a third of a sweep's time. Fixed thresholds keep such blocks
-// in the heap for reuse. Without fast bins, taking such a block no longer first sorts
-// every small freed chunk back into the heap (at 10000 points on 15 threads that was
-// 1.5 % of the CPU time). These are settings of the whole process, made once, when the
-// first section is computed; they change when memory goes back to the system and how
-// small blocks are reused, not how much is used at the peak.
-void KeepScratchMemory() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);  // the largest glibc accepts
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-    mallopt(M_MXFAST, 0);
-  });
-}
-
 struct SectionJob;
 
 class FftWorkspace final : public TngEngineWorkspace {
@@ -122,6 +103,13 @@ class FftWorkspace final : public TngEngineWorkspace {
 
   // The transform of the given kinds, made on first use; the caller's thread only.
   LevelTransform& Transform(FftPlanKind plans, LevelTransformKind kind) {
+    // Plans released since (ReleaseFftPlans) are gone: the transforms are made again.
+    if (const uint64_t now = FftPlanGeneration(); now != planGeneration) {
+      for (auto& byKind : transforms) {
+        for (std::unique_ptr<LevelTransform>& transform : byKind) transform.reset();
+      }
+      planGeneration = now;
+    }
     std::unique_ptr<LevelTransform>& made =
         transforms[static_cast<int>(plans)][static_cast<int>(kind)];
     if (!made) made = std::make_unique<LevelTransform>(pointCount, plans, kind);
@@ -133,6 +121,7 @@ class FftWorkspace final : public TngEngineWorkspace {
   std::vector<LevelBuffers> buffers;  // one per slot
   std::vector<SectionJob> sweptJobs;  // the N* of the last call of several
   std::unique_ptr<LevelTransform> transforms[2][3];  // by FftPlanKind, LevelTransformKind
+  uint64_t planGeneration = FftPlanGeneration();  // of the plans the transforms hold
 };
 
 // |(re, im)| of the first M outputs into gradient[1..M]: the plain square root of the
@@ -259,9 +248,7 @@ struct SectionJob {
   bool keepsLastLevel;       // leaves the work arrays of its last level (the call's last N*)
 };
 
-FftWorkspace::FftWorkspace(int32_t points) : pointCount(points), length(2 * (points - 1)) {
-  KeepScratchMemory();
-}
+FftWorkspace::FftWorkspace(int32_t points) : pointCount(points), length(2 * (points - 1)) {}
 FftWorkspace::~FftWorkspace() = default;
 
 // Level k's scaled weights into s.input, and their continuation factors into s.factors.

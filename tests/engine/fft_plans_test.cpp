@@ -23,7 +23,10 @@ std::string EstimatedPlanText(int32_t length, bool measuredFirst) {
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(fds[0]);
-    if (measuredFirst) RealToComplexPlan(length, FftPlanKind::Measured);
+    if (measuredFirst) {
+      UseFftWisdomCache();
+      RealToComplexPlan(length, FftPlanKind::Measured);
+    }
     char* text = fftw_sprint_plan(RealToComplexPlan(length, FftPlanKind::Estimated));
     const std::string plan = text ? text : "no plan";
     std::free(text);
