@@ -1,6 +1,8 @@
 // The field kernel's helper threads.
 #include "engine/tng_engine_workers.h"
 
+#include <pthread.h>
+
 namespace quilmar {
 
 namespace {
@@ -107,6 +109,8 @@ int32_t EngineWorkers::ClaimItems(int32_t slot, uint32_t generation, int32_t par
 }
 
 void EngineWorkers::HelperLoop(int32_t slot) {
+  // Named, so that top -H and /proc/PID/task tell the engine's threads from others.
+  pthread_setname_np(pthread_self(), kHelperThreadName);
   uint32_t seen = 0;
   for (;;) {
     uint32_t generation = 0;

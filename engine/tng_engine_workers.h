@@ -23,6 +23,9 @@
 
 namespace quilmar {
 
+// The name each helper thread carries (at most 15 characters).
+inline constexpr const char* kHelperThreadName = "quilmar-helper";
+
 class EngineWorkers {
  public:
   // Starts `helpers` threads (0: the caller does everything).

@@ -7,11 +7,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "engine/thread_team.h"
+#include "engine/tng_engine_workers.h"
 #include "engine/tng_sweep.h"
 #include "engine_test_support.h"
 
@@ -52,10 +54,14 @@ TEST(CpuMax, ReadsTheQuotaOverThePeriod) {
   }
 }
 
-std::size_t ThreadsOfThisProcess() {
+// The engine's helper threads among this process's (a sanitizer starts threads of its own).
+std::size_t HelperThreadsOfThisProcess() {
   std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-    ++count;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    count += name == kHelperThreadName;
   }
   return count;
 }
@@ -87,7 +93,6 @@ TEST(ThreadTeam, RunsAsManyThreadsAsTheMaskAllows) {
     }
   }
   ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
-  const std::size_t before = ThreadsOfThisProcess();
 
   TngSession session;
   testing_support::LoadSyntheticProfile(session, 3000, 5.0, [](int32_t i) {
@@ -101,8 +106,9 @@ TEST(ThreadTeam, RunsAsManyThreadsAsTheMaskAllows) {
     }
   } observer;
   ASSERT_EQ(RunSweep(session, {0, 600, 100, 400, 100, 0}, observer).kind, SweepKind::Completed);
+  // The caller and one helper.
   EXPECT_EQ(ThreadTeamHelpers(), 1);
-  EXPECT_EQ(ThreadsOfThisProcess(), before + 1);
+  EXPECT_EQ(HelperThreadsOfThisProcess(), 1u);
 }
 
 }  // namespace
