@@ -152,12 +152,6 @@ class Run {
     if (Says(Verbosity::Verbose)) log_ << kProgram << text << '\n' << std::flush;
   }
 
-  // A warning: in the report, and said unless quiet.
-  void Warn(const std::string& text) {
-    report_.warnings.push_back(text);
-    if (Says(Verbosity::Normal)) log_ << "warning: " << text << '\n' << std::flush;
-  }
-
   void Wrote(const std::string& path) {
     report_.filesWritten.push_back(path);
     Note("wrote " + path);

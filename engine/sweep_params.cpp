@@ -26,7 +26,6 @@ bool IsRefusal(SweepKind kind) {
     case SweepKind::Completed:
     case SweepKind::OutOfMemory:
     case SweepKind::Stopped:
-    case SweepKind::SectionFailed:
       return false;
     default:
       return true;

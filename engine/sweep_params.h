@@ -28,8 +28,7 @@ enum class SweepKind {
   TooManyLevels,       // more than MaxPoints depth levels
   // The grid rows could not be allocated (message shown; the work arrays are freed).
   OutOfMemory,
-  Stopped,        // a stop request ended it after an N*
-  SectionFailed,  // the section of the N* to show could not be computed
+  Stopped,  // a stop request ended it after an N*
 };
 using SweepOutcome = Outcome<SweepKind>;
 

@@ -532,7 +532,7 @@ int32_t SweptBatchSize(int32_t requested, int64_t nodesPerNStar, int32_t most) {
 
 }  // namespace
 
-bool ComputeTngFieldWith(ProfileData& profile, SectionData& section, int32_t nStar,
+void ComputeTngFieldWith(ProfileData& profile, SectionData& section, int32_t nStar,
                          const TngKernelOptions& options) {
   const int32_t m = profile.PointCount;
   const int32_t levelCount = section.DepthLevelCount;
@@ -562,7 +562,6 @@ bool ComputeTngFieldWith(ProfileData& profile, SectionData& section, int32_t nSt
 
   ReduceLevels(call.cache.levelExtremes.data(), profile, section);
   FillSectionHeader(section, profile);
-  return true;
 }
 
 int32_t ComputeSweptExtremes(ProfileData& profile, SectionData& section, int32_t firstN,
@@ -616,12 +615,12 @@ void SetDefaultLevelTransform(LevelTransformKind kind) { defaultTransform.store(
 
 void SetSweptBatches(bool on) { sweptBatches.store(on); }
 
-bool ComputeTngField(ProfileData& profile, SectionData& section, int32_t nStar) {
-  return ComputeTngFieldWith(profile, section, nStar, {});
+void ComputeTngField(ProfileData& profile, SectionData& section, int32_t nStar) {
+  ComputeTngFieldWith(profile, section, nStar, {});
 }
 
-bool ComputeTngFieldExtremes(ProfileData& profile, SectionData& section, int32_t nStar) {
-  return ComputeTngFieldWith(profile, section, nStar, {.keepSection = false});
+void ComputeTngFieldExtremes(ProfileData& profile, SectionData& section, int32_t nStar) {
+  ComputeTngFieldWith(profile, section, nStar, {.keepSection = false});
 }
 
 }  // namespace quilmar

@@ -72,9 +72,9 @@ void SetDefaultLevelTransform(LevelTransformKind kind);
 // the benchmark, which times both in one run.
 void SetSweptBatches(bool on);
 
-bool ComputeTngFieldWith(ProfileData& profile, SectionData& section, int32_t nStar,
+void ComputeTngFieldWith(ProfileData& profile, SectionData& section, int32_t nStar,
                          const TngKernelOptions& options);
-bool ComputeTngFieldReferenceWith(ProfileData& profile, SectionData& section, int32_t nStar,
+void ComputeTngFieldReferenceWith(ProfileData& profile, SectionData& section, int32_t nStar,
                                   const TngKernelOptions& options);
 
 }  // namespace quilmar

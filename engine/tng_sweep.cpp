@@ -149,8 +149,7 @@ SweepOutcome RunSweep(SweepWork work, const SweepParams& params, SweepObserver& 
   }
 
   results.NCurrent = DefaultShownN(m, results.NStep);
-  if (!ComputeTngField(profile, section, results.NCurrent))
-    return {SweepKind::SectionFailed, {}, {}};
+  ComputeTngField(profile, section, results.NCurrent);
   return {SweepKind::Completed, {}, {}};
 }
 

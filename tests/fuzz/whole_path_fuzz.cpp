@@ -130,8 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       quilmar::RunTngSweep(*session, ParametersFrom(data, *session), '.', host);
   if (swept.kind != quilmar::SweepKind::Completed) {
     QUILMAR_FUZZ_CHECK(!session->ResultsReady);
-    QUILMAR_FUZZ_CHECK(swept.kind == quilmar::SweepKind::SectionFailed ||
-                       !host.messages.entries.empty());
+    QUILMAR_FUZZ_CHECK(!host.messages.entries.empty());
     return 0;
   }
   QUILMAR_FUZZ_CHECK(session->ResultsReady);
