@@ -33,7 +33,6 @@ int main(int argc, char** argv) {
   const ProgramEngineSettings engineSettings;
   const bool realFft = argc > 1 && std::strcmp(argv[1], "--real-fft") == 0;
   if (realFft) {
-    SetDefaultLevelTransform(LevelTransformKind::RealFft);
     --argc;
     ++argv;
   }
@@ -48,6 +47,7 @@ int main(int argc, char** argv) {
 
   TngSession session;
   session.ComputeThreads = threads;
+  if (realFft) session.Kernel.transform = LevelTransformKind::RealFft;
   bench::LoadBenchProfile(session.Profile(), points);
   // The moments at which each N* was recorded.
   struct TimingHost : bench::SilentSweepHost {

@@ -19,7 +19,6 @@
 #include <fftw3.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -168,9 +167,6 @@ int32_t ThreadsFor(int32_t requested, const TngKernelOptions& options, int64_t w
   if (!options.forceParallel && work < serialLimit) return 1;
   return std::max(1, std::min(requested, items));
 }
-
-std::atomic<FftPlanKind> defaultPlanKind{FftPlanKind::Measured};
-std::atomic<LevelTransformKind> defaultTransform{LevelTransformKind::Fastest};
 
 TngEngineCache& CacheOf(SectionData& section) {
   if (!section.EngineCache) section.EngineCache = std::make_unique<TngEngineCache>();
@@ -467,8 +463,8 @@ CallSetup SetUpCall(ProfileData& profile, SectionData& section, const TngKernelO
   const int32_t requested = RequestedThreads(section, options);
   EnsureSineSums(profile, cache, workspace, requested, options);
   return {cache, workspace, requested,
-          workspace.Transform(options.plans.value_or(DefaultFftPlanKind()),
-                              options.transform.value_or(defaultTransform.load()))};
+          workspace.Transform(options.plans.value_or(section.Kernel.plans),
+                              options.transform.value_or(section.Kernel.transform))};
 }
 
 // Room for the level extremes and the scaled amplitudes of `nStars` N*, one stretch each.
@@ -523,8 +519,6 @@ void ReduceLevels(const TngLevelExtremes* levels, const ProfileData& profile,
 constexpr int64_t kSweptNodesPerThread = 400'000;
 constexpr int32_t kMaxSweptBatch = 64;
 
-std::atomic<bool> sweptBatches{true};
-
 int32_t SweptBatchSize(int32_t requested, int64_t nodesPerNStar, int32_t most) {
   const int64_t wanted = (requested * kSweptNodesPerThread + nodesPerNStar - 1) / nodesPerNStar;
   return static_cast<int32_t>(std::clamp<int64_t>(wanted, 1, std::min(most, kMaxSweptBatch)));
@@ -572,7 +566,7 @@ int32_t ComputeSweptExtremes(ProfileData& profile, SectionData& section, int32_t
   const int32_t levelCount = section.DepthLevelCount;
   const CallSetup call = SetUpCall(profile, section, {});
   const int64_t nodesPerNStar = static_cast<int64_t>(levelCount) * call.workspace.length;
-  if (!sweptBatches.load() || call.requested == 1) {
+  if (!section.Kernel.sweptBatches || call.requested == 1) {
     ComputeTngFieldExtremes(profile, section, firstN);
     out.push_back({firstN, section.GnMax, section.GnMaxDepth, section.SectionMin,
                    section.SectionMax});
@@ -608,12 +602,6 @@ int32_t ComputeSweptExtremes(ProfileData& profile, SectionData& section, int32_t
   FillSectionHeader(section, profile);
   return count;
 }
-
-void SetDefaultFftPlanKind(FftPlanKind kind) { defaultPlanKind.store(kind); }
-FftPlanKind DefaultFftPlanKind() { return defaultPlanKind.load(); }
-void SetDefaultLevelTransform(LevelTransformKind kind) { defaultTransform.store(kind); }
-
-void SetSweptBatches(bool on) { sweptBatches.store(on); }
 
 void ComputeTngField(ProfileData& profile, SectionData& section, int32_t nStar) {
   ComputeTngFieldWith(profile, section, nStar, {});
