@@ -30,7 +30,7 @@ done
 # Timings are the only figures allowed to differ.
 find "$work" \( -name stdout -o -name survey.json \) -exec sed -i -E 's/"(sweep_seconds|seconds|[a-z_]*_seconds)": *[0-9.e+-]+/"\1": 0/g' {} +
 if diff -r "$work/old" "$work/new"; then
-  echo "identical: ${#runs[@]} runs on ${#profiles[@]} profiles ($work)"
+  echo "identical: ${#runs[@]} runs on ${#profiles[@]} profiles and a survey of them ($work)"
 else
   status=1
 fi
