@@ -48,7 +48,7 @@ struct SectionData {
   double SectionMin = 0;
   double SectionMax = 0;
 
-  // Threads the field computation may use; 0 means every core.
+  // Threads the field computation may use; 0: as many as the process may keep busy.
   int32_t ComputeThreads = 0;
   // The forms of the fast kernel (the benchmarks choose earlier ones).
   KernelChoice Kernel{};

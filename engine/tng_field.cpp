@@ -156,7 +156,7 @@ double SumOfGradients(const double* gradient, int32_t m) {
   return (partial[0] + partial[1]) + (partial[2] + partial[3]);
 }
 
-// Threads asked for: the call's own choice, else the session's, else every core.
+// Threads asked for: the call's own choice, else the session's, else the process's CPUs.
 int32_t RequestedThreads(const SectionData& section, const TngKernelOptions& options) {
   return ThreadsOrEveryCore(options.threads > 0 ? options.threads : section.ComputeThreads);
 }

@@ -26,8 +26,8 @@ double SineCoefficient(const ProfileData& profile, int32_t n, int32_t nStar);
 // arrays, DepthLevels and GridRows prepared by the sweep.
 // Finite at every depth: each level is scaled by one factor before it is summed, which
 // Gn does not see. A level whose mean is zero or no finite number is blank. Runs on up
-// to the section's ComputeThreads threads (0: every core) and gives the same bits for any
-// number. Leaves SeriesB, SeriesA and the last level's GnRow
+// to the section's ComputeThreads threads (0: the CPUs the process may keep busy) and
+// gives the same bits for any number. Leaves SeriesB, SeriesA and the last level's GnRow
 // as the literal kernel does; GradientRow and DecayFactors hold the last level's values
 // divided by that level's scale factor.
 void ComputeTngField(ProfileData& profile, SectionData& section, int32_t nStar);

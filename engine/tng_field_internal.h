@@ -26,7 +26,7 @@ double SmoothedSineCoefficient(double sineSum, int32_t n, int32_t nStar, int32_t
 
 // Optional controls of one call of either kernel.
 struct TngKernelOptions {
-  // Threads for the levels; 0 takes the section's ComputeThreads (0 there = every core).
+  // Threads for the levels; 0 takes the section's ComputeThreads (0 there: the CPUs).
   int32_t threads = 0;
   // Run the levels in parallel even where the section is too small to gain from it.
   bool forceParallel = false;
