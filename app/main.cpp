@@ -4,8 +4,10 @@
 
 #include "app/main_window.h"
 #include "app/qt_platform.h"
+#include "engine/process_settings.h"
 
 int main(int argc, char* argv[]) {
+  const quilmar::ProgramEngineSettings engineSettings;
   QApplication application(argc, argv);
   quilmar::QtPlatform platform;
   try {

@@ -27,7 +27,7 @@
 #include "display/panel_size.h"
 #include "display/qt_section_figure.h"
 #include "picks/source_picks.h"
-#include "engine/tng_sweep.h"
+#include "session/field_sweep.h"
 #include "session/tng_session.h"
 
 class QComboBox;

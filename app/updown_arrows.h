@@ -30,7 +30,6 @@ class UpDownArrows : public QWidget {
 
   int Minimum() const { return minimum_; }
   int Maximum() const { return maximum_; }
-  int Increment() const { return increment_; }
   int Position() const { return position_; }
 
   // What a click on an arrow does: "changing", then the move.

@@ -21,6 +21,7 @@
 #include "report/sweep_table.h"
 #include "core/profile_reader.h"
 #include "gridfile/grid_saving.h"
+#include "engine/process_settings.h"
 #include "session/tng_session.h"
 
 namespace quilmar {
@@ -139,4 +140,11 @@ BENCHMARK(BM_BatchRun)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 }  // namespace
 }  // namespace quilmar
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const quilmar::ProgramEngineSettings engineSettings;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

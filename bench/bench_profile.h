@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/profile_data.h"
-#include "engine/tng_sweep.h"
+#include "session/field_sweep.h"
 
 namespace quilmar::bench {
 

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "engine/process_settings.h"
+
 namespace quilmar::bench {
 
 // The best of a run's repetitions: the figure that other processes on a shared machine
@@ -38,6 +40,7 @@ class TableReporter : public benchmark::ConsoleReporter {
 
 template <class Reporter>
 int RunWithTable(int argc, char** argv, void (*registerAll)()) {
+  const ProgramEngineSettings engineSettings;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   registerAll();

@@ -25,13 +25,14 @@
 
 #include "bench_profile.h"
 #include "engine/tng_field_internal.h"
+#include "engine/process_settings.h"
 #include "session/tng_session.h"
 
 int main(int argc, char** argv) {
   using namespace quilmar;
+  const ProgramEngineSettings engineSettings;
   const bool realFft = argc > 1 && std::strcmp(argv[1], "--real-fft") == 0;
   if (realFft) {
-    SetDefaultLevelTransform(LevelTransformKind::RealFft);
     --argc;
     ++argv;
   }
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
 
   TngSession session;
   session.ComputeThreads = threads;
+  if (realFft) session.Kernel.transform = LevelTransformKind::RealFft;
   bench::LoadBenchProfile(session.Profile(), points);
   // The moments at which each N* was recorded.
   struct TimingHost : bench::SilentSweepHost {

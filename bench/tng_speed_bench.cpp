@@ -19,7 +19,7 @@
 #include "bench_profile.h"
 #include "engine/fft_plans.h"
 #include "engine/tng_field_internal.h"
-#include "engine/tng_sweep.h"
+#include "session/field_sweep.h"
 #include "session/tng_session.h"
 #include "table_main.h"
 #include "fft_prototype.h"
@@ -74,13 +74,13 @@ void RunSweep(benchmark::State& state) {
   Prepare(s, points, threads);
   SilentSweepHost host;
   host.readsSweptSections = variant == kEnginePrevious || variant == kEngineSections;
-  SetDefaultFftPlanKind(variant == kEnginePrevious || variant == kEngineEstimated
-                            ? FftPlanKind::Estimated
-                            : FftPlanKind::Measured);
-  SetSweptBatches(variant != kEngineOneByOne);
-  SetDefaultLevelTransform(variant == kEnginePrevious || variant == kEngineRealFft
-                               ? LevelTransformKind::RealFft
-                               : LevelTransformKind::Fastest);
+  KernelChoice& kernel = s.session.Kernel;
+  kernel.plans = variant == kEnginePrevious || variant == kEngineEstimated ? FftPlanKind::Estimated
+                                                                          : FftPlanKind::Measured;
+  kernel.sweptBatches = variant != kEngineOneByOne;
+  kernel.transform = variant == kEnginePrevious || variant == kEngineRealFft
+                         ? LevelTransformKind::RealFft
+                         : LevelTransformKind::Fastest;
   // Plans are made (or read from the cache) before the clock runs.
   if (RunTngSweep(s.session, s.fields, '.', host).kind != SweepKind::Completed) std::abort();
   const int32_t calls = static_cast<int32_t>(s.session.SweptN.size());  // the swept N* + shown
@@ -135,9 +135,6 @@ void RunSweep(benchmark::State& state) {
   }
   fftw_free(output);
   fftw_free(input);
-  SetDefaultFftPlanKind(FftPlanKind::Measured);
-  SetSweptBatches(true);
-  SetDefaultLevelTransform(LevelTransformKind::Fastest);
   state.counters["points"] = points;
   state.counters["threads"] = threads;
   state.counters["variant"] = variant;

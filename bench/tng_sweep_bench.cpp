@@ -15,7 +15,7 @@
 
 #include "bench_profile.h"
 #include "engine/tng_field.h"
-#include "engine/tng_sweep.h"
+#include "session/field_sweep.h"
 #include "session/tng_session.h"
 #include "table_main.h"
 

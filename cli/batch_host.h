@@ -18,7 +18,7 @@
 #include "display/panel_size.h"
 #include "display/section_raster.h"
 #include "picks/source_picks.h"
-#include "engine/tng_sweep.h"
+#include "session/field_sweep.h"
 
 namespace quilmar {
 

@@ -10,8 +10,10 @@
 #include "cli/drawing_part.h"
 #include "cli/sections_file.h"
 #include "core/messages.h"
+#include "engine/process_settings.h"
 
 int main(int argc, char** argv) {
+  const quilmar::ProgramEngineSettings engineSettings;
   quilmar::BatchOptions options;
   if (const auto status = quilmar::ParseBatchCommandLine(argc, argv, options, std::cout, std::cerr)) {
     return *status;

@@ -29,6 +29,7 @@
 #include "cli/text_file.h"
 #include "core/messages.h"
 #include "core/path_names.h"
+#include "engine/thread_team.h"
 
 namespace quilmar {
 
@@ -92,10 +93,7 @@ bool ReadProfileList(const std::string& listPath, std::vector<std::string>& prof
   return true;
 }
 
-int Threads(const BatchOptions& options) {
-  if (options.threads > 0) return options.threads;
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
+int Threads(const BatchOptions& options) { return ThreadsOrEveryCore(options.threads); }
 
 // Writes the JSON document when one is asked for; a failure turns `status` into 1.
 void WriteJson(const std::vector<ProfileReport>& reports, int& status, bool survey,
@@ -344,26 +342,9 @@ int RunSurvey(const BatchOptions& options, const BatchOutput& output,
     return RunProfile(options, targets[i], output, logs[i], quiet ? messages[i] : logs[i],
                       reports[i]);
   };
-  std::atomic<std::size_t> next{0};
-  auto worker = [&] {
-    for (std::size_t i = next++; i < count; i = next++) runOne(i);
-  };
-  const int workers = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), count));
-  std::vector<std::thread> team;
-  for (int w = 1; w < workers; ++w) {
-    try {
-      team.emplace_back(worker);
-    } catch (const std::system_error& error) {
-      // Fewer threads only make the survey slower: it goes on with those it has.
-      const std::lock_guard<std::mutex> lock(outputLock);
-      output.err << kProgram << SystemErrorText(error) << "; going on with " << w << " of "
-                 << workers << " threads\n"
-                 << std::flush;
-      break;
-    }
-  }
-  worker();
-  for (std::thread& t : team) t.join();
+  // On the process's one team: each profile's own sweep runs on its one thread.
+  RunOnThreadTeam(static_cast<int32_t>(count), threads,
+                  [&](int32_t item, int32_t) { runOne(static_cast<std::size_t>(item)); });
   for (std::size_t i = 0; i < count; ++i) {
     if (!reports[i].deferred) continue;
     show(i, held[i] ? held[i]->Finish(threads) : rerun(i));

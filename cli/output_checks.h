@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/batch_options.h"
-#include "engine/tng_sweep.h"
+#include "session/field_sweep.h"
 
 namespace quilmar {
 

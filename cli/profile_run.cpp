@@ -39,8 +39,9 @@
 #include "display/grid_image.h"
 #include "display/panel_size.h"
 #include "display/section_image.h"
+#include "engine/thread_team.h"
 #include "engine/tng_field.h"
-#include "engine/tng_sweep.h"
+#include "session/field_sweep.h"
 #include "gridfile/grid_saving.h"
 
 namespace quilmar {
@@ -156,12 +157,6 @@ class Run {
 
   void Note(const std::string& text) {
     if (Says(Verbosity::Verbose)) log_ << kProgram << text << '\n' << std::flush;
-  }
-
-  // A warning: in the report, and said unless quiet.
-  void Warn(const std::string& text) {
-    report_.warnings.push_back(text);
-    if (Says(Verbosity::Normal)) log_ << "warning: " << text << '\n' << std::flush;
   }
 
   void Wrote(const std::string& path) {
@@ -380,12 +375,10 @@ class Run {
 
   void FillReport() {
     const TngSession& s = *session_;
-    const int32_t threads =
-        threads_ > 0 ? threads_ : static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
     RecordSweep(s.Profile(), s.Section(), s.Results(),
                 {host_.Peaks(), host_.GnMaxNodes(), host_.SourcePicks(),
                  NoiseFromTerm(host_.SourceNoise()), host_.SourceReadings()},
-                threads, report_);
+                ThreadsOrEveryCore(threads_), report_);
     const SweepParameters& p = report_.parameters;
     Note("swept N* = " + FormatInteger(p.n1) + " to " + FormatInteger(p.n2) + " by " +
          FormatInteger(p.step) + " on " + FormatInteger(p.levels) + " levels from " +

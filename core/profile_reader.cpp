@@ -459,6 +459,9 @@ ProfileDefaults DefaultsForProfile(const ProfileData& profile, char decimalSepar
   defaults.lastNText = FormatInteger(m - 1);
   const int64_t step = (m + 49) / 100;
   defaults.stepText = FormatInteger(step < 1 ? 1 : step);
+  defaults.endDepth = ParseDouble(defaults.endDepthText, decimalSeparator);
+  defaults.lastN = static_cast<int32_t>(m - 1);
+  defaults.step = static_cast<int32_t>(step < 1 ? 1 : step);
   return defaults;
 }
 

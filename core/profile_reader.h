@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -94,11 +95,15 @@ bool IsNonDataLine(std::string_view line, char decimalSeparator);
 bool ParseDataLine(std::string_view line, int32_t xColumn, int32_t cbaColumn,
                    char decimalSeparator, double& x, double& cba);
 
-// The parameter texts that a freshly loaded profile suggests.
+// The parameter texts that a freshly loaded profile suggests, and the numbers they read
+// back as (the end depth rounded as its text is).
 struct ProfileDefaults {
   std::string endDepthText;  // 0.2 * (XMax - XMin), general format
   std::string lastNText;     // M - 1
   std::string stepText;      // floor((M + 49) / 100), at least 1
+  std::optional<double> endDepth;  // none where no text could be formed
+  int32_t lastN = 0;
+  int32_t step = 0;
 };
 ProfileDefaults DefaultsForProfile(const ProfileData& profile, char decimalSeparator);
 

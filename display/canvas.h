@@ -69,8 +69,6 @@ class Canvas {
   void SetPenWidth(int width) { penWidth_ = width < 1 ? 1 : width; }
   void SetBrushColour(Colour colour) { brushColour_ = colour; }
   void SetFont(const CanvasFont& font) { font_ = font; }
-  Colour PenColour() const { return penColour_; }
-  Colour BrushColour() const { return brushColour_; }
   const CanvasFont& Font() const { return font_; }
 
   void Rectangle(int x1, int y1, int x2, int y2);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -119,9 +120,23 @@ class PlanRegistry {
     return registry;
   }
 
+  // Measured plans from now on, kept in the wisdom file at `path` (empty: FftWisdomPath()).
+  void UseCache(std::string path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cacheUsed_ = true;
+    cachePath_ = std::move(path);
+  }
+
+  // Every plan destroyed and FFTW's own state freed; later calls plan anew.
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    DestroyPlans();
+    fftw_cleanup();
+  }
+
   fftw_plan Plan(const PlanKey& key, FftPlanKind kind) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (kind == FftPlanKind::Measured) {
+    if (kind == FftPlanKind::Measured && cacheUsed_) {
       if (auto found = measured_.find(key); found != measured_.end()) return found->second;
       if (measuredUsable_) {
         if (fftw_plan plan = WithScratch(key, [&](fftw_complex* in, fftw_complex* out) {
@@ -143,9 +158,7 @@ class PlanRegistry {
 
   ~PlanRegistry() {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& [key, plan] : measured_) fftw_destroy_plan(plan);
-    for (auto& [key, plan] : estimated_) fftw_destroy_plan(plan);
-    fftw_cleanup();
+    DestroyPlans();
   }
 
  private:
@@ -153,6 +166,13 @@ class PlanRegistry {
 
   static constexpr std::size_t kPlannerRoomArrays = 8;
   static constexpr std::size_t kPlannerRoomBytes = 4 << 20;
+
+  void DestroyPlans() {
+    for (auto& [key, plan] : measured_) fftw_destroy_plan(plan);
+    for (auto& [key, plan] : estimated_) fftw_destroy_plan(plan);
+    measured_.clear();
+    estimated_.clear();
+  }
 
   // Planning may write into its arrays: it gets its own, from fftw_malloc so that the plan
   // fits every buffer allocated the same way.
@@ -177,10 +197,11 @@ class PlanRegistry {
   }
 
   // FFTW's own estimate. FFTW answers an estimated planning from any wisdom it holds,
-  // measured plans included, so the wisdom is set aside meanwhile: otherwise the
-  // estimated plan of a length would be the measured one whenever the cache had been
-  // read first, and depend on what else the process did.
-  static fftw_plan PlanEstimated(const PlanKey& key, fftw_complex* input, fftw_complex* output) {
+  // measured plans included, so once the cache is in use its wisdom is set aside
+  // meanwhile: otherwise the estimated plan of a length would be the measured one
+  // whenever the cache had been read first, and depend on what else the process did.
+  fftw_plan PlanEstimated(const PlanKey& key, fftw_complex* input, fftw_complex* output) {
+    if (!cacheUsed_) return PlanFor(key, input, output, FFTW_ESTIMATE);
     char* wisdom = fftw_export_wisdom_to_string();
     fftw_forget_wisdom();
     fftw_plan plan = PlanFor(key, input, output, FFTW_ESTIMATE);
@@ -195,7 +216,7 @@ class PlanRegistry {
   // From the cache's wisdom, measuring and storing it when the length is new. Null (and
   // measured plans given up for the process) when the cache cannot be kept.
   fftw_plan PlanMeasured(const PlanKey& key, fftw_complex* input, fftw_complex* output) {
-    const std::string path = FftWisdomPath();
+    const std::string path = cachePath_.empty() ? FftWisdomPath() : cachePath_;
     const CacheLock cacheLock(path);
     if (!cacheLock.held()) {
       measuredUsable_ = false;
@@ -214,6 +235,8 @@ class PlanRegistry {
   }
 
   std::mutex mutex_;
+  bool cacheUsed_ = false;      // the program asked for measured plans and their cache
+  std::string cachePath_;
   bool measuredUsable_ = true;  // false once the cache failed: no more measuring
   std::map<PlanKey, fftw_plan> measured_;
   std::map<PlanKey, fftw_plan> estimated_;
@@ -228,6 +251,19 @@ std::string FftWisdomPath() {
   if (!MakeFolder(root) || !MakeFolder(folder)) return {};
   return folder + "/" + kWisdomName;
 }
+
+void UseFftWisdomCache(std::string path) { PlanRegistry::Instance().UseCache(std::move(path)); }
+
+namespace {
+std::atomic<uint64_t> planGeneration{0};
+}  // namespace
+
+void ReleaseFftPlans() {
+  PlanRegistry::Instance().Release();
+  planGeneration.fetch_add(1);
+}
+
+uint64_t FftPlanGeneration() { return planGeneration.load(); }
 
 fftw_plan RealToComplexPlan(int32_t length, FftPlanKind kind) {
   return PlanRegistry::Instance().Plan({PlanShape::RealToComplex, length}, kind);

@@ -7,7 +7,9 @@
 // per length on a machine and kept as FFTW wisdom in the user's cache folder
 // ($XDG_CACHE_HOME, else ~/.cache: quilmar-tng/fftw-wisdom); every later run plans from
 // it and so gets the same plan. Where no cache can be kept, plans are estimated, which
-// is deterministic too.
+// is deterministic too. FFTW's wisdom belongs to the whole process, so the cache is used
+// only once a program asks for it (UseFftWisdomCache); until then every plan is estimated
+// and FFTW's wisdom left alone.
 #pragma once
 
 #include <fftw3.h>
@@ -33,5 +35,18 @@ fftw_plan ComplexPlan(int32_t length, FftPlanKind kind);
 
 // Where the wisdom is kept; empty when no cache folder is known.
 std::string FftWisdomPath();
+
+// Measured plans from now on, read from and stored in the wisdom file at `path`, or at
+// FftWisdomPath() (found when first needed) for an empty path.
+void UseFftWisdomCache(std::string path = {});
+
+// Destroys every plan and frees what FFTW keeps for the process (fftw_cleanup). For a
+// program's end: no section may be computed meanwhile, and the plans of a later one are
+// made anew.
+void ReleaseFftPlans();
+
+// Counts the calls of ReleaseFftPlans: a holder of plans made under another count holds
+// plans that are gone.
+uint64_t FftPlanGeneration();
 
 }  // namespace quilmar

@@ -23,7 +23,7 @@ SectionData::~SectionData() = default;
 SectionShape ShapeOf(const SectionData& section) {
   return {section.DepthLevelCount, section.PointSpacing,  section.TopZ,
           section.BottomZ,         section.DepthStep,     section.ProfileLength,
-          section.TrendSlope,      section.ComputeThreads};
+          section.TrendSlope,      section.ComputeThreads, section.Kernel};
 }
 
 void ApplyShape(SectionData& section, const SectionShape& shape) {
@@ -35,6 +35,7 @@ void ApplyShape(SectionData& section, const SectionShape& shape) {
   section.ProfileLength = shape.ProfileLength;
   section.TrendSlope = shape.TrendSlope;
   section.ComputeThreads = shape.ComputeThreads;
+  section.Kernel = shape.Kernel;
 }
 
 void FillSectionHeader(SectionData& section, const ProfileData& profile) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/surfer_grid_header.h"
+#include "engine/kernel_choice.h"
 
 namespace quilmar {
 
@@ -47,8 +48,10 @@ struct SectionData {
   double SectionMin = 0;
   double SectionMax = 0;
 
-  // Threads the field computation may use; 0 means every core.
+  // Threads the field computation may use; 0: as many as the process may keep busy.
   int32_t ComputeThreads = 0;
+  // The forms of the fast kernel (the benchmarks choose earlier ones).
+  KernelChoice Kernel{};
   // What the fast kernel keeps from one N* to the next within a sweep (sine sums,
   // plans, work buffers); owned here so that nothing is allocated per node or per N*.
   std::unique_ptr<TngEngineCache> EngineCache;
@@ -61,6 +64,7 @@ struct SectionShape {
   double PointSpacing = 0, TopZ = 0, BottomZ = 0, DepthStep = 0, ProfileLength = 0;
   double TrendSlope = 0;
   int32_t ComputeThreads = 0;
+  KernelChoice Kernel{};
 };
 SectionShape ShapeOf(const SectionData& section);
 void ApplyShape(SectionData& section, const SectionShape& shape);

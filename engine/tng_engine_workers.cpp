@@ -1,17 +1,13 @@
 // The field kernel's helper threads.
 #include "engine/tng_engine_workers.h"
 
+#include <pthread.h>
+
 #include <exception>
 #include <system_error>
 #include <utility>
 
 namespace quilmar {
-
-int32_t ThreadsOrEveryCore(int32_t asked) {
-  // Asking the system reads a file each time, so once is enough.
-  static const auto cores = static_cast<int32_t>(std::thread::hardware_concurrency());
-  return std::max(1, asked > 0 ? asked : cores);
-}
 
 namespace {
 
@@ -135,6 +131,8 @@ int32_t EngineWorkers::ClaimItems(int32_t slot, uint32_t generation, int32_t par
 }
 
 void EngineWorkers::HelperLoop(int32_t slot) {
+  // Named, so that top -H and /proc/PID/task tell the engine's threads from others.
+  pthread_setname_np(pthread_self(), kHelperThreadName);
   uint32_t seen = 0;
   for (;;) {
     uint32_t generation = 0;

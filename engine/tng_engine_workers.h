@@ -24,9 +24,8 @@
 
 namespace quilmar {
 
-// The threads to use when `asked` of them are asked for: all of them, or every core for 0
-// or fewer.
-int32_t ThreadsOrEveryCore(int32_t asked);
+// The name each helper thread carries (at most 15 characters).
+inline constexpr const char* kHelperThreadName = "quilmar-helper";
 
 class EngineWorkers {
  public:

@@ -17,10 +17,8 @@
 // number of threads. Nothing is allocated per level or node: the buffers live in the
 // engine cache from call to call.
 #include <fftw3.h>
-#include <malloc.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -32,7 +30,7 @@
 #include "engine/level_transform.h"
 #include "engine/sine_sums.h"
 #include "engine/tng_engine_cache.h"
-#include "engine/tng_engine_workers.h"
+#include "engine/thread_team.h"
 #include "engine/tng_field.h"
 #include "engine/tng_field_internal.h"
 #include "engine/vector_clones.h"
@@ -77,24 +75,6 @@ struct LevelBuffers {
   std::vector<float> staged;          // Gn of a block of levels, level-major
 };
 
-// FFTW allocates scratch memory inside some transforms, at every execution. With glibc's
-// adaptive settings, blocks of a few hundred kilobytes are mapped and unmapped each time,
-// or trimmed from the top of the heap and faulted back in: at 3000 points that was about
-// 50 page faults per FFT and a third of a sweep's time. Fixed thresholds keep such blocks
-// in the heap for reuse. Without fast bins, taking such a block no longer first sorts
-// every small freed chunk back into the heap (at 10000 points on 15 threads that was
-// 1.5 % of the CPU time). These are settings of the whole process, made once, when the
-// first section is computed; they change when memory goes back to the system and how
-// small blocks are reused, not how much is used at the peak.
-void KeepScratchMemory() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);  // the largest glibc accepts
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-    mallopt(M_MXFAST, 0);
-  });
-}
-
 struct SectionJob;
 
 class FftWorkspace final : public TngEngineWorkspace {
@@ -103,7 +83,7 @@ class FftWorkspace final : public TngEngineWorkspace {
   explicit FftWorkspace(int32_t points);
   ~FftWorkspace() override;
 
-  // Buffers for `slots` threads, and the helpers for all but the first.
+  // Buffers for `slots` threads.
   void EnsureSlots(int32_t slots) {
     while (buffers.size() < static_cast<std::size_t>(slots)) {
       LevelBuffers& b = buffers.emplace_back(pointCount);
@@ -118,14 +98,17 @@ class FftWorkspace final : public TngEngineWorkspace {
       b.coarseFactors.assign(static_cast<std::size_t>(pointCount) / kFactorBlock + 2, 0.0);
       b.staged.assign(static_cast<std::size_t>(kMaxLevelBlock) * pointCount, 0.0f);
     }
-    if (slots > 1 && (!workers || workers->helpers() < slots - 1)) {
-      workers.reset();  // joins the smaller team first
-      workers = std::make_unique<EngineWorkers>(slots - 1);
-    }
   }
 
   // The transform of the given kinds, made on first use; the caller's thread only.
   LevelTransform& Transform(FftPlanKind plans, LevelTransformKind kind) {
+    // Plans released since (ReleaseFftPlans) are gone: the transforms are made again.
+    if (const uint64_t now = FftPlanGeneration(); now != planGeneration) {
+      for (auto& byKind : transforms) {
+        for (std::unique_ptr<LevelTransform>& transform : byKind) transform.reset();
+      }
+      planGeneration = now;
+    }
     std::unique_ptr<LevelTransform>& made =
         transforms[static_cast<int>(plans)][static_cast<int>(kind)];
     if (!made) made = std::make_unique<LevelTransform>(pointCount, plans, kind);
@@ -135,9 +118,9 @@ class FftWorkspace final : public TngEngineWorkspace {
   const int32_t pointCount;
   const int32_t length;
   std::vector<LevelBuffers> buffers;  // one per slot
-  std::unique_ptr<EngineWorkers> workers;
   std::vector<SectionJob> sweptJobs;  // the N* of the last call of several
   std::unique_ptr<LevelTransform> transforms[2][3];  // by FftPlanKind, LevelTransformKind
+  uint64_t planGeneration = FftPlanGeneration();  // of the plans the transforms hold
 };
 
 // |(re, im)| of the first M outputs into gradient[1..M]: the plain square root of the
@@ -173,7 +156,7 @@ double SumOfGradients(const double* gradient, int32_t m) {
   return (partial[0] + partial[1]) + (partial[2] + partial[3]);
 }
 
-// Threads asked for: the call's own choice, else the session's, else every core.
+// Threads asked for: the call's own choice, else the session's, else the process's CPUs.
 int32_t RequestedThreads(const SectionData& section, const TngKernelOptions& options) {
   return ThreadsOrEveryCore(options.threads > 0 ? options.threads : section.ComputeThreads);
 }
@@ -184,9 +167,6 @@ int32_t ThreadsFor(int32_t requested, const TngKernelOptions& options, int64_t w
   if (!options.forceParallel && work < serialLimit) return 1;
   return std::max(1, std::min(requested, items));
 }
-
-std::atomic<FftPlanKind> defaultPlanKind{FftPlanKind::Measured};
-std::atomic<LevelTransformKind> defaultTransform{LevelTransformKind::Fastest};
 
 TngEngineCache& CacheOf(SectionData& section) {
   if (!section.EngineCache) section.EngineCache = std::make_unique<TngEngineCache>();
@@ -241,7 +221,7 @@ void EnsureSineSums(const ProfileData& profile, TngEngineCache& cache, FftWorksp
       int32_t m;
       double* sums;
     } job{values, m, sums};
-    workspace.workers->Run(terms, threads - 1, [&job](int32_t item, int32_t) {
+    RunOnThreadTeam(terms, threads, [&job](int32_t item, int32_t) {
       job.sums[item + 1] = TrapezoidSineSum(job.values, job.m, item + 1);
     });
   } else {
@@ -264,9 +244,7 @@ struct SectionJob {
   bool keepsLastLevel;       // leaves the work arrays of its last level (the call's last N*)
 };
 
-FftWorkspace::FftWorkspace(int32_t points) : pointCount(points), length(2 * (points - 1)) {
-  KeepScratchMemory();
-}
+FftWorkspace::FftWorkspace(int32_t points) : pointCount(points), length(2 * (points - 1)) {}
 FftWorkspace::~FftWorkspace() = default;
 
 // Level k's scaled weights into s.input, and their continuation factors into s.factors.
@@ -465,7 +443,7 @@ void RunLevels(const SectionJob* jobs, int32_t jobCount, int32_t block, int32_t 
                       workspace.buffers[slot]);
   };
   if (threads > 1) {
-    workspace.workers->Run(jobCount * blocksPerJob, threads - 1, runItem);
+    RunOnThreadTeam(jobCount * blocksPerJob, threads, runItem);
   } else {
     for (int32_t item = 0; item < jobCount * blocksPerJob; ++item) runItem(item, 0);
   }
@@ -485,8 +463,8 @@ CallSetup SetUpCall(ProfileData& profile, SectionData& section, const TngKernelO
   const int32_t requested = RequestedThreads(section, options);
   EnsureSineSums(profile, cache, workspace, requested, options);
   return {cache, workspace, requested,
-          workspace.Transform(options.plans.value_or(DefaultFftPlanKind()),
-                              options.transform.value_or(defaultTransform.load()))};
+          workspace.Transform(options.plans.value_or(section.Kernel.plans),
+                              options.transform.value_or(section.Kernel.transform))};
 }
 
 // Room for the level extremes and the scaled amplitudes of `nStars` N*, one stretch each.
@@ -541,8 +519,6 @@ void ReduceLevels(const TngLevelExtremes* levels, const ProfileData& profile,
 constexpr int64_t kSweptNodesPerThread = 400'000;
 constexpr int32_t kMaxSweptBatch = 64;
 
-std::atomic<bool> sweptBatches{true};
-
 int32_t SweptBatchSize(int32_t requested, int64_t nodesPerNStar, int32_t most) {
   const int64_t wanted = (requested * kSweptNodesPerThread + nodesPerNStar - 1) / nodesPerNStar;
   return static_cast<int32_t>(std::clamp<int64_t>(wanted, 1, std::min(most, kMaxSweptBatch)));
@@ -550,7 +526,7 @@ int32_t SweptBatchSize(int32_t requested, int64_t nodesPerNStar, int32_t most) {
 
 }  // namespace
 
-bool ComputeTngFieldWith(ProfileData& profile, SectionData& section, int32_t nStar,
+void ComputeTngFieldWith(ProfileData& profile, SectionData& section, int32_t nStar,
                          const TngKernelOptions& options) {
   const int32_t m = profile.PointCount;
   const int32_t levelCount = section.DepthLevelCount;
@@ -580,7 +556,6 @@ bool ComputeTngFieldWith(ProfileData& profile, SectionData& section, int32_t nSt
 
   ReduceLevels(call.cache.levelExtremes.data(), profile, section);
   FillSectionHeader(section, profile);
-  return true;
 }
 
 int32_t ComputeSweptExtremes(ProfileData& profile, SectionData& section, int32_t firstN,
@@ -591,7 +566,7 @@ int32_t ComputeSweptExtremes(ProfileData& profile, SectionData& section, int32_t
   const int32_t levelCount = section.DepthLevelCount;
   const CallSetup call = SetUpCall(profile, section, {});
   const int64_t nodesPerNStar = static_cast<int64_t>(levelCount) * call.workspace.length;
-  if (!sweptBatches.load() || call.requested == 1) {
+  if (!section.Kernel.sweptBatches || call.requested == 1) {
     ComputeTngFieldExtremes(profile, section, firstN);
     out.push_back({firstN, section.GnMax, section.GnMaxDepth, section.SectionMin,
                    section.SectionMax});
@@ -628,18 +603,12 @@ int32_t ComputeSweptExtremes(ProfileData& profile, SectionData& section, int32_t
   return count;
 }
 
-void SetDefaultFftPlanKind(FftPlanKind kind) { defaultPlanKind.store(kind); }
-FftPlanKind DefaultFftPlanKind() { return defaultPlanKind.load(); }
-void SetDefaultLevelTransform(LevelTransformKind kind) { defaultTransform.store(kind); }
-
-void SetSweptBatches(bool on) { sweptBatches.store(on); }
-
-bool ComputeTngField(ProfileData& profile, SectionData& section, int32_t nStar) {
-  return ComputeTngFieldWith(profile, section, nStar, {});
+void ComputeTngField(ProfileData& profile, SectionData& section, int32_t nStar) {
+  ComputeTngFieldWith(profile, section, nStar, {});
 }
 
-bool ComputeTngFieldExtremes(ProfileData& profile, SectionData& section, int32_t nStar) {
-  return ComputeTngFieldWith(profile, section, nStar, {.keepSection = false});
+void ComputeTngFieldExtremes(ProfileData& profile, SectionData& section, int32_t nStar) {
+  ComputeTngFieldWith(profile, section, nStar, {.keepSection = false});
 }
 
 }  // namespace quilmar

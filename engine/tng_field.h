@@ -26,16 +26,16 @@ double SineCoefficient(const ProfileData& profile, int32_t n, int32_t nStar);
 // arrays, DepthLevels and GridRows prepared by the sweep.
 // Finite at every depth: each level is scaled by one factor before it is summed, which
 // Gn does not see. A level whose mean is zero or no finite number is blank. Runs on up
-// to the section's ComputeThreads threads (0: every core) and gives the same bits for any
-// number. Leaves SeriesB, SeriesA and the last level's GnRow
+// to the section's ComputeThreads threads (0: the CPUs the process may keep busy) and
+// gives the same bits for any number. Leaves SeriesB, SeriesA and the last level's GnRow
 // as the literal kernel does; GradientRow and DecayFactors hold the last level's values
 // divided by that level's scale factor.
-bool ComputeTngField(ProfileData& profile, SectionData& section, int32_t nStar);
+void ComputeTngField(ProfileData& profile, SectionData& section, int32_t nStar);
 
 // What a sweep records of one N*, without the section: GnMax, GnMaxDepth, SectionMin,
 // SectionMax, the header and the work arrays exactly as ComputeTngField leaves them, the
 // same bits; GridRows are not touched.
-bool ComputeTngFieldExtremes(ProfileData& profile, SectionData& section, int32_t nStar);
+void ComputeTngFieldExtremes(ProfileData& profile, SectionData& section, int32_t nStar);
 
 // What a sweep records of one N* whose section nobody keeps.
 struct SweptExtremes {
@@ -54,7 +54,7 @@ int32_t ComputeSweptExtremes(ProfileData& profile, SectionData& section, int32_t
 
 // The literal kernel: direct sines and cosines, no scaling against overflow. The test
 // oracle and the benchmark baseline; same outputs as ComputeTngField.
-bool ComputeTngFieldReference(ProfileData& profile, SectionData& section, int32_t nStar);
+void ComputeTngFieldReference(ProfileData& profile, SectionData& section, int32_t nStar);
 
 // Drops what the fast kernel keeps for the current ProfileValues; the sweep calls it
 // whenever it writes a new detrended anomaly.

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/kernel_choice.h"
+
 namespace quilmar {
 
 struct ProfileData;
@@ -22,26 +24,9 @@ double TrapezoidSineSum(const std::vector<double>& values, int32_t pointCount, i
 // B_n = 2 T_n sigma^2 / (M - 1), sigma = sin(c)/c, c = n pi / N*. mGal.
 double SmoothedSineCoefficient(double sineSum, int32_t n, int32_t nStar, int32_t pointCount);
 
-// The FFT plans of the fast kernel: measured ones are kept in the user's cache so that
-// they repeat from run to run (fft_plans.h); estimated ones are FFTW's plain choice.
-enum class FftPlanKind {
-  Measured,
-  Estimated,
-};
-
-// How the fast kernel forms a level's sums: the faster way for the profile's length (a
-// fixed rule on the length), or always one real FFT per level (the previous form, which
-// the benchmarks time), or the chirp convolution wherever the profile is long enough for
-// it (for the tests, at lengths where the rule would not take it).
-enum class LevelTransformKind {
-  Fastest,
-  RealFft,
-  Chirp,
-};
-
 // Optional controls of one call of either kernel.
 struct TngKernelOptions {
-  // Threads for the levels; 0 takes the section's ComputeThreads (0 there = every core).
+  // Threads for the levels; 0 takes the section's ComputeThreads (0 there: the CPUs).
   int32_t threads = 0;
   // Run the levels in parallel even where the section is too small to gain from it.
   bool forceParallel = false;
@@ -52,29 +37,19 @@ struct TngKernelOptions {
   // a sweep records: the extremes, GnMax and its depth, the header and the last level's
   // work arrays, the same bits as a full call.
   bool keepSection = true;
-  // Unset: the process's choice (SetDefaultFftPlanKind), measured unless changed.
+  // Unset: the section's choice (SectionData::Kernel), measured unless changed.
   std::optional<FftPlanKind> plans = std::nullopt;
   // True: the sine sums of the anomaly by one FFT (sine_sums.h), not by a sine per point
   // and term; close to the literal kernel's, not the same bits. For sections that are
   // read and never shown or saved.
   bool sineSumsByTransform = false;
-  // Unset: the process's choice (SetDefaultLevelTransform), the fastest unless changed.
+  // Unset: the section's choice (SectionData::Kernel), the fastest unless changed.
   std::optional<LevelTransformKind> transform = std::nullopt;
 };
 
-// The plans and the level transform of every call that leaves them to the process. For
-// the benchmarks, which time them against the previous forms in one run.
-void SetDefaultFftPlanKind(FftPlanKind kind);
-FftPlanKind DefaultFftPlanKind();
-void SetDefaultLevelTransform(LevelTransformKind kind);
-
-// Off: ComputeSweptExtremes computes one N* per call, as ComputeTngFieldExtremes does. For
-// the benchmark, which times both in one run.
-void SetSweptBatches(bool on);
-
-bool ComputeTngFieldWith(ProfileData& profile, SectionData& section, int32_t nStar,
+void ComputeTngFieldWith(ProfileData& profile, SectionData& section, int32_t nStar,
                          const TngKernelOptions& options);
-bool ComputeTngFieldReferenceWith(ProfileData& profile, SectionData& section, int32_t nStar,
+void ComputeTngFieldReferenceWith(ProfileData& profile, SectionData& section, int32_t nStar,
                                   const TngKernelOptions& options);
 
 }  // namespace quilmar

@@ -14,7 +14,7 @@
 
 namespace quilmar {
 
-bool ComputeTngFieldReferenceWith(ProfileData& profile, SectionData& section, int32_t nStar,
+void ComputeTngFieldReferenceWith(ProfileData& profile, SectionData& section, int32_t nStar,
                                   const TngKernelOptions& options) {
   constexpr double kPi = std::numbers::pi;
   const int32_t m = profile.PointCount;
@@ -75,11 +75,10 @@ bool ComputeTngFieldReferenceWith(ProfileData& profile, SectionData& section, in
   }
 
   FillSectionHeader(section, profile);
-  return true;
 }
 
-bool ComputeTngFieldReference(ProfileData& profile, SectionData& section, int32_t nStar) {
-  return ComputeTngFieldReferenceWith(profile, section, nStar, {});
+void ComputeTngFieldReference(ProfileData& profile, SectionData& section, int32_t nStar) {
+  ComputeTngFieldReferenceWith(profile, section, nStar, {});
 }
 
 }  // namespace quilmar

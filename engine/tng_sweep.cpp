@@ -1,4 +1,4 @@
-// The sweep over N*: parameter checks, detrend, depth levels, grid rows, the loop.
+// The sweep over N*: detrend, depth levels, grid rows, the loop.
 #include "engine/tng_sweep.h"
 
 #include <algorithm>
@@ -8,20 +8,15 @@
 #include <vector>
 
 #include "core/messages.h"
-#include "core/number_text.h"
 #include "engine/tng_field.h"
 
 namespace quilmar {
 
 namespace {
 
-SweepOutcome Refuse(SweepHost& host, SweepKind kind, std::string_view text) {
-  host.ShowMessage(text);
+SweepOutcome Refuse(SweepObserver& observer, SweepKind kind, std::string_view text) {
+  observer.ShowMessage(text);
   return {kind, std::string(text), {}};
-}
-
-SweepOutcome RefuseNotANumber(SweepHost& host, std::string_view typed) {
-  return Refuse(host, SweepKind::NotANumber, msg::NotANumber(typed));
 }
 
 // The per-profile arrays exist and fit the current profile (a failed load or a failed
@@ -64,19 +59,6 @@ bool BuildDepthLevels(ProfileData& profile, SectionData& section) {
   return true;
 }
 
-// A stop request belongs to the sweep it was made in: whichever way the sweep returns, the
-// next one starts without it (a Stop confirmed before a refusal would otherwise end it).
-class StopRequestScope {
- public:
-  explicit StopRequestScope(SessionFlags& flags) : flags_(flags) {}
-  ~StopRequestScope() { flags_.StopRequested = false; }
-  StopRequestScope(const StopRequestScope&) = delete;
-  StopRequestScope& operator=(const StopRequestScope&) = delete;
-
- private:
-  SessionFlags& flags_;
-};
-
 void ResetResults(SweepResults& results) {
   for (GrowableSequence* sequence :
        {&results.GnMaxByN, &results.SweptN, &results.DepthOfGnMaxByN}) {
@@ -85,121 +67,56 @@ void ResetResults(SweepResults& results) {
   }
 }
 
-// N2 beyond the profile is cut to its point count: the series has no more terms.
-int32_t SweptLastN(int32_t typedLastN, int32_t pointCount) { return std::min(typedLastN, pointCount); }
-
 }  // namespace
 
-int32_t DefaultShownN(int32_t pointCount, int32_t step) {
-  if (step < 1) return 0;
-  return static_cast<int32_t>(std::floor(0.75 * pointCount / step)) * step;
-}
+SweepOutcome RunSweep(SweepWork work, const SweepParams& params, SweepObserver& observer) {
+  ProfileData& profile = work.profile;
+  SectionData& section = work.section;
+  SweepResults& results = work.results;
 
-std::optional<PlannedSweep> PlanSweep(const ProfileData& profile, const SweepFieldTexts& fields) {
-  const std::optional<int32_t> firstN = ParseInt32(fields.firstN);
-  const std::optional<int32_t> lastN = ParseInt32(fields.lastN);
-  const std::optional<int32_t> step = ParseInt32(fields.step);
-  if (!firstN || !lastN || !step) return std::nullopt;
-  PlannedSweep plan{*firstN, SweptLastN(*lastN, profile.PointCount), *step, 0};
-  if (plan.firstN < 1 || !(plan.firstN < plan.lastN) || plan.lastN - plan.firstN < plan.step ||
-      plan.step < 1) {
-    return std::nullopt;
+  section.TopZ = -params.startDepth;
+  section.BottomZ = -params.endDepth;
+  results.NFirst = params.firstN;
+  results.NLast = SweptLastN(params.lastN, profile.PointCount);
+  results.NStep = params.step;
+  if (std::optional<SweepOutcome> refused = CheckSweepParams(params, profile.PointCount)) {
+    observer.ShowMessage(refused->message);
+    return *refused;
   }
-  plan.shownN = DefaultShownN(profile.PointCount, plan.step);
-  return plan;
-}
-
-bool IsRefusal(SweepKind kind) {
-  switch (kind) {
-    case SweepKind::Completed:
-    case SweepKind::OutOfMemory:
-    case SweepKind::Stopped:
-    case SweepKind::SectionFailed:
-      return false;
-    default:
-      return true;
-  }
-}
-
-SweepOutcome RunTngSweep(SweepParts parts, const SweepFieldTexts& fields, char decimalSeparator,
-                         SweepHost& host) {
-  ProfileData& profile = parts.profile;
-  SectionData& section = parts.section;
-  SweepResults& results = parts.results;
-  SessionFlags& flags = parts.flags;
-  const StopRequestScope stopRequest(flags);
-  flags.ResultsReady = false;
-
-  const std::optional<double> startDepth = ParseDouble(fields.startDepth, decimalSeparator);
-  if (!startDepth) return RefuseNotANumber(host, fields.startDepth);
-  section.TopZ = -*startDepth;
-  const std::optional<double> endDepth = ParseDouble(fields.endDepth, decimalSeparator);
-  if (!endDepth) return RefuseNotANumber(host, fields.endDepth);
-  section.BottomZ = -*endDepth;
-  if (!(std::fabs(section.TopZ) < std::fabs(section.BottomZ))) {
-    return Refuse(host, SweepKind::EndDepthNotDeeper, msg::kEndDepthNotDeeper);
-  }
-
-  const std::optional<int32_t> firstN = ParseInt32(fields.firstN);
-  if (!firstN) return RefuseNotANumber(host, fields.firstN);
-  results.NFirst = *firstN;
-  if (results.NFirst < 1) {
-    return Refuse(host, SweepKind::FirstNTooSmall, msg::kStartNumberTooSmall);
-  }
-
-  const std::optional<int32_t> lastN = ParseInt32(fields.lastN);
-  if (!lastN) return RefuseNotANumber(host, fields.lastN);
-  results.NLast = SweptLastN(*lastN, profile.PointCount);
-  if (!(results.NFirst < results.NLast)) {
-    return Refuse(host, SweepKind::LastNNotAboveFirst, msg::kEndNumberNotGreater);
-  }
-
-  const std::optional<int32_t> step = ParseInt32(fields.step);
-  if (!step) return RefuseNotANumber(host, fields.step);
-  results.NStep = *step;
-  if (results.NLast - results.NFirst < results.NStep) {
-    return Refuse(host, SweepKind::StepTooLarge, msg::kStepTooLarge);
-  }
-  if (results.NStep < 1) return Refuse(host, SweepKind::StepTooSmall, msg::kStepTooSmall);
+  section.ComputeThreads = params.threads;
   if (!ProfileArraysReady(profile)) {
-    return Refuse(host, SweepKind::NoProfile, msg::kLoadDataFirst);
+    return Refuse(observer, SweepKind::NoProfile, msg::kLoadDataFirst);
   }
   const int32_t m = profile.PointCount;
 
-  flags.SuppressNavigatorEvents = true;
-  host.ShowSweptRange(results.NFirst, results.NLast, results.NStep, results.NFirst);
-  flags.SuppressNavigatorEvents = false;
-  host.ClearPictures();
-  host.StartProgress((results.NLast - results.NFirst) / results.NStep + 1, results.NStep);
-  host.HandlePendingEvents();
   ResetResults(results);
-  host.ShowProfile(profile.ProfileX, profile.ProfileCba);
+  observer.SweepStarting(results, (results.NLast - results.NFirst) / results.NStep + 1);
 
   section.PointSpacing = (profile.XMax - profile.XMin) / (m - 1);
   section.DepthStep = section.PointSpacing;
   if (!(std::fabs(section.BottomZ - section.TopZ) > section.DepthStep)) {
-    return Refuse(host, SweepKind::DepthRangeTooSmall, msg::kDepthRangeTooSmall);
+    return Refuse(observer, SweepKind::DepthRangeTooSmall, msg::kDepthRangeTooSmall);
   }
   RemoveLinearTrend(profile, section);
   section.ProfileLength = profile.XMax - profile.XMin;
   if (!BuildDepthLevels(profile, section)) {
-    return Refuse(host, SweepKind::TooManyLevels, msg::kTooManyLevels);
+    return Refuse(observer, SweepKind::TooManyLevels, msg::kTooManyLevels);
   }
   // A start below the end (h1 = 10, h2 = -60 passes the magnitude check) gives one level:
   // no section, and a grid whose rows have no spacing.
   if (section.DepthLevelCount < 2) {
-    return Refuse(host, SweepKind::DepthRangeTooSmall, msg::kDepthRangeTooSmall);
+    return Refuse(observer, SweepKind::DepthRangeTooSmall, msg::kDepthRangeTooSmall);
   }
-  if (!AllocGridBuffers(section, profile.PointCount, host)) {
+  if (!AllocGridBuffers(section, profile.PointCount, observer)) {
     FreeProfileBuffers(profile);
     return {SweepKind::OutOfMemory, std::string(msg::kLowMemoryForGrids), {}};
   }
 
-  // Unless the host reads them, a swept N* needs only its extremes, and the engine may
-  // compute several N* ahead at a time; each is still recorded and reported on its own,
-  // in order. Its section is formed when the sweep stops there, since a stopped sweep
-  // leaves the section of its last N*.
-  const bool sectionsRead = host.ReadsSweptSections();
+  // Unless the observer reads them, a swept N* needs only its extremes, and the engine
+  // may compute several N* ahead at a time; each is still recorded and reported on its
+  // own, in order. Its section is formed when the sweep stops there, since a stopped
+  // sweep leaves the section of its last N*.
+  const bool sectionsRead = observer.ReadsSweptSections();
   std::vector<SweptExtremes> computed;
   // 64-bit so that the last step cannot wrap around.
   for (int64_t n = results.NFirst; n <= results.NLast;) {
@@ -222,9 +139,8 @@ SweepOutcome RunTngSweep(SweepParts parts, const SweepFieldTexts& fields, char d
       results.GnMaxByN.push_back(e.gnMax);
       results.SweptN.push_back(static_cast<double>(e.nStar));
       results.DepthOfGnMaxByN.push_back(-e.gnMaxDepth);
-      host.AdvanceProgress();
-      host.HandlePendingEvents();
-      if (flags.StopRequested) {
+      observer.AdvanceProgress();
+      if (observer.StopRequested()) {
         if (!sectionsRead) ComputeTngField(profile, section, e.nStar);
         return {SweepKind::Stopped, {}, {}};
       }
@@ -232,17 +148,8 @@ SweepOutcome RunTngSweep(SweepParts parts, const SweepFieldTexts& fields, char d
     }
   }
 
-  flags.ResultsReady = true;
-  flags.SuppressNavigatorEvents = true;
   results.NCurrent = DefaultShownN(m, results.NStep);
-  host.ShowCurrentN(results.NCurrent);
-  flags.SuppressNavigatorEvents = false;
-  host.ShowGnMaxByN(results.SweptN, results.GnMaxByN);
-  host.ShowDepthByN(results.SweptN, results.DepthOfGnMaxByN);
-  if (!ComputeTngField(profile, section, results.NCurrent))
-    return {SweepKind::SectionFailed, {}, {}};
-  host.ShowSection();
-  host.HandlePendingEvents();
+  ComputeTngField(profile, section, results.NCurrent);
   return {SweepKind::Completed, {}, {}};
 }
 

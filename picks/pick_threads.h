@@ -8,7 +8,8 @@
 
 namespace quilmar {
 
-// The threads a section's kernel may use: computeThreads, or every core for 0.
+// The threads a section's kernel may use: computeThreads, or for 0 the CPUs the process may
+// keep busy.
 int32_t PickThreads(int32_t computeThreads);
 
 // Calls work(item, slot) once for every item in [0, count) and returns when all are done;

@@ -10,5 +10,6 @@ void BindSweep(pybind11::module_& module);
 void BindSection(pybind11::module_& module);
 void BindPicks(pybind11::module_& module);
 void BindSurvey(pybind11::module_& module);
+void BindProcessSettings(pybind11::module_& module);
 
 }  // namespace quilmar::python

@@ -10,4 +10,5 @@ PYBIND11_MODULE(_engine, module) {
   quilmar::python::BindSection(module);
   quilmar::python::BindPicks(module);
   quilmar::python::BindSurvey(module);
+  quilmar::python::BindProcessSettings(module);
 }

@@ -13,8 +13,9 @@ PythonSweepHost::~PythonSweepHost() {
   PyGILState_Release(state);
 }
 
-void PythonSweepHost::StartProgress(int32_t, int32_t) {
+void PythonSweepHost::SweepStarting(const SweepResults&, int32_t) {
   sources_.Reset();  // a new sweep begins
+  HandleSignals();
 }
 
 void PythonSweepHost::AdvanceProgress() {
@@ -25,14 +26,14 @@ void PythonSweepHost::AdvanceProgress() {
     gnMaxNodes_[nStar] = LocateGnMaxNode(profile_, section_);
     sources_.Observe(profile_, section_, nStar);
   }
+  HandleSignals();
 }
 
-void PythonSweepHost::HandlePendingEvents() {
+void PythonSweepHost::HandleSignals() {
   if (errorType_ != nullptr) return;
   const PyGILState_STATE state = PyGILState_Ensure();
   if (PyErr_CheckSignals() != 0) {
     PyErr_Fetch(&errorType_, &errorValue_, &errorTrace_);
-    flags_.StopRequested = true;
   }
   PyGILState_Release(state);
 }

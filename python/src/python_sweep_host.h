@@ -1,8 +1,8 @@
 // The sweep's view of its caller when Python runs it.
 //
-// The sweep runs without the GIL. Between two N* it takes the GIL just long enough to let
-// Python handle its signals: a KeyboardInterrupt becomes the sweep's stop request, and the
-// exception is kept to be raised once the sweep has returned. After each N* it notes, as
+// The sweep runs without the GIL. As it starts and after each N* it takes the GIL just
+// long enough to let Python handle its signals: a KeyboardInterrupt becomes the sweep's
+// stop request, and the exception is kept to be raised once the sweep has returned. After each N* it notes, as
 // the batch tool's host does, where that section peaks (for the picks) and the node of
 // its Gn max (for gn_max_x), and follows the sources through the sections.
 #pragma once
@@ -18,13 +18,12 @@
 
 namespace quilmar::python {
 
-class PythonSweepHost : public SweepHost {
+class PythonSweepHost : public SweepObserver {
  public:
-  // Reads the profile, the section and the results after each N*; sets the flags' stop
-  // request on an interrupt.
+  // Reads the profile, the section and the results after each N*.
   PythonSweepHost(const ProfileData& profile, const SectionData& section,
-                  const SweepResults& results, SessionFlags& flags)
-      : profile_(profile), section_(section), results_(results), flags_(flags) {}
+                  const SweepResults& results)
+      : profile_(profile), section_(section), results_(results) {}
   ~PythonSweepHost() override;
   PythonSweepHost(const PythonSweepHost&) = delete;
   PythonSweepHost& operator=(const PythonSweepHost&) = delete;
@@ -34,9 +33,9 @@ class PythonSweepHost : public SweepHost {
                              BoxButtons buttons) override {
     return messages_.ShowCaptionedBox(text, caption, buttons);
   }
-  void StartProgress(int32_t stepCount, int32_t nStep) override;
+  void SweepStarting(const SweepResults& results, int32_t stepCount) override;
   void AdvanceProgress() override;
-  void HandlePendingEvents() override;
+  bool StopRequested() override { return errorType_ != nullptr; }
 
   SectionPeaks& Peaks() { return peaks_; }
   SectionPeaks& GnMaxNodes() { return gnMaxNodes_; }
@@ -48,10 +47,11 @@ class PythonSweepHost : public SweepHost {
   bool RestoreInterrupt();
 
  private:
+  // Lets Python run its signal handlers; keeps the exception one raised.
+  void HandleSignals();
   const ProfileData& profile_;
   const SectionData& section_;
   const SweepResults& results_;
-  SessionFlags& flags_;
   LastMessageSink messages_;
   SectionPeaks peaks_;
   SectionPeaks gnMaxNodes_;

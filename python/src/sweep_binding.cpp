@@ -12,6 +12,7 @@
 #include "report/sweep_table.h"
 #include "core/number_text.h"
 #include "display/panel_size.h"
+#include "core/profile_reader.h"
 #include "engine/tng_sweep.h"
 #include "python/src/bindings.h"
 #include "python/src/loaded_profile.h"
@@ -27,14 +28,34 @@ namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
-// The five texts as the batch tool forms them: unset ones take the window's defaults.
-SweepFieldTexts FieldTexts(const ProfileData& profile, std::optional<double> h1,
-                           std::optional<double> h2, std::optional<int64_t> n1,
-                           std::optional<int64_t> n2, std::optional<int64_t> step) {
+// Python's numbers as the sweep reads them; unset ones take the window's defaults. A
+// number that no field could hold (not finite, or a whole number beyond 32 bits) is
+// refused with the text Python would print for it.
+ReadParam<double> ReadDepth(std::optional<double> value, ReadParam<double> unset) {
+  if (!value) return unset;
+  if (!std::isfinite(*value)) return {std::nullopt, ExactText(*value)};
+  return {*value, {}};
+}
+
+ReadParam<int32_t> ReadWhole(std::optional<int64_t> value, int32_t unset) {
+  if (!value) return {unset, {}};
+  if (*value < std::numeric_limits<int32_t>::min() || *value > std::numeric_limits<int32_t>::max()) {
+    return {std::nullopt, FormatInteger(*value)};
+  }
+  return {static_cast<int32_t>(*value), {}};
+}
+
+ReadSweepParams ReadArguments(const ProfileData& profile, std::optional<double> h1,
+                              std::optional<double> h2, std::optional<int64_t> n1,
+                              std::optional<int64_t> n2, std::optional<int64_t> step,
+                              int32_t threads) {
   const ProfileDefaults defaults = DefaultsForProfile(profile, '.');
-  return {TextOf(h1).value_or("0"), TextOf(h2).value_or(defaults.endDepthText),
-          TextOf(n1).value_or("1"), TextOf(n2).value_or(defaults.lastNText),
-          TextOf(step).value_or(defaults.stepText)};
+  return {ReadDepth(h1, {0.0, {}}),
+          ReadDepth(h2, {defaults.endDepth, defaults.endDepthText}),
+          ReadWhole(n1, 1),
+          ReadWhole(n2, defaults.lastN),
+          ReadWhole(step, defaults.step),
+          threads};
 }
 
 std::shared_ptr<SweepResult> Sweep(const LoadedProfile& profile, std::optional<double> h1,
@@ -49,13 +70,19 @@ std::shared_ptr<SweepResult> Sweep(const LoadedProfile& profile, std::optional<d
   SetSessionStartValues(session, kPanelWidth, kPanelHeight);
   InstallProfile(profile, session.Profile());
   session.ComputeThreads = threads.value_or(0);
-  const SweepFieldTexts fields = FieldTexts(session.Profile(), h1, h2, n1, n2, step);
+  SweepParams params;
+  const ReadSweepParams read =
+      ReadArguments(session.Profile(), h1, h2, n1, n2, step, session.ComputeThreads);
+  if (const std::optional<SweepOutcome> refused =
+          CheckSweepParams(read, session.PointCount, params)) {
+    throw py::value_error(refused->message);
+  }
 
-  PythonSweepHost host(session.Profile(), session.Section(), session.Results(), session.Flags());
+  PythonSweepHost host(session.Profile(), session.Section(), session.Results());
   SweepOutcome swept;
   {
     py::gil_scoped_release released;
-    swept = RunTngSweep(session, fields, '.', host);
+    swept = RunSweep(session, params, host);
   }
   if (host.RestoreInterrupt()) throw py::error_already_set();
   if (IsRefusal(swept.kind)) throw py::value_error(swept.message);
@@ -68,6 +95,7 @@ std::shared_ptr<SweepResult> Sweep(const LoadedProfile& profile, std::optional<d
     throw std::runtime_error(swept.message.empty() ? "the sweep did not complete"
                                                    : swept.message);
   }
+  session.ResultsReady = true;  // its sections may be saved
   result->peaks = std::move(host.Peaks());
   result->gnMaxNodes = std::move(host.GnMaxNodes());
   result->sources = host.SourcePicks();

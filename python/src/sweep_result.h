@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/process_settings.h"
 #include "report/sweep_summary.h"
 #include "picks/source_picks.h"
 #include "session/tng_session.h"
@@ -13,6 +14,16 @@
 namespace quilmar::python {
 
 struct SweepResult {
+  SweepResult() = default;
+  // The session's grid rows and work arrays are most of a sweep's memory: once they are
+  // freed, the process gives what the heap holds free back to the system.
+  ~SweepResult() {
+    session.reset();
+    ReturnFreedMemory();
+  }
+  SweepResult(const SweepResult&) = delete;
+  SweepResult& operator=(const SweepResult&) = delete;
+
   std::unique_ptr<TngSession> session = std::make_unique<TngSession>();
   SectionPeaks peaks;       // where each section seen peaks, by N*
   SectionPeaks gnMaxNodes;  // the node of each swept section's Gn max, by N*

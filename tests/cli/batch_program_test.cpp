@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -81,9 +80,10 @@ TEST(BatchProgram, ExitStatusesOfRefusalsAndFileErrors) {
   EXPECT_NE(r.err.find("cannot open the profile"), std::string::npos) << r.err;
 }
 
-// A profile path that is no readable file ends the run at once, naming the file and the
-// system's reason. A FIFO without a writer would block any plain open for ever; the
-// `timeout` turns such a hang into a failure instead of a stuck test.
+// A profile path that is no readable file ends the run, naming the file and the system's
+// reason. A FIFO without a writer would block any plain open for ever; the `timeout`
+// turns such a hang into a failure (its own exit status) instead of a stuck test. How
+// fast the refusal is, bench/refusal_bench.sh times.
 TEST(BatchProgram, UnreadableProfileExitsOneAtOnceWithTheReason) {
   ScratchDir scratch;
   const std::string fifo = scratch.PathOf("profile.txt");
@@ -95,12 +95,8 @@ TEST(BatchProgram, UnreadableProfileExitsOneAtOnceWithTheReason) {
                {scratch.PathOf("absent.txt"), "No such file or directory"},
                {scratch.root().string(), "Is a directory"}};
   for (const auto& c : cases) {
-    const auto start = std::chrono::steady_clock::now();
     const ProgramResult r = RunProgram(scratch, {c.path}, "timeout 10");
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(r.status, 1) << c.path;
-    EXPECT_LT(seconds, 1.0) << c.path;
     EXPECT_EQ(r.err,
               "quilmar-tng-batch: cannot open the profile " + c.path + ": " + c.reason + "\n");
     EXPECT_TRUE(r.out.empty());

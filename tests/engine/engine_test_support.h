@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/message_sink.h"
-#include "engine/tng_sweep.h"
+#include "session/field_sweep.h"
 #include "session/tng_session.h"
 
 namespace quilmar::testing_support {

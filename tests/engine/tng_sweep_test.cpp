@@ -1,7 +1,7 @@
 // The sweep over N*: its refusals and their order, what it asks of the window, the depth
 // levels, the N* it visits, Stop, the N* shown at the end, and the grid allocation's
 // failure path.
-#include "engine/tng_sweep.h"
+#include "session/field_sweep.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include "core/number_text.h"
 #include "core/profile_reader.h"
 #include "session/tng_session.h"
-#include "engine/tng_sweep.h"
+#include "session/field_sweep.h"
 #include "gridfile/grid_saving.h"
 #include "gridfile/surfer_grid.h"
 #include "tests/fuzz/fuzz_file.h"
@@ -130,8 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       quilmar::RunTngSweep(*session, ParametersFrom(data, *session), '.', host);
   if (swept.kind != quilmar::SweepKind::Completed) {
     QUILMAR_FUZZ_CHECK(!session->ResultsReady);
-    QUILMAR_FUZZ_CHECK(swept.kind == quilmar::SweepKind::SectionFailed ||
-                       !host.messages.entries.empty());
+    QUILMAR_FUZZ_CHECK(!host.messages.entries.empty());
     return 0;
   }
   QUILMAR_FUZZ_CHECK(session->ResultsReady);

@@ -22,7 +22,7 @@
 #include "display/grid_image.h"
 #include "display/panel_size.h"
 #include "display/section_image.h"
-#include "engine/tng_sweep.h"
+#include "session/field_sweep.h"
 #include "gridfile/surfer_grid.h"
 #include "session/tng_session.h"
 #include "tests/support/recording_message_sink.h"

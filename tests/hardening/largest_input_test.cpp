@@ -18,7 +18,7 @@
 
 #include "core/profile_reader.h"
 #include "engine/tng_field.h"
-#include "engine/tng_sweep.h"
+#include "session/field_sweep.h"
 #include "gridfile/grid_saving.h"
 #include "gridfile/surfer_grid.h"
 #include "session/tng_session.h"

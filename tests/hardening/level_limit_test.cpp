@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/profile_reader.h"
-#include "engine/tng_sweep.h"
+#include "session/field_sweep.h"
 #include "session/tng_session.h"
 #include "tests/hardening/allocation_meter.h"
 #include "tests/hardening/hardening_support.h"

@@ -17,7 +17,7 @@
 #include "core/number_text.h"
 #include "core/profile_reader.h"
 #include "engine/tng_field.h"
-#include "engine/tng_sweep.h"
+#include "session/field_sweep.h"
 #include "gridfile/grid_saving.h"
 #include "session/tng_session.h"
 #include "tests/hardening/hardening_support.h"

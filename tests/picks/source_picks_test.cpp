@@ -17,6 +17,7 @@
 #include "engine/tng_field.h"
 #include "picks/source_picks_internal.h"
 #include "engine/tng_sweep.h"
+#include "session/field_sweep.h"
 #include "tests/engine/engine_test_support.h"
 
 namespace quilmar {

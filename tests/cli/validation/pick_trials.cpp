@@ -15,7 +15,7 @@
 #include "core/message_sink.h"
 #include "core/profile_reader.h"
 #include "session/tng_session.h"
-#include "engine/tng_sweep.h"
+#include "session/field_sweep.h"
 
 namespace quilmar::validation {
 

@@ -20,7 +20,7 @@
 #include "report/source_picks_text.h"
 #include "core/profile_reader.h"
 #include "picks/source_picks.h"
-#include "engine/tng_sweep.h"
+#include "session/field_sweep.h"
 #include "session/tng_session.h"
 #include "pick_trials.h"
 

@@ -15,7 +15,7 @@
 #include "report/sweep_summary.h"
 #include "core/profile_reader.h"
 #include "engine/tng_field.h"
-#include "engine/tng_sweep.h"
+#include "session/field_sweep.h"
 #include "session/tng_session.h"
 
 namespace quilmar {
