@@ -13,6 +13,7 @@
 #include "report/profile_report.h"
 #include "report/source_picks_text.h"
 #include "report/sweep_report.h"
+#include "session/field_sweep.h"
 #include "session/tng_session.h"
 
 namespace quilmar::python {
