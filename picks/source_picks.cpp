@@ -205,6 +205,7 @@ SeriesNoise EstimateSeriesNoise(const ProfileData& profile) {
 }
 
 void SourceTracker::Reset() {
+  offeredReadings_ = false;
   measured_ = false;
   noise_ = {};
   lastObserved_ = 0;
@@ -785,6 +786,7 @@ std::vector<SourcePick> SourceTracker::Picks() const {
       listed.push_back(*hidden);
     }
   }
+  offeredReadings_ = !listed.empty();
   std::vector<SourcePick> refined = RefineSources(listed, profile);
   for (SourcePick& pick : refined) {
     if (pick.nStar == 0) NameFromNearestMaximum(pick);

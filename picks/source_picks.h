@@ -126,9 +126,10 @@ class SourceTracker {
   // The sources found so far, the one that explains most of the profile first.
   std::vector<SourcePick> Picks() const;
 
-  // True when the sections name readings, whether or not the fit found that the profile
-  // needs them: with none listed, the readings were all within the noise.
-  bool NamesReadings() const { return !SectionPicks().empty(); }
+  // True when the last Picks() had readings to offer the fit (the sweep's sections', or
+  // its own further ones'), whether or not the fit found that the profile needs them:
+  // with none listed, the readings were all within the noise.
+  bool NamesReadings() const { return offeredReadings_; }
 
   // Forgets every track, for the next sweep.
   void Reset();
@@ -228,6 +229,7 @@ class SourceTracker {
   bool NearShown(const SourcePick& pick) const;
 
   bool measured_ = false;
+  mutable bool offeredReadings_ = false;  // what the last Picks() offered the fit
   bool looksForHidden_ = true;  // false for the tracker of a sweep with a field taken away
   bool denser_ = false;  // true for the tracker of the finer sections of DenserPicks
   std::optional<SourcePick> shown_;  // the source whose field that sweep took away

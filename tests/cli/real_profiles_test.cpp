@@ -401,10 +401,14 @@ TEST(MeasuredSources, NamedAwayFromTheEndsWithinTheirRangesOrNoneSaysWhereTheNoi
       EXPECT_EQ(listed, 0) << r.err;
       const std::string noiseFrom = "(the profile's terms are noise from term " +
                                     std::to_string(noiseFromTerm) + " on)";
-      EXPECT_NE(r.err.find("\nsources: none found: no closed maximum of Gn peaks against N* "
-                           "before the noise " + noiseFrom + "\n"),
-                std::string::npos)
-          << r.err;
+      // Whether the sections named readings or not, the line says where the noise begins.
+      const bool noMaximum = r.err.find("\nsources: none found: no closed maximum of Gn peaks "
+                                        "against N* before the noise " + noiseFrom + "\n") !=
+                             std::string::npos;
+      const bool withinNoise =
+          r.err.find("\nsources: none found: no body at the maxima of Gn explains the profile "
+                     "beyond its noise " + noiseFrom + "\n") != std::string::npos;
+      EXPECT_TRUE(noMaximum || withinNoise) << r.err;
       // The report gives the summary's reason word for word.
       ASSERT_TRUE(picks["no_source_reason"].is_string()) << picks.dump();
       const std::string reason = picks["no_source_reason"];
