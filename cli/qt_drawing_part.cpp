@@ -33,6 +33,9 @@ class QtDrawingPart : public DrawingPart {
     // offscreen platform serves.
     qInstallMessageHandler(PassOnQtErrors);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's own event loop, not GLib's: drawing files needs no loop at all, and GLib's
+    // worker threads outlive the run.
+    qputenv("QT_NO_GLIB", "1");
     if (!QGuiApplication::instance()) application_ = std::make_unique<QGuiApplication>(argc_, argv_);
     std::setlocale(LC_NUMERIC, "C");  // Qt takes the user's locale; our texts use '.'
     text_ = std::make_unique<QtTextRenderer>();

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -81,6 +82,16 @@ std::vector<std::string> RunArguments(const OutputKind& kind, const std::string&
   return arguments;
 }
 
+// The command's prefix for a kind's runs. LeakSanitizer's tracer crashes at the exit of a
+// sanitizer build's run that drew a PDF in these tests (signal 11 reading a thread's
+// TLS; not seen when the same run is started by hand): its runs keep AddressSanitizer and
+// leave the leak check to the other kinds and the drawing tests.
+std::string PrefixFor(const OutputKind& kind) {
+  if (std::string(kind.name) != "PdfFigures") return "";
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return "ASAN_OPTIONS=" + testing_support::Quoted(std::string(options ? options : "") + ":detect_leaks=0");
+}
+
 std::map<std::string, std::string> FilesIn(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::directory_iterator(folder)) {
@@ -134,7 +145,7 @@ TEST_P(EveryOutputKind, FullDiskKeepsTheOldFilesAndNamesTheFailedOne) {
 
   const std::optional<std::string> failure =
       testing_support::RunOnPrivateTmpfs(disk, "size=2m", [&](const fs::path& root) -> std::string {
-        const ProgramResult first = RunProgram(scratch, arguments);
+        const ProgramResult first = RunProgram(scratch, arguments, PrefixFor(kind));
         if (first.status != 0) return "the first run failed: " + first.err;
         const std::map<std::string, std::string> old = FilesIn(root);
         if (old.count(kind.firstFile) == 0) return std::string("no ") + kind.firstFile + " written";
@@ -144,7 +155,7 @@ TEST_P(EveryOutputKind, FullDiskKeepsTheOldFilesAndNamesTheFailedOne) {
         }
         ::close(filler);
 
-        const ProgramResult second = RunProgram(scratch, arguments);
+        const ProgramResult second = RunProgram(scratch, arguments, PrefixFor(kind));
         std::string wrong;
         if (second.status != 1) wrong += "exit " + std::to_string(second.status) + "; ";
         if (second.err.find((root / kind.firstFile).string()) == std::string::npos ||
@@ -250,7 +261,8 @@ TEST_P(EveryOutputKind, WritesUnderAPathLongerThanTheSystemTakesWhole) {
   // Its pictures and figures into a folder the run makes there.
   const std::string folder = kind.draws ? deep + "/made" : deep;
   const ProgramResult r =
-      RunProgram(scratch, RunArguments(kind, profile, folder, scratch.PathOf("elsewhere")));
+      RunProgram(scratch, RunArguments(kind, profile, folder, scratch.PathOf("elsewhere")),
+                 PrefixFor(kind));
   EXPECT_EQ(r.status, 0) << r.err.substr(r.err.size() > 300 ? r.err.size() - 300 : 0);
   EXPECT_GT(SizeWalking(folder + "/" + kind.firstFile), 0);
 }
