@@ -301,6 +301,9 @@ TEST(StationRun, NoOutputReplacesTheStations) {
 
 // The map figure comes from the drawing part beside the program, so the program itself runs.
 TEST(StationRun, TheMapFigureIsDrawnInEachFormatWithItsCrsAndScale) {
+#ifdef QUILMAR_WITHOUT_DRAWING
+  GTEST_SKIP() << "the tool was built without Qt";
+#endif
   ScratchDir scratch;
   for (const std::string format : {"png", "svg", "pdf"}) {
     const std::string figure = scratch.PathOf("map." + format);
