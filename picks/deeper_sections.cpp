@@ -83,6 +83,7 @@ std::optional<std::vector<SourcePick>> SourceTracker::DeeperPicks(
       tracker.Observe(profile, section, nStar);
       if (!wanted) break;
     }
+    tracker.ObservePastTheNoise(profile, section);
   }
   std::vector<SourcePick> read = tracker.Picks();
   for (SourcePick& p : read) p.readBelowSweepTo = deeper;

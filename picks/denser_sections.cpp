@@ -71,6 +71,7 @@ std::optional<std::vector<SourcePick>> SourceTracker::DenserPicks() const {
       tracker.Observe(profile, section, nStar);
       if (!wanted) break;
     }
+    tracker.ObservePastTheNoise(profile, section);
   }
   return tracker.Picks();
 }

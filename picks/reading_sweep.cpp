@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <new>
 #include <string_view>
 
 #include "core/message_sink.h"
@@ -47,11 +48,14 @@ bool PrepareReadingSweep(int32_t pointCount, double xMin, double xMax,
   profile.MaxPoints = static_cast<int32_t>(depthLevels.size()) - 1;
   profile.XMin = xMin;
   profile.XMax = xMax;
-  if (!AllocProfileBuffers(profile, unshown)) return false;
+  // Buffers that cannot be had end the picking as any allocation does: a reading given
+  // up here would change the sources listed without a word.
+  if (!AllocProfileBuffers(profile, unshown)) throw std::bad_alloc();
   std::copy(depthLevels.begin(), depthLevels.end(), profile.DepthLevels.begin());
   std::copy(values.begin() + 1, values.begin() + pointCount + 1, profile.ProfileValues.begin() + 1);
   ApplyShape(section, shape);
-  return AllocGridBuffers(section, pointCount, unshown);
+  if (!AllocGridBuffers(section, pointCount, unshown)) throw std::bad_alloc();
+  return true;
 }
 
 }  // namespace quilmar

@@ -11,7 +11,8 @@
 namespace quilmar {
 
 // Fills `profile` with the M values values[1..M] on the swept levels and `section` with the
-// sweep's shape; false when their buffers cannot be had, which is then no further reading.
+// sweep's shape. Throws std::bad_alloc when their buffers cannot be had, as any allocation
+// of the picks does, so that the run says so instead of listing fewer sources.
 bool PrepareReadingSweep(int32_t pointCount, double xMin, double xMax,
                          const std::vector<double>& depthLevels, const std::vector<double>& values,
                          const SectionShape& shape, ProfileData& profile, SectionData& section);

@@ -225,6 +225,12 @@ bool SourceTracker::Wants(int32_t nStar) const {
   return nStar <= kLookedAtFactor * noise_.lastSignalTerm;
 }
 
+void SourceTracker::ObservePastTheNoise(const ProfileData& profile, const SectionData& section) {
+  if (!measured_ || cutByNoise_) return;
+  const auto past = static_cast<int32_t>(std::floor(kLookedAtFactor * noise_.lastSignalTerm)) + 1;
+  if (!Wants(past)) Observe(profile, section, past);
+}
+
 void SourceTracker::Observe(const ProfileData& profile, const SectionData& section,
                             int32_t nStar) {
   if (!measured_) {

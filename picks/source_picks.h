@@ -137,6 +137,11 @@ class SourceTracker {
   // True when the section of nStar would be looked at: N* of 3 or more, before the noise.
   bool Wants(int32_t nStar) const;
 
+  // Tells the tracker that its sections went on past the noise, without reading one: a
+  // track still rising where the noise cuts it is then read as one the noise broke off.
+  // For the picks' own further sections, which stop at the last N* they need.
+  void ObservePastTheNoise(const ProfileData& profile, const SectionData& section);
+
   // The noise measured from the last sweep's profile (none before its first section).
   const SeriesNoise& Noise() const { return noise_; }
 

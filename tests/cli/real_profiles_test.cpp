@@ -360,8 +360,7 @@ TEST(MeasuredSources, NamedAwayFromTheEndsWithinTheirRangesOrNoneSaysWhereTheNoi
       {"clvf_ns_e520_band6km.txt", false, true},
       {"clvf_ns_e520_all.txt", false, false},
       {"clvf_ns_e520_band6km.txt", true, true},
-      // Every station of the 95 km line: their scatter is as large as the bodies beside it.
-      {"clvf_ns_e520_all.txt", true, false},
+      {"clvf_ns_e520_all.txt", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + (c.resampled ? " resampled" : " as read"));

@@ -450,6 +450,25 @@ TEST(SeriesNoise, MeasuresTheNoiseOfTheTermsAndWhereTheSignalEnds) {
   EXPECT_EQ(none.lastSignalTerm, 4);
 }
 
+// The finer sections of a coarse sweep stop at their last N*, short of where the noise
+// cuts the sections looked at: told that the sweep went on past it, the tracker reads a
+// track still rising there as one the noise broke off (a clean line mass on 10000 points,
+// N* stepped by 100, was named by none).
+TEST(SourcePicks, ATrackStillRisingWhereTheFinerSectionsStopIsRead) {
+  TngSession session;
+  const double spacing = 2.0;
+  LoadSyntheticProfile(session, 10000, spacing, [&](int32_t i) {
+    const double x = (i - 1) * spacing, depth = 600;
+    return 2.0 * depth * depth / ((x - 8000) * (x - 8000) + depth * depth) + 1e-5 * x;
+  });
+  RecordingSweepHost host;
+  const SweepFieldTexts fields{"0", "1500", "1", "9999", "100"};
+  ASSERT_EQ(RunTngSweep(session, fields, '.', host).kind, SweepKind::Completed);
+  const std::vector<SourcePick> picks = PicksOf(session);
+  ASSERT_EQ(picks.size(), 1u) << Describe(picks);
+  EXPECT_TRUE(Right(picks[0], {8000, 600})) << Describe(picks);
+}
+
 // The last digits of a clean profile are not data: written to 3, 4 or 6 decimals it
 // names the same sources (a file of 6 decimals once named 20 shallow ones beside the
 // body, 4 decimals none).
