@@ -11,7 +11,6 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QSvgGenerator>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cerrno>
@@ -311,9 +310,6 @@ bool QtMapFigureWriter::WriteMapFigure(const MapFigure& map, const FigureFile& f
     }
   }
   buffer.close();
-  // The painter hands large fills to Qt's pooled threads; they are let go here, so that
-  // none still waits on its condition when the process ends and Qt destroys it.
-  QThreadPool::globalInstance()->waitForDone();
   if (!drawn) {
     error = "cannot draw the map figure " + file.path;
     return false;
