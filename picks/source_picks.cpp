@@ -568,10 +568,6 @@ std::vector<std::size_t> SourceTracker::Listed(const std::vector<SourcePick>& ca
   return listed;
 }
 
-double SourceTracker::KindMisfit(double x0, double depth, bool compact) const {
-  return FitKind(anomaly_, x0, depth, compact, kKindFitReach).misfit;
-}
-
 double SourceTracker::BestKindMisfit(double x0, double around, bool compact) const {
   return BestFitOfKind(anomaly_, x0, around, compact, kKindFitReach).misfit;
 }

@@ -190,10 +190,9 @@ class SourceTracker {
                  SourcePick& pick, KindReadings* kinds = nullptr) const;
   // The candidates listed, strongest first, as indices.
   std::vector<std::size_t> Listed(const std::vector<SourcePick>& candidates, double share) const;
-  // How well a line (or compact) source at (x0, depth) fits the detrended anomaly around
-  // it with a linear background: the mean squared residual; and the least of it over
-  // depths from half to twice `around`.
-  double KindMisfit(double x0, double depth, bool compact) const;
+  // How well a line (or compact) source near x0 fits the detrended anomaly around it with
+  // a linear background: the least mean squared residual over depths from half to twice
+  // `around`.
   double BestKindMisfit(double x0, double around, bool compact) const;
   // Gn of each point of the track normalised by the mean of its level over [from, to)
   // instead of the whole profile.

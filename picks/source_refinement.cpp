@@ -52,11 +52,6 @@ struct PrismShape {
 constexpr PrismShape kPrismShapes[] = {{0.6, 0.5}, {1.0, 0.5}, {1.5, 0.5},
                                        {0.6, 1.0}, {1.0, 1.0}, {1.5, 1.0}};
 
-double Variance(const BodyFit& fit, std::size_t parameters, double pointNoise) {
-  const double freedom = static_cast<double>(fit.points) - static_cast<double>(parameters);
-  return std::max(pointNoise * pointNoise, fit.squares / std::max(freedom, 1.0));
-}
-
 // True when the body's anomaly has the sign of the profile around it: a mass excess under
 // a high, a deficit under a low. Gn says nothing of the sign; a fitted body of the other
 // sign only balances its neighbours' fields.
@@ -142,8 +137,8 @@ std::optional<SourcePick> Placed(const SourcePick& reading, std::size_t b,
   SourcePick pick = reading;
   const BodyFit& fit = selection.fit;
   const FittedBody& body = fit.bodies[b];
-  const std::size_t parameters = 3 * fit.bodies.size() + (selection.quadratic ? 3 : 2);
-  const double variance = Variance(fit, parameters, selection.noise);
+  const std::size_t parameters = Parameters(fit.bodies.size(), selection.quadratic);
+  const double variance = ValueVariance(fit.squares, fit.points, parameters, selection.noise);
   const double noiseVariance = selection.noise * selection.noise;
   const bool offModel = variance > kOffModelVariance * noiseVariance;
   // Beyond the scatter a variance of this many points has (three standard deviations),
@@ -220,7 +215,8 @@ std::optional<SourcePick> Placed(const SourcePick& reading, std::size_t b,
       pick.bottom = block.depth * (1 + 0.5 * kPrismShapes[bestShape].height);
       low = block.depth - kRangeErrors * block.depthSigma;
       high = block.depth + kRangeErrors * block.depthSigma;
-      const double blockVariance = Variance(*best, parameters, selection.noise);
+      const double blockVariance =
+          ValueVariance(best->squares, best->points, parameters, selection.noise);
       for (std::size_t k = 0; k < shapes; ++k) {
         const BodyFit& f = refits.asPrism[b * shapes + k];
         if (!f.valid || f.bodies[b].atBound) continue;

@@ -137,14 +137,6 @@ double BackgroundSquares(const std::vector<double>& values, int32_t count, bool 
   return squares;
 }
 
-std::size_t Parameters(std::size_t bodies, bool quadratic) {
-  return 3 * bodies + (quadratic ? 3 : 2);
-}
-
-double ValueVariance(double squares, int32_t points, std::size_t parameters, double noise) {
-  const double freedom = static_cast<double>(points) - static_cast<double>(parameters);
-  return std::max(noise * noise, squares / std::max(freedom, 1.0));
-}
 
 // True when the fitted body stands apart from every other, is not too weak beside them,
 // and rises clear of the noise of a value: a file's last digit, rounded off a trend, leaves
@@ -368,6 +360,15 @@ Selected SelectWith(const std::vector<SourcePick>& sections, const SourceSelecti
 }
 
 }  // namespace
+
+std::size_t Parameters(std::size_t bodies, bool quadratic) {
+  return 3 * bodies + (quadratic ? 3 : 2);
+}
+
+double ValueVariance(double squares, int32_t points, std::size_t parameters, double noise) {
+  const double freedom = static_cast<double>(points) - static_cast<double>(parameters);
+  return std::max(noise * noise, squares / std::max(freedom, 1.0));
+}
 
 SourceSelection SelectSources(const std::vector<SourcePick>& candidates,
                               const RefinementProfile& profile) {

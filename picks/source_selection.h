@@ -54,6 +54,14 @@ struct SourceSelection {
   FitSamples Samples() const { return {&values, xMin, step, 1, count, quadratic}; }
 };
 
+// The parameters a fit of `bodies` bodies has (a place and an amplitude each) with its
+// background of first or second order.
+std::size_t Parameters(std::size_t bodies, bool quadratic);
+
+// The variance of one value a fit's squares give over `points` values less `parameters`,
+// at least the noise's.
+double ValueVariance(double squares, int32_t points, std::size_t parameters, double noise);
+
 // `candidates` strongest first; `profile.pointNoise` the series' noise of a value. The
 // noise floor (kNoiseFloorShare of the largest |value|) is applied here.
 SourceSelection SelectSources(const std::vector<SourcePick>& candidates,
