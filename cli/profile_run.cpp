@@ -230,19 +230,12 @@ class Run {
       if (targets_.figuresFolder) KeepStations();
       const double step = options_.resample->medianSpacing ? spacing.medianGap : options_.resample->step;
       ResampleSummary summary;
-      switch (ResampleLoadedProfile(session_->Profile(), session_->Flags(), step, host_, &summary)) {
-        case ResampleOutcome::Resampled:
-          load.resampling = summary;
-          report_.parameters.resampling = summary;
-          Note("profile " + ResamplingText(summary));
-          break;
-        case ResampleOutcome::OutOfMemory:
-          return kExitFileError;
-        case ResampleOutcome::StepNotPositive:
-        case ResampleOutcome::TooFewDistances:
-        case ResampleOutcome::TooManyPoints:
-          return kExitRefused;
-      }
+      const ResampleOutcome outcome =
+          ResampleLoadedProfile(session_->Profile(), session_->Flags(), step, host_, &summary);
+      if (outcome != ResampleOutcome::Resampled) return ExitStatusOf(outcome);
+      load.resampling = summary;
+      report_.parameters.resampling = summary;
+      Note("profile " + ResamplingText(summary));
     }
     KeepPointsRead();
     return kExitSuccess;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/profile_resampling.h"
 #include "report/profile_report.h"
 #include "report/sweep_picks.h"
 #include "picks/source_picks.h"
@@ -17,6 +18,19 @@ namespace quilmar {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFileError = 1;  // a file could not be read or written, or memory ran out
 inline constexpr int kExitRefused = 2;    // a bad option or a refused parameter
+
+// The exit status of a resampling that did not resample: memory is a file error, the
+// rest refuse the profile; kExitSuccess for one that did.
+inline int ExitStatusOf(ResampleOutcome outcome) {
+  switch (outcome) {
+    case ResampleOutcome::Resampled: return kExitSuccess;
+    case ResampleOutcome::OutOfMemory: return kExitFileError;
+    case ResampleOutcome::StepNotPositive:
+    case ResampleOutcome::TooFewDistances:
+    case ResampleOutcome::TooManyPoints: break;
+  }
+  return kExitRefused;
+}
 
 struct SweepParameters {
   double h1 = 0;  // metres, as entered

@@ -111,19 +111,11 @@ class SurveyRun {
       KeepPointsRead();  // a refused resampling still reports what was read
       const double step = resample->medianSpacing ? load.spacing.medianGap : resample->step;
       ResampleSummary summary;
-      switch (ResampleLoadedProfile(session_->Profile(), session_->Flags(), step, messages_,
-                                    &summary)) {
-        case ResampleOutcome::Resampled:
-          load.resampling = summary;
-          report_.parameters.resampling = summary;
-          break;
-        case ResampleOutcome::OutOfMemory:
-          return kExitFileError;
-        case ResampleOutcome::StepNotPositive:
-        case ResampleOutcome::TooFewDistances:
-        case ResampleOutcome::TooManyPoints:
-          return kExitRefused;
-      }
+      const ResampleOutcome outcome =
+          ResampleLoadedProfile(session_->Profile(), session_->Flags(), step, messages_, &summary);
+      if (outcome != ResampleOutcome::Resampled) return ExitStatusOf(outcome);
+      load.resampling = summary;
+      report_.parameters.resampling = summary;
     }
     KeepPointsRead();
     return kExitSuccess;
